@@ -1,0 +1,70 @@
+// Sound: clips loaded by resource name, and the device that plays them. The SDL_mixer device plays for
+// real; the headless one records every play and stop with its clip, volume and game time, and still
+// knows every clip's length. With no audio device the game runs silently and says so once in the log.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+
+/// A loaded sound clip; shared by every source that plays it.
+struct AudioClipData
+{
+    std::string name;
+    /// Length in seconds.
+    float length = 0;
+    /// Backend data (decoded samples); opaque outside the backend.
+    std::shared_ptr<void> backend;
+};
+using AudioClip = std::shared_ptr<const AudioClipData>;
+
+/// One recorded play or stop (headless runs, dumps, tests).
+struct AudioEvent
+{
+    enum class Kind
+    {
+        PlayOneShot,
+        Play,
+        Stop
+    };
+    Kind kind = Kind::PlayOneShot;
+    int source = 0;
+    std::string clip;
+    float volume = 1;
+    double time = 0;
+};
+
+/// The sound output. Sources are small integers handed out by newSource().
+class AudioDevice
+{
+  public:
+    virtual ~AudioDevice() = default;
+    /// Loads (or returns the cached) clip; null with an error line when the resource is missing.
+    virtual AudioClip load(const std::string& name) = 0;
+    /// A new source id.
+    virtual int newSource() = 0;
+    /// Plays a clip once on top of whatever the source plays, at volume × the source's volume.
+    virtual void playOneShot(int source, const AudioClip& clip, float volume) = 0;
+    /// Makes the clip the source's current clip and starts it from the beginning.
+    virtual void play(int source, const AudioClip& clip, bool loop) = 0;
+    /// Stops everything the source plays (its current clip and its one-shots).
+    virtual void stop(int source) = 0;
+    virtual bool isPlaying(int source) const = 0;
+    /// The source's own volume (0..1), applied to all it plays.
+    virtual void setVolume(int source, float volume) = 0;
+    virtual void releaseSource(int source) = 0;
+    /// Game time for recorded events; the engine sets it every frame.
+    virtual void setTime(double) {}
+    /// Every play and stop so far (kept by both backends).
+    virtual const std::vector<AudioEvent>& events() const = 0;
+};
+
+/// The SDL_mixer device; falls back to silence (and one log line) when no device opens.
+std::unique_ptr<AudioDevice> createMixerAudio();
+/// The headless recorder.
+std::unique_ptr<AudioDevice> createHeadlessAudio();
+
+} // namespace engine

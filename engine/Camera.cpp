@@ -1,0 +1,81 @@
+#include "engine/Camera.h"
+
+#include "engine/World.h"
+
+namespace engine
+{
+
+RAVLO_REGISTER_COMPONENT(Camera);
+
+void Camera::describe(TypeBuilder<Camera>& type)
+{
+    type.field("orthographicSize", &Camera::orthographicSize)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
+        .field("background", &Camera::background);
+}
+
+Camera* Camera::main(const World& world)
+{
+    Camera* tagged = nullptr;
+    Camera* any = nullptr;
+    world.visit(
+        [&](GameObject& object)
+        {
+            if (tagged || !object.activeInHierarchy())
+                return;
+            if (Camera* camera = object.getComponent<Camera>(); camera && camera->enabled())
+            {
+                if (!any)
+                    any = camera;
+                if (object.tag() == "MainCamera")
+                    tagged = camera;
+            }
+        });
+    return tagged ? tagged : any;
+}
+
+float Camera::aspect() const
+{
+    Screen screen = world().screen();
+    return screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 1.0f;
+}
+
+Rect Camera::viewRect() const
+{
+    Vec3 eye = transform().position();
+    float halfHeight = orthographicSize;
+    float halfWidth = orthographicSize * aspect();
+    return {eye.x - halfWidth, eye.y - halfHeight, 2 * halfWidth, 2 * halfHeight};
+}
+
+Vec3 Camera::screenToWorldPoint(Vec3 screen) const
+{
+    Screen size = world().screen();
+    Rect view = viewRect();
+    float u = size.width > 0 ? screen.x / static_cast<float>(size.width) : 0;
+    float v = size.height > 0 ? screen.y / static_cast<float>(size.height) : 0;
+    return {view.x + u * view.width, view.y + v * view.height, transform().position().z + screen.z};
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 point) const
+{
+    Screen size = world().screen();
+    Rect view = viewRect();
+    float u = view.width > 0 ? (point.x - view.x) / view.width : 0;
+    float v = view.height > 0 ? (point.y - view.y) / view.height : 0;
+    return {u * static_cast<float>(size.width), v * static_cast<float>(size.height),
+            point.z - transform().position().z};
+}
+
+bool Camera::intersectsView(const Bounds& bounds) const
+{
+    Rect view = viewRect();
+    float eyeZ = transform().position().z;
+    Vec3 lo = bounds.min();
+    Vec3 hi = bounds.max();
+    return hi.x >= view.x && lo.x <= view.xMax() && hi.y >= view.y && lo.y <= view.yMax() &&
+           hi.z >= eyeZ + nearClipPlane && lo.z <= eyeZ + farClipPlane;
+}
+
+} // namespace engine

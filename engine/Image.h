@@ -1,0 +1,23 @@
+// A picture in memory: 8-bit RGBA pixels, rows from the top.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine
+{
+
+/// An RGBA image; width × height × 4 bytes, rows from the top.
+struct Image
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    /// Pointer to the pixel at (x, y), y counted from the top.
+    std::uint8_t* pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+    const std::uint8_t* pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+} // namespace engine

@@ -1,0 +1,44 @@
+// Resource lookup by name. Names come from data files, so they resolve inside the data folder only: a
+// name with a path separator, "..", or an absolute path is rejected with an error line, never opened.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine
+{
+
+/// Kinds of resources and the folders and extensions they are looked for in.
+enum class ResourceKind
+{
+    Sprite,    ///< data/sprites/NAME.svg or .png
+    Sound,     ///< data/sounds/NAME.ogg or .wav, then data/music/NAME.ogg or .wav
+    Text,      ///< data/NAME.xml or .txt
+    Animation, ///< data/anim/NAME.json
+    Folder     ///< data/NAME (a folder, e.g. camera frames for headless runs)
+};
+
+/// True when the name is a plain resource name (no separator, no "..", not absolute, not empty).
+bool isSafeResourceName(std::string_view name);
+
+/// The file of a resource, or nothing (an error line is logged for a rejected name; a missing
+/// resource is left to the caller to report).
+std::optional<std::filesystem::path> findResource(std::string_view name, ResourceKind kind);
+
+/// Reads a text resource whole; nothing when it is missing or unreadable.
+std::optional<std::string> loadTextResource(std::string_view name);
+
+/// The data folder (found next to the binary, in the install prefix, or in the source tree).
+const std::filesystem::path& dataRoot();
+/// The scenes folder, found like the data folder.
+const std::filesystem::path& scenesRoot();
+/// Points both roots at a source or install tree (tests, installs).
+void setContentRoot(const std::filesystem::path& root);
+
+/// The user's data folder for this game (preferences, photos): $XDG_DATA_HOME/ravlo or
+/// ~/.local/share/ravlo; created on first use.
+std::filesystem::path userDataFolder();
+
+} // namespace engine
