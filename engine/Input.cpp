@@ -15,6 +15,9 @@ void Input::beginFrame()
         finger.touch.phase = TouchPhase::Stationary;
     }
 
+    wheel_ = pendingWheel_;
+    pendingWheel_ = 0;
+
     std::vector<PointerInput> deferred;
     std::vector<int> began;
     for (const PointerInput& event : queue_)

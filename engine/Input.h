@@ -80,6 +80,18 @@ class Input
     /// Forgets every finger (scene loads keep no touch).
     void clear();
 
+    /// Mouse wheel (or +/- keys) of this frame: notches (positive away from the user) at a screen point.
+    void pushWheel(float notches, Vec2 at)
+    {
+        pendingWheel_ += notches;
+        wheelAt_ = at;
+    }
+    float wheelDelta() const { return wheel_; }
+    Vec2 wheelPosition() const { return wheelAt_; }
+    /// While set (a pinch-to-size view is on), backends turn the wheel into a two-finger pinch of
+    /// emulated fingers around the pointer instead of reporting it as a wheel.
+    bool pinchEmulation = false;
+
   private:
     struct Finger
     {
@@ -98,6 +110,9 @@ class Input
     bool pointerWentUp_ = false;
     Vec2 pointerPosition_;
     int pointerFinger_ = -1;
+    float pendingWheel_ = 0;
+    float wheel_ = 0;
+    Vec2 wheelAt_;
 };
 
 } // namespace engine
