@@ -1,0 +1,99 @@
+#include "Scripts/AudioController.h"
+
+#include "Scripts/GamePreferences.h"
+#include "engine/Log.h"
+
+RAVLO_REGISTER_COMPONENT(AudioController);
+
+void AudioController::describe(engine::TypeBuilder<AudioController>& type)
+{
+    type.field("isPersistant", &AudioController::isPersistant)
+        .property("musicState", [](const AudioController& c) { return nlohmann::json(c.musicState_); })
+        .property("soundState", [](const AudioController& c) { return nlohmann::json(c.soundState_); })
+        .field("musicList", &AudioController::musicList)
+        .field("soundList", &AudioController::soundList)
+        .field("lastLevel", &AudioController::lastLevel)
+        .operation("changeMusicState", &AudioController::changeMusicState)
+        .operation("changeSoundState", &AudioController::changeSoundState)
+        .operation("stopMusicClip", &AudioController::stopMusicClip)
+        .operation("stopSoundClip", &AudioController::stopSoundClip);
+}
+
+AudioController* AudioController::find(engine::World& world)
+{
+    engine::GameObject* object = world.find("AudioController");
+    return object ? object->getComponent<AudioController>() : nullptr;
+}
+
+void AudioController::playSound(engine::World& world, int clip)
+{
+    if (AudioController* controller = find(world))
+        controller->playSoundClip(clip, 1);
+}
+
+void AudioController::start()
+{
+    musicSource_ = gameObject().getComponent<engine::AudioSource>(0);
+    soundSource_ = gameObject().getComponent<engine::AudioSource>(1);
+    if (!musicSource_ || !soundSource_)
+        engine::log::error("AudioController: '" + gameObject().path() + "' needs two sound sources");
+    musicState_ = prefs::get(world(), prefs::kMusicState, 1);
+    soundState_ = prefs::get(world(), prefs::kSoundState, 1);
+}
+
+void AudioController::changeMusicState(int state)
+{
+    musicState_ = state;
+    prefs::set(world(), prefs::kMusicState, state);
+}
+
+void AudioController::changeSoundState(int state)
+{
+    soundState_ = state;
+    prefs::set(world(), prefs::kSoundState, state);
+}
+
+namespace
+{
+const engine::AudioClip* clipAt(const std::vector<engine::AudioClip>& list, int index, const char* listName)
+{
+    if (index < 0 || index >= static_cast<int>(list.size()) || !list[static_cast<size_t>(index)])
+    {
+        engine::log::error(std::string("AudioController: no clip ") + std::to_string(index) + " in " +
+                           listName);
+        return nullptr;
+    }
+    return &list[static_cast<size_t>(index)];
+}
+} // namespace
+
+void AudioController::playMusicClip(int clipId, float)
+{
+    if (musicState_ != 1 || !musicSource_)
+        return;
+    if (const engine::AudioClip* clip = clipAt(musicList, clipId, "musicList"))
+    {
+        musicSource_->clip = *clip;
+        musicSource_->play();
+    }
+}
+
+void AudioController::stopMusicClip()
+{
+    if (musicSource_)
+        musicSource_->stop();
+}
+
+void AudioController::playSoundClip(int clipId, float volume)
+{
+    if (soundState_ != 1 || !soundSource_)
+        return;
+    if (const engine::AudioClip* clip = clipAt(soundList, clipId, "soundList"))
+        soundSource_->playOneShot(*clip, volume);
+}
+
+void AudioController::stopSoundClip()
+{
+    if (soundSource_)
+        soundSource_->stop();
+}

@@ -1,0 +1,53 @@
+// Plays the game's music and interface sounds from two indexed clip lists and remembers whether music
+// and sounds are on. Lives on the persistent object "AudioController"; callers look it up by that name
+// at the moment of use and skip the sound when it is absent.
+#pragma once
+
+#include "Scripts/Singleton.h"
+#include "engine/AudioSource.h"
+
+#include <string>
+#include <vector>
+
+/// The music and sound player (component on "AudioController").
+class AudioController : public Singleton<AudioController>
+{
+  public:
+    /// The component on the active object "AudioController", or null.
+    static AudioController* find(engine::World& world);
+    /// Plays sound clip `clip` at volume 1 through the controller, when the object exists.
+    static void playSound(engine::World& world, int clip);
+
+    /// Music clips by index (scene data).
+    std::vector<engine::AudioClip> musicList;
+    /// Sound clips by index (scene data).
+    std::vector<engine::AudioClip> soundList;
+    /// The scene that was left last (written by the scene flow).
+    std::string lastLevel;
+
+    void start() override;
+    /// Sets and stores the music switch (1 on); music already playing goes on.
+    void changeMusicState(int state);
+    /// Sets and stores the sound switch (1 on); sounds already playing go on.
+    void changeSoundState(int state);
+    /// With music on, makes musicList[clipId] the music source's clip and starts it from the beginning.
+    /// The volume is not applied: the music plays at the music source's own volume.
+    void playMusicClip(int clipId, float volume);
+    /// Stops the music source, whatever the switch says.
+    void stopMusicClip();
+    /// With sounds on, plays soundList[clipId] once on the sound source at the volume factor.
+    void playSoundClip(int clipId, float volume);
+    /// Stops the sound source: cuts every sound playing on it.
+    void stopSoundClip();
+
+    int musicState() const { return musicState_; }
+    int soundState() const { return soundState_; }
+
+    static void describe(engine::TypeBuilder<AudioController>& type);
+
+  private:
+    int musicState_ = 1;
+    int soundState_ = 1;
+    engine::Ref<engine::AudioSource> musicSource_;
+    engine::Ref<engine::AudioSource> soundSource_;
+};
