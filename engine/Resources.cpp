@@ -1,7 +1,7 @@
 // Resource lookup. The content root is the folder holding data/ and scenes/; it is chosen once, in
 // this order: setContentRoot(), $RAVLO_CONTENT_DIR, the executable's folder, the install prefix
 // (<exe>/../share/ravlo), then the nearest source tree above the executable (a folder with
-// CMakeLists.txt, data/ and scenes/, for builds run from build/<name>/). Names never carry a path,
+// CMakeLists.txt and data/, for builds run from build/<name>/). Names never carry a path,
 // so a resource always resolves inside the data folder.
 #include "engine/Resources.h"
 
@@ -53,7 +53,9 @@ fs::path executableFolder()
     return ec ? fs::current_path(ec) : exe.parent_path();
 }
 
-fs::path findContentRoot()
+} // namespace
+
+fs::path defaultContentRoot()
 {
     if (const char* env = std::getenv("RAVLO_CONTENT_DIR"); env && *env)
         return env;
@@ -64,14 +66,16 @@ fs::path findContentRoot()
     std::error_code ec;
     for (fs::path folder = exeFolder; !folder.empty(); folder = folder.parent_path())
     {
-        if (holdsContent(folder) && isDirectory(folder / "scenes") &&
-            fs::exists(folder / "CMakeLists.txt", ec))
+        if (holdsContent(folder) && fs::exists(folder / "CMakeLists.txt", ec))
             return folder;
         if (folder == folder.parent_path())
             break;
     }
     return exeFolder;
 }
+
+namespace
+{
 
 void setRoots(Roots& r, const fs::path& root)
 {
@@ -85,7 +89,7 @@ Roots& chosenRoots()
     Roots& r = roots();
     std::lock_guard lock(r.mutex);
     if (!r.chosen)
-        setRoots(r, findContentRoot());
+        setRoots(r, defaultContentRoot());
     return r;
 }
 

@@ -36,6 +36,9 @@ const std::filesystem::path& dataRoot();
 const std::filesystem::path& scenesRoot();
 /// Points both roots at a source or install tree (tests, installs).
 void setContentRoot(const std::filesystem::path& root);
+/// The folder holding data/ and scenes/ that the roots default to: $RAVLO_CONTENT_DIR, else the
+/// executable's folder, its install prefix (../share/ravlo) or the source tree above it.
+std::filesystem::path defaultContentRoot();
 
 /// The user's data folder for this game (preferences, photos): $XDG_DATA_HOME/ravlo or
 /// ~/.local/share/ravlo; created on first use.
