@@ -1,0 +1,160 @@
+"""The four item lists: every item's name, type, group and the drawing of its worn sprite.
+
+The icon of an item is its worn drawing fitted into the 120 x 120 panel cell, so icon and worn
+sprite always show the same garment.
+"""
+import figure as fig
+import garments as g
+import geom
+import palette as pal
+import patterns as pt
+from figure import CHILD as R
+from figure import MOM as M
+
+STRAW = "#ffe4a0"
+GOLD = "#ffc83d"
+DARK_LENS = "#4a3a4a"
+
+
+def big_star(f, colour):
+    y = f.shoulder_y + 52
+    return [g.P(geom.star(0, y, 30, 0.5, soft=3), colour, stroke=True)]
+
+
+def heart_patch(f, colour):
+    return [g.P(geom.heart(-22, f.shoulder_y + 50, 13), colour, stroke=True, sw=0.8)]
+
+
+def cardigan_front(f):
+    sy = f.shoulder_y
+    bottom = f.hip_y + 8
+    return ([g.stroke_line([(0, sy + 30), (0, bottom)], sw=0.7)] +
+            g.buttons([(8, sy + 40 + i * (bottom - sy - 60) / 3) for i in range(4)], 5, pal.WHITE))
+
+
+def pocket(f, colour, x=30):
+    y = f.waist_y + 6
+    return [g.outlined(geom.round_corners([(x - 16, y), (x + 16, y), (x + 14, y + 24), (x - 14, y + 24)], 6), colour,
+                       sw=0.8)]
+
+
+RAVLO_LEFT = [
+    ("r_top_stripes", "tshirt", "ust", lambda: g.top(R, pal.CORAL, pt.stripes(pal.CREAM, 10, 12))),
+    ("r_top_dots", "tshirt", "ust", lambda: g.top(R, pal.SUN, pt.motifs("dots", pal.WHITE, 5, 22), trim=pal.ORANGE)),
+    ("r_top_hearts", "longsleeve", "ust",
+     lambda: g.top(R, pal.PINK, pt.motifs("hearts", pal.WHITE, 7, 28), sleeve=0.92, cuff=pal.BERRY)),
+    ("r_top_star", "sweater", "ust",
+     lambda: g.top(R, pal.MINT, sleeve=0.92, cuff=pal.shade(pal.MINT, 0.15), trim=pal.shade(pal.MINT, 0.15),
+                   neck="high", extra=big_star(R, pal.SUN))),
+    ("r_top_checks", "blouse", "ust",
+     lambda: g.top(R, pal.SKY, pt.checks(pal.WHITE, 11), puff=True, collar=pal.WHITE)),
+    ("r_top_flowers", "blouse", "ust",
+     lambda: g.top(R, pal.LILAC, pt.motifs("flowers", pal.PINK, 8, 30), puff=True, trim=pal.PINK)),
+    ("r_pants_jeans", "trousers", "alt",
+     lambda: g.trousers(R, pal.DENIM, cuff=pal.shade(pal.DENIM, -0.3), extra=pocket(R, pal.shade(pal.DENIM, -0.2)))),
+    ("r_skirt_dots", "skirt", "alt", lambda: g.skirt(R, pal.PINK, pt.motifs("dots", pal.WHITE, 5, 22), frill=pal.WHITE)),
+    ("r_shorts_sunny", "shorts", "alt",
+     lambda: g.trousers(R, pal.ORANGE, length=0.36, fit=9, flare=6, cuff=pal.SUN)),
+    ("r_skirt_checks", "skirt", "alt", lambda: g.skirt(R, pal.RED, pt.checks(pal.WHITE, 10, 0.4), pleats=2)),
+    ("r_leggings_stars", "leggings", "alt",
+     lambda: g.trousers(R, pal.LILAC, pt.motifs("stars", pal.SUN, 6, 26), fit=3, band=pal.PINK)),
+    ("r_dress_flowers", "dress", "uzun",
+     lambda: g.dress(R, pal.SKY, pt.motifs("flowers", pal.WHITE, 9, 32, pal.SUN), puff=True, collar=pal.WHITE)),
+    ("r_dress_sailor", "dress", "uzun",
+     lambda: g.dress(R, pal.WHITE, sleeve=0.3, collar=pal.NAVY, sash=pal.RED, skirt_colour=pal.NAVY,
+                     skirt_pattern=pt.stripes(pal.WHITE, 6, 18))),
+    ("r_overalls_denim", "overalls", "uzun",
+     lambda: g.overalls(R, pal.DENIM, pal.SUN, pt.stripes(pal.CORAL, 8, 10), patch=pal.CORAL)),
+    ("r_raincoat_yellow", "raincoat", "uzun", lambda: g.coat(R, pal.SUN, toggles=True, collar=pal.ORANGE)),
+    ("r_dress_party", "party dress", "uzun",
+     lambda: g.dress(R, pal.PINK, pt.motifs("stars", pal.SUN, 6, 26), sleeve=0.18, frill=pal.WHITE, sash=pal.BERRY,
+                     hem_w=R.side_x(R.hip_y) + 62)),
+    ("r_sneakers", "sneakers", "ayakkabi", lambda: g.shoes(R, "sneakers", pal.CORAL)),
+    ("r_boots_rain", "boots", "ayakkabi",
+     lambda: g.shoes(R, "boots", pal.MINT, pal.WHITE, pt.motifs("dots", pal.WHITE, 4, 16))),
+    ("r_sandals", "sandals", "ayakkabi", lambda: g.shoes(R, "sandals", pal.PINK, pal.CREAM)),
+    ("r_flats_bow", "flats", "ayakkabi", lambda: g.shoes(R, "flats", pal.RED, pal.PINK)),
+]
+
+RAVLO_RIGHT = [
+    ("r_necklace_beads", "necklace", "kolye", lambda: g.necklace(R, "beads", pal.LILAC, pal.SUN)),
+    ("r_necklace_heart", "necklace", "kolye", lambda: g.necklace(R, "heart", pal.CORAL)),
+    ("r_necklace_flowers", "necklace", "kolye", lambda: g.necklace(R, "flowers", pal.PINK, pal.WHITE)),
+    ("r_bowtie_dots", "bow tie", "kolye", lambda: g.necklace(R, "bowtie", pal.RED)),
+    ("r_glasses_round", "glasses", "gozluk", lambda: g.glasses(R, "round", pal.CORAL)),
+    ("r_glasses_heart", "glasses", "gozluk", lambda: g.glasses(R, "heart", pal.BERRY, pal.PINK, "0.45")),
+    ("r_glasses_star", "glasses", "gozluk", lambda: g.glasses(R, "star", GOLD, pal.PASTEL_LEMON, "0.45")),
+    ("r_hat_sun", "sun hat", "sapka", lambda: g.hat(R, "sunhat", STRAW, pal.CORAL)),
+    ("r_hat_beanie", "beanie", "sapka", lambda: g.hat(R, "beanie", pal.SKY, pal.WHITE, pt.stripes(pal.WHITE, 9, 12))),
+    ("r_cap_star", "cap", "sapka", lambda: g.hat(R, "cap", pal.CORAL, pal.shade(pal.CORAL, 0.12))),
+    ("r_crown", "crown", "sapka", lambda: g.hat(R, "crown", GOLD, pal.PINK)),
+    ("r_bunny_ears", "headband", "sapka", lambda: g.hat(R, "bunny", pal.PINK)),
+    ("r_bag_round", "bag", "canta", lambda: g.bag(R, "round", pal.LEAF, pal.WHITE)),
+    ("r_bag_heart", "bag", "canta", lambda: g.bag(R, "heart", pal.PINK, pal.WHITE, pt.motifs("dots", pal.WHITE, 3.5, 14))),
+    ("r_bag_bunny", "bag", "canta", lambda: g.bag(R, "bunny", pal.WHITE, pal.SKY)),
+]
+
+MOM_LEFT = [
+    ("m_blouse_dots", "blouse", "ust",
+     lambda: g.top(M, pal.SKY, pt.motifs("dots", pal.WHITE, 4.5, 20), sleeve=0.5, neck="vee")),
+    ("m_sweater_stripes", "sweater", "ust",
+     lambda: g.top(M, pal.NAVY, pt.stripes(pal.CREAM, 9, 14), sleeve=0.93, cuff=pal.CREAM, trim=pal.CREAM)),
+    ("m_tshirt_heart", "tshirt", "ust", lambda: g.top(M, pal.CORAL, sleeve=0.3, extra=heart_patch(M, pal.PINK))),
+    ("m_top_flowers", "top", "ust", lambda: g.top(M, pal.MINT, pt.motifs("flowers", pal.PINK, 8, 30), sleeve=0.36)),
+    ("m_shirt_checks", "shirt", "ust",
+     lambda: g.top(M, pal.RED, pt.checks(pal.WHITE, 10, 0.4), sleeve=0.93, cuff=pal.WHITE, collar=pal.WHITE)),
+    ("m_cardigan_lemon", "cardigan", "ust",
+     lambda: g.top(M, pal.SUN, sleeve=0.93, cuff=pal.shade(pal.SUN, 0.12), trim=pal.shade(pal.SUN, 0.12), neck="vee",
+                   extra=cardigan_front(M))),
+    ("m_trousers_navy", "trousers", "alt", lambda: g.trousers(M, pal.NAVY)),
+    ("m_jeans", "jeans", "alt",
+     lambda: g.trousers(M, pal.DENIM, cuff=pal.shade(pal.DENIM, -0.3), extra=pocket(M, pal.shade(pal.DENIM, -0.2), 34))),
+    ("m_skirt_flowers", "skirt", "alt",
+     lambda: g.skirt(M, pal.LILAC, pt.motifs("flowers", pal.WHITE, 8, 30, pal.SUN), hem_y=M.knee_y + 50,
+                     hem_w=M.side_x(M.hip_y) + 36)),
+    ("m_skirt_pleated", "skirt", "alt", lambda: g.skirt(M, pal.MINT, pleats=3, hem_y=M.knee_y + 40)),
+    ("m_culottes_stripes", "culottes", "alt",
+     lambda: g.trousers(M, pal.CORAL, pt.stripes(pal.WHITE, 6, 12, angle=90), length=0.72, flare=16)),
+    ("m_dress_maxi", "maxi dress", "uzun",
+     lambda: g.dress(M, pal.CORAL, pt.motifs("flowers", pal.SUN, 9, 34, pal.WHITE), sleeve=0.34,
+                     hem_y=M.ankle_y - 24, hem_w=M.side_x(M.hip_y) + 46)),
+    ("m_dress_dots", "dress", "uzun",
+     lambda: g.dress(M, pal.BERRY, pt.motifs("dots", pal.WHITE, 5, 22), neck="vee", sash=pal.PINK, sleeve=0.5)),
+    ("m_jumpsuit_leaf", "jumpsuit", "uzun", lambda: g.jumpsuit(M, pal.LEAF, belt=pal.SUN)),
+    ("m_coat_camel", "coat", "uzun", lambda: g.coat(M, pal.ORANGE, collar=pal.shade(pal.ORANGE, 0.1), belt=pal.BROWN)),
+    ("m_dress_stripes", "summer dress", "uzun",
+     lambda: g.dress(M, pal.SKY, pt.stripes(pal.WHITE, 8, 12), sleeve=0.2, collar=pal.WHITE, sash=pal.SUN)),
+    ("m_pumps", "shoes", "ayakkabi", lambda: g.shoes(M, "pumps", pal.RED, pal.SUN)),
+    ("m_sneakers", "sneakers", "ayakkabi", lambda: g.shoes(M, "sneakers", pal.SKY)),
+    ("m_boots", "boots", "ayakkabi", lambda: g.shoes(M, "boots", pal.BROWN, pal.CREAM)),
+    ("m_sandals", "sandals", "ayakkabi", lambda: g.shoes(M, "sandals", pal.SUN, pal.BROWN)),
+]
+
+MOM_RIGHT = [
+    ("m_necklace_pearls", "necklace", "kolye", lambda: g.necklace(M, "pearls", pal.PINK)),
+    ("m_necklace_heart", "necklace", "kolye", lambda: g.necklace(M, "heart", pal.RED)),
+    ("m_necklace_star", "necklace", "kolye", lambda: g.necklace(M, "star", GOLD, GOLD)),
+    ("m_necklace_beads", "necklace", "kolye", lambda: g.necklace(M, "beads", pal.MINT, pal.SKY)),
+    ("m_sunglasses", "sunglasses", "gozluk", lambda: g.glasses(M, "sun", pal.BERRY, DARK_LENS, "0.8")),
+    ("m_glasses_round", "glasses", "gozluk", lambda: g.glasses(M, "round", pal.BROWN)),
+    ("m_glasses_heart", "glasses", "gozluk", lambda: g.glasses(M, "heart", pal.CORAL, pal.PINK, "0.45")),
+    ("m_hat_sun", "sun hat", "sapka", lambda: g.hat(M, "sunhat", STRAW, pal.SKY)),
+    ("m_beret", "beret", "sapka", lambda: g.hat(M, "beret", pal.RED)),
+    ("m_hat_beanie", "beanie", "sapka", lambda: g.hat(M, "beanie", pal.LILAC, pal.CREAM, pt.stripes(pal.CREAM, 8, 12))),
+    ("m_flower_crown", "flower crown", "sapka", lambda: g.hat(M, "flowercrown", pal.PINK, pal.WHITE)),
+    ("m_bag_tote", "bag", "canta", lambda: g.bag(M, "tote", pal.MINT, pal.BROWN, pt.stripes(pal.WHITE, 7, 10))),
+    ("m_bag_clutch", "bag", "canta", lambda: g.bag(M, "clutch", pal.BERRY, GOLD)),
+    ("m_bag_shoulder", "bag", "canta", lambda: g.bag(M, "shoulder", pal.BROWN, GOLD)),
+]
+
+LISTS = [
+    ("ravloLeft", fig.CHILD, RAVLO_LEFT),
+    ("ravloRight", fig.CHILD, RAVLO_RIGHT),
+    ("ravlo_anneLeft", fig.MOM, MOM_LEFT),
+    ("ravlo_anneRight", fig.MOM, MOM_RIGHT),
+]
+
+# Drawing order of each body area (the area objects' sorting order).
+GROUP_ORDER = {"alt": 5, "ust": 6, "uzun": 7, "ayakkabi": 4, "kolye": 8, "gozluk": 12, "sapka": 13, "canta": 8}
+GROUP_WHAT = {"ust": "tops", "alt": "bottoms", "uzun": "long garments", "ayakkabi": "shoes", "kolye": "necklaces",
+              "gozluk": "glasses", "sapka": "hats", "canta": "bags"}
