@@ -21,6 +21,10 @@ rate=44100
 target_rms_db=-20
 peak_ceiling_db=-2
 
+# Repeatable (fixed dither seed) and quiet about harmless header details, so that a rebuild
+# from unchanged sources gives byte-identical files.
+sox() { command sox -R -V1 "$@"; }
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$music_dir" "$sound_dir"
@@ -45,13 +49,13 @@ render_music() { # name
   abc2midi "$score" -o "$work/$name.mid" >/dev/null
   fluidsynth -ni -q -g 0.5 -r "$rate" -R 1 -C 0 \
     -o synth.reverb.room-size=0.45 -o synth.reverb.level=0.35 -o synth.reverb.width=0.8 \
-    -o synth.reverb.damp=0.4 -T wav -O s16 -F "$work/$name.raw.wav" "$soundfont" "$work/$name.mid" >/dev/null
+    -o synth.reverb.damp=0.4 -T wav -O float -F "$work/$name.raw.wav" "$soundfont" "$work/$name.mid" >/dev/null
   sox "$work/$name.raw.wav" "$work/$name.head.wav" trim 0 "${loop_samples}s"
   sox "$work/$name.raw.wav" "$work/$name.tail.wav" trim "${loop_samples}s"
   sox -m -v 1 "$work/$name.head.wav" -v 1 "$work/$name.tail.wav" -b 24 "$work/$name.fold.wav" \
     highpass 35 trim 0 "${loop_samples}s"
   level "$work/$name.fold.wav" "$work/$name.wav"
-  oggenc -Q -q 0 -o "$music_dir/$name.ogg" "$work/$name.wav"
+  oggenc -Q -s 1 -q 0 -o "$music_dir/$name.ogg" "$work/$name.wav"
 }
 
 # Per-sound finishing: reverb amount (0 = dry) and fade-out length in seconds.
@@ -69,19 +73,19 @@ render_sound() { # generator, name
   sox "$work/$name.dry.wav" -b 24 "$work/$name.wet.wav" highpass 70 "${room[@]}"
   sox "$work/$name.wet.wav" "$work/$name.faded.wav" fade q 0.004 -0 "${fade_out[$name]}"
   level "$work/$name.faded.wav" "$work/$name.wav"
-  oggenc -Q -q 2 -o "$sound_dir/$name.ogg" "$work/$name.wav"
+  oggenc -Q -s 1 -q 2 -o "$sound_dir/$name.ogg" "$work/$name.wav"
 }
 
 for name in chooser room1 room2; do render_music "$name"; done
 for name in pop back shutter box_right box_left figures_in soft_chime; do render_sound effects.py "$name"; done
 for name in mom_voice ravlo_voice ravlo_photo ravlo_giggle; do render_sound voice.py "$name"; done
 
-printf '%-26s %8s %8s %8s %6s %8s\n' file seconds "RMS dB" "peak dB" seam KiB
+printf '%-28s %8s %8s %8s %6s %8s\n' file seconds "RMS dB" "peak dB" seam KiB
 for file in "$music_dir"/*.ogg "$sound_dir"/*.ogg; do
   sox "$file" -b 16 "$work/check.wav"
   seam=-
   [ "$(dirname "$file")" = "$music_dir" ] && seam=$(python3 "$here/seam.py" "$work/check.wav")
-  printf '%-26s %8.2f %8s %8s %6s %8d\n' "${file#"$root/"}" "$(soxi -D "$file")" \
+  printf '%-28s %8.2f %8s %8s %6s %8d\n' "${file#"$root/"}" "$(soxi -D "$file")" \
     "$(stat_of "$work/check.wav" "RMS lev dB")" "$(stat_of "$work/check.wav" "Pk lev dB")" "$seam" \
     $(( $(stat -c %s "$file") / 1024 ))
 done

@@ -8,7 +8,7 @@ small children and some sounds repeat many times a minute.
 import math
 import sys
 
-from dsp import (bell, decay_envelope, gliding_sine, mix_into, noise, one_pole_low_pass,
+from dsp import (bell, decay_envelope, fade_out, gliding_sine, mix_into, noise, one_pole_low_pass,
                  resonance, samples, silence, write_wav)
 
 
@@ -25,7 +25,7 @@ def pop():
 
 def back():
     """A soft downward "boop": a woody tone gliding down a fifth."""
-    duration = 0.34
+    duration = 0.45
     tone = gliding_sine(duration, 620.0, 410.0, partials=((1.0, 1.0), (2.0, 0.18), (3.0, 0.06)))
     return one_pole_low_pass(shaped(tone, decay_envelope(len(tone), 0.012, 0.09)), 3000.0)
 
@@ -113,4 +113,4 @@ EFFECTS = {
 if __name__ == "__main__":
     if len(sys.argv) != 3 or sys.argv[1] not in EFFECTS:
         sys.exit("usage: effects.py {" + ",".join(EFFECTS) + "} OUT.wav")
-    write_wav(sys.argv[2], EFFECTS[sys.argv[1]]())
+    write_wav(sys.argv[2], fade_out(EFFECTS[sys.argv[1]](), 0.02))
