@@ -1,0 +1,65 @@
+// Drawing: every frame the renderer clears the screen to the main camera's background, collects the
+// drawables (enabled drawable components of active objects), sorts them by drawing order and then
+// scene order, and draws each as a textured quad through the main camera. Without a camera nothing
+// but the clear is drawn. The drawn frame stays readable (capture) until the next frame is drawn.
+#pragma once
+
+#include "engine/Drawable.h"
+#include "engine/Image.h"
+#include "engine/World.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace engine
+{
+
+class Window;
+
+/// The drawing system (Render phase); add it before any system that captures the frame.
+class Renderer : public System
+{
+  public:
+    /// Draws into the window; the window must outlive the renderer.
+    explicit Renderer(Window& window);
+    ~Renderer() override;
+
+    Phase phase() const override { return Phase::Render; }
+    /// Draws and shows one frame.
+    void run(World& world) override;
+
+    /// Reads back part of the last drawn frame: a rectangle in screen pixels, origin bottom-left,
+    /// clamped to the screen (an empty image when nothing of it is on screen).
+    Image capture(Rect screenArea) const;
+    /// The whole last drawn frame.
+    Image captureScreen() const;
+
+    /// Number of quads drawn in the last frame.
+    int quadsDrawn() const { return quadsDrawn_; }
+    /// Screen pixels per world unit in the last frame (0 without a camera).
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+
+    struct Backend;
+
+  private:
+    struct Entry
+    {
+        const Drawable* drawable;
+        int order;
+        int sceneIndex;
+        DrawQuad quad;
+    };
+    void collect(World& world);
+
+    Window& window_;
+    std::unique_ptr<Backend> backend_;
+    std::vector<Entry> entries_;
+    int quadsDrawn_ = 0;
+    float pixelsPerUnit_ = 0;
+};
+
+/// Writes an image as a PNG file; false (with an error line) when it cannot be written.
+bool savePng(const Image& image, const std::filesystem::path& path);
+
+} // namespace engine
