@@ -1,7 +1,7 @@
 #include "engine/Gallery.h"
 #include "engine/Log.h"
 
-#include <SDL_image.h>
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
