@@ -23,9 +23,9 @@ Key = namedtuple("Key", "time pitch voicing breath vowel")
 
 # Formant (centre Hz, bandwidth Hz) sets and treble cut-off (Hz) per vowel.
 CHILD_VOWELS = {
-    "i": (((430, 100), (3000, 260), (3900, 320), (4900, 420)), 5500.0),
-    "e": (((640, 110), (2650, 240), (3700, 320), (4800, 420)), 5500.0),
-    "a": (((1000, 140), (1650, 200), (3500, 320), (4700, 420)), 5200.0),
+    "i": (((430, 100), (3000, 260), (3900, 320), (4900, 420)), 6500.0),
+    "e": (((640, 110), (2650, 240), (3700, 320), (4800, 420)), 6500.0),
+    "a": (((1000, 140), (1650, 200), (3500, 320), (4700, 420)), 6000.0),
     "o": (((650, 120), (1150, 170), (3300, 320), (4500, 420)), 4800.0),
     "u": (((430, 100), (1000, 150), (3200, 320), (4400, 420)), 4200.0),
 }
@@ -38,7 +38,7 @@ CHILD = {"vowels": CHILD_VOWELS, "roll_off": 0.9, "breathiness": 0.08, "noise_ga
 WOMAN = {"vowels": WOMAN_VOWELS, "roll_off": 1.0, "breathiness": 0.05, "noise_gain": 4.0}
 
 BLOCK = 32
-HIGHEST_HARMONIC_HZ = 7000.0
+HIGHEST_HARMONIC_HZ = 8000.0
 
 
 def smooth(u):
@@ -95,8 +95,12 @@ def render(keys, speaker, seed):
         if start % (BLOCK * 64) == 0:
             drift_target = rng.uniform(-0.015, 0.015)
         drift += (drift_target - drift) * 0.02
-        pitch *= 1.0 + drift + 0.008 * math.sin(2.0 * math.pi * 5.3 * t)
-        weights = harmonic_weights(pitch, formants, cutoff, speaker["roll_off"])
+        jitter = rng.uniform(-0.003, 0.003)
+        pitch *= 1.0 + drift + jitter + 0.008 * math.sin(2.0 * math.pi * 5.3 * t)
+        voicing *= 1.0 + rng.uniform(-0.02, 0.02)
+        # A soft voice is darker than a full one: the roll-off steepens as the voicing fades.
+        roll_off = speaker["roll_off"] + 0.5 * (1.0 - min(1.0, voicing))
+        weights = harmonic_weights(pitch, formants, cutoff, roll_off)
         for r, (centre, bandwidth) in zip(resonators, formants):
             r.set(centre, bandwidth)
         if previous is None:
@@ -138,8 +142,9 @@ def giggle(t0, peak, length=0.14, vowel="i", level=1.0):
 def child_giggle():
     """The child's giggle: "hee-hee-hee-hee-heee", tumbling down."""
     keys = [Key(0.0, 500, 0.0, 0.0, "i")]
-    for i, peak in enumerate((540, 565, 535, 505, 470)):
-        keys += giggle(0.03 + 0.15 * i, peak, 0.13)
+    for start, peak, vowel in ((0.03, 540, "i"), (0.17, 568, "e"), (0.32, 536, "i"), (0.475, 505, "i"),
+                               (0.635, 472, "e")):
+        keys += giggle(start, peak, 0.13, vowel)
     keys += giggle(0.80, 450, 0.3, level=0.9)
     keys.append(Key(1.2, 380, 0.0, 0.0, "i"))
     return render(keys, CHILD, 1)
@@ -156,8 +161,8 @@ def child_yay():
         Key(0.60, 430, 0.0, 0.06, "i"),
         Key(0.66, 430, 0.0, 0.0, "i"),
     ]
-    for i, peak in enumerate((540, 515, 480)):
-        keys += giggle(0.72 + 0.15 * i, peak, 0.13 if i < 2 else 0.2)
+    for start, peak, length in ((0.72, 540, 0.13), (0.86, 515, 0.13), (1.015, 480, 0.2)):
+        keys += giggle(start, peak, length)
     keys.append(Key(1.3, 400, 0.0, 0.0, "i"))
     return render(keys, CHILD, 2)
 
