@@ -8,7 +8,7 @@ small children and some sounds repeat many times a minute.
 import math
 import sys
 
-from dsp import (bell, decay_envelope, fade_out, gliding_sine, mix_into, noise, one_pole_low_pass,
+from dsp import (RATE, bell, decay_envelope, fade_out, gliding_sine, mix_into, noise, one_pole_low_pass,
                  resonance, samples, silence, write_wav)
 
 
@@ -50,7 +50,7 @@ def shutter():
     for i in range(n):
         u = i / n
         hz = 70.0 + 70.0 * u
-        phase += 2.0 * math.pi * hz / 44100.0
+        phase += 2.0 * math.pi * hz / RATE
         buzz.append(0.5 + 0.5 * math.sin(phase))
     grain = resonance(noise(whirr_length, 13), lambda t: 900.0 + 900.0 * t / whirr_length, lambda t: 500.0)
     swell = [math.sin(math.pi * i / n) ** 2 for i in range(n)]
@@ -67,7 +67,7 @@ def box(pitch):
                        lambda t: pitch * (450.0 + 1100.0 * math.sin(math.pi * min(1.0, t / 0.34))),
                        lambda t: pitch * 260.0)
     n = len(whoosh)
-    swell = [math.sin(math.pi * min(1.0, i / (0.36 * 44100.0))) ** 2 for i in range(n)]
+    swell = [math.sin(math.pi * min(1.0, i / (0.36 * RATE))) ** 2 for i in range(n)]
     out = silence(0.6)
     mix_into(out, shaped(whoosh, swell), 0.0, gain=1.0)
     knock = bell(190.0 * pitch, 0.26, 0.05, partials=((1.0, 1.0, 1.0), (2.9, 0.35, 0.5), (5.1, 0.1, 0.3)))
