@@ -380,6 +380,15 @@ bool World::loadSceneNow(const std::string& name)
     return sceneName_ == name;
 }
 
+void World::awakeLoaded(const std::vector<GameObject*>& objects)
+{
+    for (GameObject* object : objects)
+    {
+        for (size_t i = 0; i < object->components_.size() && object->activeInHierarchy(); ++i)
+            runCreation(*object->components_[i]);
+    }
+}
+
 void World::replaceScene(const std::string& name)
 {
     for (auto& system : systems_)

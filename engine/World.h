@@ -132,6 +132,11 @@ class World
     void loadScene(const std::string& name);
     /// Loads a scene now (start-up and tests).
     bool loadSceneNow(const std::string& name);
+    /// Runs the creation steps (awake, then onEnable) of the components of freshly loaded objects, object
+    /// by object in the given order; an object that is inactive by its turn is skipped (it wakes when it
+    /// is activated). Scene loading attaches components without creation steps and calls this once
+    /// every reference is resolved.
+    void awakeLoaded(const std::vector<GameObject*>& objects);
     const std::string& sceneName() const { return sceneName_; }
     int sceneIndex() const;
     /// A scene load has been requested and not yet happened.
