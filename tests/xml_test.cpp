@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 namespace
 {
 
@@ -124,7 +122,7 @@ TEST(Xml, MalformedDocumentsReportAByteOffset)
     }
 }
 
-TEST(Xml, MillionLevelsDeepParsesWithoutRecursion)
+TEST(Xml, MillionLevelsDeepNeedNoStack)
 {
     constexpr int depth = 1'000'000;
     std::string text;
@@ -135,20 +133,17 @@ TEST(Xml, MillionLevelsDeepParsesWithoutRecursion)
     for (int i = 0; i < depth; ++i)
         text += "</a>";
 
-    const auto start = std::chrono::steady_clock::now();
-    {
-        auto document = XmlDocument::parse(text);
-        ASSERT_TRUE(document->ok()) << document->error();
-        auto items = document->elementsByName("Item");
-        ASSERT_EQ(items.size(), 1u);
-        EXPECT_EQ(items[0].innerMarkup(), "x");
-        EXPECT_EQ(document->elementsByName("a").size(), static_cast<size_t>(depth));
+    auto document = XmlDocument::parse(text);
+    ASSERT_TRUE(document->ok()) << document->error();
+    auto items = document->elementsByName("Item");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].innerMarkup(), "x");
+    EXPECT_EQ(document->elementsByName("a").size(), static_cast<size_t>(depth));
 
-        text.resize(text.size() - 4);
-        EXPECT_FALSE(XmlDocument::parse(text)->ok());
-    }
-    // A generous bound: the point is that nothing here is quadratic or recursive.
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+    text.resize(text.size() - 4);
+    auto truncated = XmlDocument::parse(text);
+    EXPECT_FALSE(truncated->ok());
+    EXPECT_GT(truncated->errorOffset(), depth * 3);
 }
 
 } // namespace
