@@ -148,6 +148,25 @@ class SourceScanner
     const std::string& text_;
 };
 
+/// Calls visit on every element below root, in document order, without recursion.
+template <typename Visit> void forEachElement(pugi::xml_node root, Visit visit)
+{
+    pugi::xml_node node = root.first_child();
+    while (node)
+    {
+        if (node.type() == pugi::node_element)
+            visit(node);
+        if (pugi::xml_node child = node.first_child())
+        {
+            node = child;
+            continue;
+        }
+        while (node && node != root && !node.next_sibling())
+            node = node.parent();
+        node = node == root ? pugi::xml_node() : node.next_sibling();
+    }
+}
+
 pugi::xml_node nodeOf(const void* node)
 {
     return pugi::xml_node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(node)));
@@ -184,9 +203,17 @@ std::unique_ptr<XmlDocument> XmlDocument::parse(std::string text)
                                                                     pugi::parse_default, pugi::encoding_utf8);
     std::optional<ScanError> failure;
     if (!parsed)
-        failure = ScanError{parsed.description(), static_cast<size_t>(parsed.offset)};
+        failure =
+            ScanError{parsed.description(), std::min(static_cast<size_t>(parsed.offset), impl.text.size())};
     else
         failure = SourceScanner(impl.text).scan(impl.spans);
+    if (!failure)
+    {
+        size_t elements = 0;
+        forEachElement(impl.document, [&](pugi::xml_node) { ++elements; });
+        if (elements != impl.spans.size())
+            failure = ScanError{"markup this reader does not support", 0};
+    }
     if (failure)
     {
         result->errorOffset_ = static_cast<long>(failure->offset);
@@ -200,21 +227,12 @@ std::unique_ptr<XmlDocument> XmlDocument::parse(std::string text)
 std::vector<XmlElement> XmlDocument::elementsByName(std::string_view name) const
 {
     std::vector<XmlElement> found;
-    pugi::xml_node node = impl_->document.first_child();
-    while (node)
-    {
-        if (node.type() == pugi::node_element && name == node.name())
-            found.push_back(XmlElement(this, node.internal_object()));
-        if (pugi::xml_node child = node.first_child())
-        {
-            node = child;
-            continue;
-        }
-        while (node && !node.next_sibling())
-            node = node.parent();
-        if (node)
-            node = node.next_sibling();
-    }
+    forEachElement(impl_->document,
+                   [&](pugi::xml_node node)
+                   {
+                       if (name == node.name())
+                           found.push_back(XmlElement(this, node.internal_object()));
+                   });
     return found;
 }
 
