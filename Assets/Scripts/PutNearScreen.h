@@ -1,0 +1,27 @@
+// Pins the back button near the screen's left edge and the take-photo and photo-room buttons near its
+// right edge, whatever the screen's width, once when the main room starts.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/Registry.h"
+
+/// Component under "mainControllers".
+class PutNearScreen : public engine::Component
+{
+  public:
+    /// The take-photo button; has a RectTransform (scene data).
+    engine::Ref<engine::GameObject> tkPht;
+    /// The photo-room button; placed at the take-photo button's x (scene data).
+    engine::Ref<engine::GameObject> rmPht;
+    /// The back button; has a RectTransform (scene data).
+    engine::Ref<engine::GameObject> back;
+
+    void start() override;
+
+    static void describe(engine::TypeBuilder<PutNearScreen>& type);
+
+  private:
+    float screen_width = 0;
+    float screen_height = 0;
+};
