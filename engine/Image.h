@@ -1,6 +1,7 @@
 // A picture in memory: 8-bit RGBA pixels, rows from the top.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
