@@ -333,8 +333,14 @@ bool writePreview(const fs::path& root, const Layout& layout, const std::string&
             }
         }
         bool longGarment = panel % 2 == 1;
+        int groupIndex = 0;
         for (const auto& [group, names] : byGroup)
         {
+            bool accessory = group != "ust" && group != "alt" && group != "uzun" && group != "ayakkabi";
+            if (accessory && (groupIndex++ + panel) % 2 != 0)
+            {
+                continue;
+            }
             auto area = layout.areas.find(who + "/" + group);
             if (area == layout.areas.end() || names.empty())
             {
@@ -346,7 +352,7 @@ bool writePreview(const fs::path& root, const Layout& layout, const std::string&
             {
                 continue;
             }
-            drawn.push_back({names[(panel * 3 + panel / 2) % names.size()] + "_yer", area->second});
+            drawn.push_back({names[static_cast<size_t>(panel) % names.size()] + "_yer", area->second});
             if (group == "ust" || group == "alt" || group == "uzun")
             {
                 std::erase_if(drawn, [&](const Drawn& d)

@@ -16,15 +16,26 @@ class Figure:
     def __init__(self, **kw):
         self.__dict__.update(kw)
 
-    def arm(self, side, raise_deg=0.0):
-        """Shoulder joint and wrist of one arm (side +1 right of the picture, -1 left)."""
+    raise_right = 0.0
+
+    def arm(self, side):
+        """Shoulder joint and wrist of one arm (side +1 right of the picture, -1 left); the right arm
+        turns up by `raise_right` degrees (a wave)."""
         jx, jy = self.joint
         wx, wy = self.wrist
         j = (side * jx, jy)
         w = (side * wx, wy)
-        if raise_deg:
-            w = geom.rotate([w], j, -side * raise_deg)[0]
+        if side == 1 and self.raise_right:
+            w = geom.rotate([w], j, -self.raise_right)[0]
         return j, w
+
+    for_icon = False
+
+    def variant(self, **changes):
+        """A copy with some attributes changed: `raise_right` for a wave, `for_icon` for panel icons."""
+        other = Figure(**self.__dict__)
+        other.__dict__.update(changes)
+        return other
 
     def side_x(self, y):
         """Half width of the torso at height y (linear between the measured stations)."""
@@ -82,8 +93,8 @@ def foot(f, side):
     return geom.ellipse(side * fx, fy, rx, ry, 32, rot=side * 6)
 
 
-def arm_parts(f, side, raise_deg=0.0):
-    j, w = f.arm(side, raise_deg)
+def arm_parts(f, side):
+    j, w = f.arm(side)
     arm = geom.capsule(j, w, f.arm_r, f.wrist_r)
     d = (w[0] - j[0], w[1] - j[1])
     ln = math.hypot(*d)
@@ -123,10 +134,10 @@ def base_shorts_elements(f):
     return [outlined(pts, pal.SHORTS), P(band, pal.shade(pal.SHORTS, 0.12)), P(pts, stroke=True)]
 
 
-def body_elements(f, raise_deg=0.0, with_underclothes=True):
+def body_elements(f, with_underclothes=True):
     els = []
     for side in (-1, 1):
-        arm, hand_c = arm_parts(f, side, raise_deg if side == 1 else 0.0)
+        arm, hand_c = arm_parts(f, side)
         els.append(outlined(arm, f.skin))
         els.append(C(hand_c[0], hand_c[1], f.hand_r, f.skin, True))
     for side in (-1, 1):

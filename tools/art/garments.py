@@ -320,16 +320,14 @@ def shoes(f, kind, colour, accent=pal.WHITE, pattern=None):
             els += trim_band(shaft, shaft_top - 6, shaft_top + 12, accent)
             els += trim_band(pts, sole_y - 8, sole_y + 8, pal.shade(colour, 0.3))
         elif kind == "sandals":
-            sole = geom.round_corners([(x - rx - 6, sole_y - 8), (x + rx + 6, sole_y - 8), (x + rx + 6, sole_y + 2),
-                                       (x - rx - 6, sole_y + 2)], 5)
-            els.append(outlined(sole, accent))
-            strap = geom.round_corners([(x - rx - 2, fy - 6), (x + rx + 2, fy - 6), (x + rx + 2, fy + 3),
-                                        (x - rx - 2, fy + 3)], 4)
-            els.append(outlined(strap, colour))
-            ank = geom.round_corners([(side * f.leg_x - f.leg_bot - 4, f.ankle_y - 14), (side * f.leg_x + f.leg_bot + 6, f.ankle_y - 14),
-                                      (side * f.leg_x + f.leg_bot + 6, f.ankle_y - 6), (side * f.leg_x - f.leg_bot - 4, f.ankle_y - 6)], 4)
+            ank = geom.round_corners([(side * f.leg_x - f.leg_bot - 5, f.ankle_y - 16), (side * f.leg_x + f.leg_bot + 7, f.ankle_y - 16),
+                                      (side * f.leg_x + f.leg_bot + 7, f.ankle_y - 7), (side * f.leg_x - f.leg_bot - 5, f.ankle_y - 7)], 4)
             els.append(outlined(ank, colour))
-            els.append(P(geom.star(x + side * 4, fy - 1, 7, 0.5, soft=1), pal.SUN, stroke=True, sw=0.5))
+            pts = shoe_outline(f, side, low=True, wide=-1)
+            holes = [geom.ellipse(x + side * dx, fy - 3, 5, 6, 16) for dx in (-13, 0, 13)]
+            els.append(P(pts, colour, stroke=True, holes=holes))
+            els += trim_band(pts, sole_y - 7, sole_y + 8, accent)
+            els.append(P(geom.star(x + side * 2, fy - ry + 1, 7, 0.5, soft=1), pal.SUN, stroke=True, sw=0.5))
         elif kind in ("flats", "pumps"):
             pts = shoe_outline(f, side, low=True, wide=-2)
             els += piece(pts, colour, pattern)
@@ -556,9 +554,13 @@ def bag(f, kind, colour, accent=pal.WHITE, pattern=None):
         b = (f.stations[1][1] + 4, f.hip_y - 20)
     else:
         b = (f.side_x(f.hip_y) + 14, f.hip_y - (16 if not f.adult else 22))
-    strap = geom.band(a, b, 5, 5, 3)
-    els.append(outlined(strap, accent if kind != "heart" else pal.shade(colour, 0.15)))
     cx, cy = b[0] + 6, b[1] + (30 if not f.adult else 36)
+    strap_colour = accent if kind != "heart" else pal.shade(colour, 0.15)
+    if f.for_icon:
+        loop = geom.Pen((cx - 26, cy - 10)).cubic((cx - 30, cy - 80), (cx + 30, cy - 80), (cx + 26, cy - 10), 16).pts
+        els += [stroke_line(loop, sw=2.0), stroke_line(loop, stroke=strap_colour, sw=1.0)]
+    else:
+        els.append(outlined(geom.band(a, b, 5, 5, 3), strap_colour))
     if kind == "round":
         body = geom.ellipse(cx, cy, 34, 32)
         els += piece(body, colour, pattern)

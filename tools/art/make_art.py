@@ -11,6 +11,7 @@ sys.path.insert(0, HERE)
 
 import manifest  # noqa: E402
 import rigs  # noqa: E402
+import scenes  # noqa: E402
 import sprites  # noqa: E402
 import wardrobe  # noqa: E402
 
@@ -20,6 +21,7 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 def main():
     sprites.set_output(os.path.join(ROOT, "data", "sprites"))
     rigs.write_all()
+    scenes.write_all()
     frames = wardrobe.write_all(os.path.join(ROOT, "data"))
     manifest.write(os.path.join(ROOT, "docs", "art.md"), frames)
     print(f"{len(sprites.REGISTER)} sprites written")

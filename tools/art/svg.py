@@ -25,10 +25,14 @@ def path_d(pts, closed=True):
     return d + ("Z" if closed else "")
 
 
-def P(pts, fill="none", stroke=None, sw=1.0, closed=True, **attrs):
-    """A polygon (closed) or polyline (open); stroke None = no outline, True = the outline colour."""
+def P(pts, fill="none", stroke=None, sw=1.0, closed=True, holes=(), **attrs):
+    """A polygon (closed) or polyline (open); stroke None = no outline, True = the outline colour.
+
+    `holes` are further closed rings of the same path, cut out with fill-rule evenodd."""
+    if holes:
+        attrs["fill_rule"] = "evenodd"
     return {"tag": "path", "pts": list(pts), "closed": closed, "fill": fill, "stroke": stroke, "sw": sw,
-            "attrs": attrs}
+            "attrs": attrs, "holes": [list(h) for h in holes]}
 
 
 def C(cx, cy, r, fill="none", stroke=None, sw=1.0, **attrs):
@@ -87,7 +91,8 @@ def render(e, k=1.0, indent="  "):
         inner = "".join(render(c, k, indent + "  ") for c in e["children"])
         return f"{indent}<g{tr}{attrs}>\n{inner}{indent}</g>\n"
     if tag == "path":
-        return f'{indent}<path d="{path_d(e["pts"], e["closed"])}" {_paint(e, k)}/>\n'
+        d = path_d(e["pts"], e["closed"]) + "".join(path_d(h) for h in e.get("holes", ()))
+        return f'{indent}<path d="{d}" {_paint(e, k)}/>\n'
     if tag == "circle":
         cx, cy = e["c"]
         return f'{indent}<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(e["r"])}" {_paint(e, k)}/>\n'

@@ -17,7 +17,7 @@ def frames():
     boxes = {}
     for _, f, entries in items.LISTS:
         for name, _, group, build in entries:
-            boxes.setdefault((f.key, group), []).append(svg.box_of(build()))
+            boxes.setdefault((f.key, group), []).append(svg.box_of(build(f)))
     return {key: around(geom.union_box(bs), 4) for key, bs in boxes.items()}
 
 
@@ -34,10 +34,10 @@ def write_all(data_dir):
     for list_name, f, entries in items.LISTS:
         who = "the child" if f.key == "ravlo" else "the mother"
         for name, kind, group, build in entries:
-            els = build()
+            els = build(f)
             emit(name + "_yer", frame[(f.key, group)], els, f"{who}'s {kind}, worn", "Items: worn sprites",
                  rig=f.key, order=items.GROUP_ORDER[group], note=group)
-            icon_els, k = icon(els)
+            icon_els, k = icon(build(f.variant(for_icon=True)))
             emit(name, (0, 0, ICON_SIZE, ICON_SIZE), icon_els, f"{who}'s {kind}, panel icon", "Items: icons", k=k)
         write_list(os.path.join(data_dir, list_name + ".xml"), entries)
     return frame

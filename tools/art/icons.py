@@ -1,0 +1,84 @@
+"""Small pictograms for the buttons (hanger, house, camera, mirror, cross, play) and the round button."""
+import geom
+import palette as pal
+import svg
+from svg import C, E, P, outlined, stroke_line
+
+
+def round_button(r, colour, icon, cx=0.0, cy=0.0):
+    """A glossy round button of radius r around (cx, cy) carrying `icon` elements."""
+    els = [C(cx, cy + r * 0.07, r, pal.shade(colour, 0.22), True),
+           C(cx, cy, r, colour, True),
+           C(cx, cy, r * 0.84, pal.shade(colour, -0.12), opacity="0.6"),
+           P(geom.Pen((cx - r * 0.62, cy - r * 0.34)).arc((cx, cy), r * 0.72, 205, 250, 10).pts, "none",
+             stroke=pal.WHITE, sw=r / 30, opacity="0.7", closed=False)]
+    return els + icon
+
+
+def hanger(cx, cy, w, colour=pal.WHITE):
+    hook = geom.Pen((cx - w * 0.12, cy - w * 0.42)).arc((cx, cy - w * 0.42), w * 0.12, 180, 400, 14).pts
+    hook.append((cx, cy - w * 0.16))
+    tri = geom.round_corners([(cx, cy - w * 0.18), (cx + w * 0.5, cy + w * 0.22), (cx - w * 0.5, cy + w * 0.22)], w * 0.06)
+    return [stroke_line(hook, stroke=svg.OUTLINE, sw=2.6 * w / 70), stroke_line(hook, stroke=colour, sw=1.5 * w / 70),
+            P(tri, "none", stroke=svg.OUTLINE, sw=2.6 * w / 70), P(tri, "none", stroke=colour, sw=1.5 * w / 70)]
+
+
+def bow(cx, cy, w, colour=pal.WHITE):
+    els = []
+    for wing in (-1, 1):
+        pts = geom.round_corners([(cx, cy), (cx + wing * w * 0.5, cy - w * 0.32), (cx + wing * w * 0.5, cy + w * 0.32)],
+                                 w * 0.12)
+        els.append(outlined(pts, colour, sw=1.0))
+    els.append(outlined(geom.ellipse(cx, cy, w * 0.13, w * 0.15), colour, sw=1.0))
+    return els
+
+
+def arrow(cx, cy, w, direction, colour=pal.WHITE):
+    d = direction
+    pts = [(cx + d * w * 0.5, cy), (cx - d * w * 0.1, cy - w * 0.45), (cx - d * w * 0.1, cy - w * 0.18),
+           (cx - d * w * 0.5, cy - w * 0.18), (cx - d * w * 0.5, cy + w * 0.18), (cx - d * w * 0.1, cy + w * 0.18),
+           (cx - d * w * 0.1, cy + w * 0.45)]
+    return [outlined(geom.round_corners(pts, w * 0.07), colour, sw=1.0)]
+
+
+def house(cx, cy, w, colour=pal.WHITE, door=pal.CORAL):
+    body = geom.round_corners([(cx, cy - w * 0.5), (cx + w * 0.5, cy - w * 0.04), (cx + w * 0.36, cy - w * 0.04),
+                               (cx + w * 0.36, cy + w * 0.42), (cx - w * 0.36, cy + w * 0.42),
+                               (cx - w * 0.36, cy - w * 0.04), (cx - w * 0.5, cy - w * 0.04)], w * 0.06)
+    return [outlined(body, colour, sw=1.0),
+            outlined(geom.rect(cx - w * 0.1, cy + w * 0.1, cx + w * 0.1, cy + w * 0.42, w * 0.06), door, sw=1.0),
+            P(geom.heart(cx, cy - w * 0.12, w * 0.08), pal.PINK)]
+
+
+def camera(cx, cy, w, colour=pal.WHITE, lens=pal.SKY):
+    body = geom.rect(cx - w * 0.5, cy - w * 0.26, cx + w * 0.5, cy + w * 0.36, w * 0.1)
+    top = geom.rect(cx - w * 0.2, cy - w * 0.4, cx + w * 0.2, cy - w * 0.16, w * 0.06)
+    return [outlined(top, colour, sw=1.0), outlined(body, colour, sw=1.0),
+            C(cx, cy + w * 0.05, w * 0.22, lens, True, sw=1.0),
+            C(cx - w * 0.06, cy - w * 0.01, w * 0.06, pal.WHITE, opacity="0.85"),
+            C(cx + w * 0.34, cy - w * 0.13, w * 0.05, pal.SUN, True, sw=0.6)]
+
+
+def mirror(cx, cy, w, frame=pal.SUN, glass=pal.PASTEL_SKY):
+    els = [outlined(geom.rect(cx - w * 0.07, cy + w * 0.3, cx + w * 0.07, cy + w * 0.52, w * 0.03), frame, sw=1.0),
+           outlined(geom.ellipse(cx, cy - w * 0.06, w * 0.36, w * 0.44), frame, sw=1.0),
+           outlined(geom.ellipse(cx, cy - w * 0.06, w * 0.26, w * 0.34), glass, sw=0.8),
+           stroke_line([(cx - w * 0.14, cy - w * 0.16), (cx - w * 0.04, cy - w * 0.3)], stroke=pal.WHITE, sw=1.0)]
+    els.append(P(geom.star(cx + w * 0.34, cy - w * 0.42, w * 0.14, 0.4, 4), pal.WHITE, stroke=True, sw=0.6))
+    els.append(P(geom.star(cx + w * 0.08, cy + w * 0.02, w * 0.1, 0.4, 4), pal.WHITE))
+    return els
+
+
+def cross(cx, cy, w, colour=pal.WHITE):
+    els = []
+    for a in (45, -45):
+        bar = geom.rotate(geom.rect(cx - w * 0.5, cy - w * 0.13, cx + w * 0.5, cy + w * 0.13, w * 0.12), (cx, cy), a)
+        els.append(outlined(bar, colour, sw=1.0))
+    els.append(P(geom.rotate(geom.rect(cx - w * 0.5 + 3, cy - w * 0.13 + 3, cx + w * 0.5 - 3, cy + w * 0.13 - 3,
+                                       w * 0.1), (cx, cy), 45), colour))
+    return els
+
+
+def play_triangle(cx, cy, w, colour=pal.WHITE):
+    pts = geom.round_corners([(cx - w * 0.32, cy - w * 0.5), (cx + w * 0.52, cy), (cx - w * 0.32, cy + w * 0.5)], w * 0.14)
+    return [outlined(pts, colour, sw=1.0)]
