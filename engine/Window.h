@@ -27,6 +27,8 @@ struct WindowOptions
     bool fullscreen = false;
     /// No window: draw into an off-screen picture (tests, scenarios). Uses SDL's dummy video driver.
     bool headless = false;
+    /// Wait for the display's refresh when showing a frame.
+    bool vsync = true;
     std::string title = "Ravlo";
 };
 
@@ -69,6 +71,8 @@ class Window
 
     /// The SDL renderer (SDL_Renderer*), for the engine's drawing code only.
     void* nativeRenderer() const;
+    /// Alive exactly as long as the SDL renderer (textures made on it die with it).
+    std::weak_ptr<void> rendererLifetime() const;
 
     struct Platform;
 

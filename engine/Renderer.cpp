@@ -1,0 +1,352 @@
+// The SDL renderer behind the drawing system. On a window the frame is drawn into a target texture
+// and copied to the screen, so the drawn frame can still be read after it has been shown; headless
+// drawing goes straight into the off-screen surface, which keeps it anyway.
+//
+// Textures are cached on the sprites (Sprite::textureCache): one per sprite, made for the renderer's
+// current raster scale and the sprite's version. A vector sprite is rasterised for the screen's pixels
+// per world unit, so its texture's size follows the screen while its world size stays the same. A
+// cached texture dies with its sprite, or with the SDL renderer, whichever goes first.
+#include "engine/Renderer.h"
+
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine
+{
+
+namespace
+{
+
+/// Raster scales are rounded to this step, so tiny size changes keep the textures.
+constexpr float kScaleStep = 1.0f / 64;
+
+struct SpriteTexture
+{
+    std::weak_ptr<void> rendererAlive;
+    SDL_Texture* texture = nullptr;
+    long version = -1;
+    float scale = 0;
+    int width = 0;
+    int height = 0;
+
+    SpriteTexture() = default;
+    SpriteTexture(const SpriteTexture&) = delete;
+    SpriteTexture& operator=(const SpriteTexture&) = delete;
+    ~SpriteTexture() { release(); }
+
+    void release()
+    {
+        if (texture && !rendererAlive.expired())
+            SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+};
+
+SDL_Texture* textureOfSurface(SDL_Renderer* renderer, SDL_Surface* surface)
+{
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_FreeSurface(surface);
+    return texture;
+}
+
+SDL_Surface* surfaceOfImage(const Image& image)
+{
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                              image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+}
+
+Uint8 channel(float value)
+{
+    return static_cast<Uint8>(std::lround(clamp01(value) * 255));
+}
+
+} // namespace
+
+struct Renderer::Backend
+{
+    SDL_Renderer* sdl = nullptr;
+    std::weak_ptr<void> rendererAlive;
+    bool useTarget = false;
+    SDL_Texture* target = nullptr;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    int maxTextureSize = 4096;
+
+    ~Backend()
+    {
+        if (target && !rendererAlive.expired())
+            SDL_DestroyTexture(target);
+    }
+
+    bool alive() const { return sdl && !rendererAlive.expired(); }
+
+    void prepareFrame(Screen screen)
+    {
+        frameWidth = screen.width;
+        frameHeight = screen.height;
+        if (!useTarget)
+            return;
+        int w = 0, h = 0;
+        if (target)
+            SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+        if (!target || w != screen.width || h != screen.height)
+        {
+            if (target)
+                SDL_DestroyTexture(target);
+            target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, screen.width,
+                                       screen.height);
+            if (!target)
+            {
+                log::error(std::string("frame texture could not be made: ") + SDL_GetError());
+                useTarget = false;
+            }
+        }
+        if (target)
+            SDL_SetRenderTarget(sdl, target);
+    }
+
+    void showFrame()
+    {
+        if (target)
+        {
+            SDL_SetRenderTarget(sdl, nullptr);
+            SDL_RenderCopy(sdl, target, nullptr, nullptr);
+        }
+        SDL_RenderPresent(sdl);
+    }
+
+    /// The sprite's texture for a raster scale (vector sprites) or at source size; made on demand.
+    SDL_Texture* textureOf(const Sprite& sprite, float rasterScale)
+    {
+        const Image& source = sprite.sourceImage();
+        if (source.empty())
+            return nullptr;
+        float scale = 1;
+        if (sprite.isVector())
+        {
+            float largest = static_cast<float>(std::max(source.width, source.height));
+            scale = std::max(kScaleStep, std::round(rasterScale / kScaleStep) * kScaleStep);
+            scale = std::min(scale, static_cast<float>(maxTextureSize) / largest);
+        }
+        auto cached = std::static_pointer_cast<SpriteTexture>(sprite.textureCache);
+        bool sameRenderer = cached && !cached->rendererAlive.owner_before(rendererAlive) &&
+                            !rendererAlive.owner_before(cached->rendererAlive);
+        if (cached && sameRenderer && cached->texture && cached->version == sprite.version() &&
+            cached->scale == scale)
+            return cached->texture;
+        if (!cached || !sameRenderer)
+        {
+            cached = std::make_shared<SpriteTexture>();
+            cached->rendererAlive = rendererAlive;
+            sprite.textureCache = cached;
+        }
+        if (!sprite.isVector() && cached->texture && cached->width == source.width &&
+            cached->height == source.height)
+            SDL_UpdateTexture(cached->texture, nullptr, source.rgba.data(), source.width * 4);
+        else
+        {
+            cached->release();
+            cached->texture = sprite.isVector() ? rasterise(sprite, scale) : upload(source);
+            cached->width = source.width;
+            cached->height = source.height;
+            if (!cached->texture)
+            {
+                log::error("sprite '" + sprite.name() + "' could not be uploaded: " + SDL_GetError());
+                sprite.textureCache.reset();
+                return nullptr;
+            }
+            SDL_SetTextureBlendMode(cached->texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(cached->texture, SDL_ScaleModeLinear);
+        }
+        cached->version = sprite.version();
+        cached->scale = scale;
+        return cached->texture;
+    }
+
+    SDL_Texture* rasterise(const Sprite& sprite, float scale)
+    {
+        const Image& source = sprite.sourceImage();
+        const std::string& text = sprite.svgText();
+        int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(source.width) * scale)));
+        int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(source.height) * scale)));
+        SDL_Surface* surface =
+            IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), w, h);
+        return surface ? textureOfSurface(sdl, surface) : nullptr;
+    }
+
+    SDL_Texture* upload(const Image& image)
+    {
+        SDL_Texture* texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                                 image.width, image.height);
+        if (texture)
+            SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+        return texture;
+    }
+
+    void drawQuad(const DrawQuad& quad, const Camera& camera, SDL_Texture* texture)
+    {
+        const Sprite& sprite = *quad.sprite;
+        const Image& source = sprite.sourceImage();
+        Rect rect = sprite.rect();
+        float w = static_cast<float>(source.width);
+        float h = static_cast<float>(source.height);
+        float u0 = rect.x / w, u1 = rect.xMax() / w;
+        float vBottom = 1 - rect.y / h, vTop = 1 - rect.yMax() / h;
+        const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+        SDL_Color color{channel(quad.color.r), channel(quad.color.g), channel(quad.color.b),
+                        channel(quad.color.a)};
+        SDL_Vertex vertices[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            Vec3 screen = camera.worldToScreenPoint(quad.corners[i]);
+            vertices[i].position = {screen.x, static_cast<float>(frameHeight) - screen.y};
+            vertices[i].color = color;
+            vertices[i].tex_coord = uv[i];
+        }
+        static const int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(sdl, texture, vertices, 4, indices, 6);
+    }
+};
+
+Renderer::Renderer(Window& window) : window_(window), backend_(std::make_unique<Backend>())
+{
+    backend_->sdl = static_cast<SDL_Renderer*>(window.nativeRenderer());
+    backend_->rendererAlive = window.rendererLifetime();
+    SDL_RendererInfo info;
+    if (backend_->sdl && SDL_GetRendererInfo(backend_->sdl, &info) == 0)
+    {
+        backend_->useTarget = !window.headless() && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+        int largest = std::min(info.max_texture_width, info.max_texture_height);
+        if (largest > 0)
+            backend_->maxTextureSize = largest;
+    }
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::collect(World& world)
+{
+    entries_.clear();
+    int sceneIndex = 0;
+    auto visit = [&](auto& self, GameObject& object) -> void
+    {
+        if (!object.activeSelf())
+            return;
+        for (int k = 0;; ++k)
+        {
+            const Drawable* drawable = object.getComponent<Drawable>(k);
+            if (!drawable)
+                break;
+            if (!dynamic_cast<const Component*>(drawable)->enabled())
+                continue;
+            Entry& entry = entries_.emplace_back();
+            entry.drawable = drawable;
+            entry.order = drawable->drawOrder();
+            entry.sceneIndex = sceneIndex++;
+            if (!drawable->buildQuad(entry.quad) || !entry.quad.sprite)
+                entries_.pop_back();
+        }
+        for (GameObject* child : object.children())
+            self(self, *child);
+    };
+    for (GameObject* root : world.roots())
+        visit(visit, *root);
+    std::sort(entries_.begin(), entries_.end(),
+              [](const Entry& a, const Entry& b)
+              { return a.order != b.order ? a.order < b.order : a.sceneIndex < b.sceneIndex; });
+}
+
+void Renderer::run(World& world)
+{
+    Backend& b = *backend_;
+    quadsDrawn_ = 0;
+    if (!b.alive())
+        return;
+    Screen screen = window_.screen();
+    world.setScreen(screen);
+    b.prepareFrame(screen);
+    Camera* camera = Camera::main(world);
+    Color clear = camera ? camera->background : Color{0, 0, 0, 1};
+    SDL_SetRenderDrawBlendMode(b.sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(b.sdl, channel(clear.r), channel(clear.g), channel(clear.b), channel(clear.a));
+    SDL_RenderClear(b.sdl);
+    pixelsPerUnit_ = 0;
+    if (camera && camera->orthographicSize > 0)
+    {
+        pixelsPerUnit_ = static_cast<float>(screen.height) / (2 * camera->orthographicSize);
+        collect(world);
+        for (const Entry& entry : entries_)
+        {
+            if (entry.quad.color.a <= 0 || !camera->intersectsView(boundsOfQuad(entry.quad.corners)))
+                continue;
+            const Sprite& sprite = *entry.quad.sprite;
+            SDL_Texture* texture = b.textureOf(sprite, pixelsPerUnit_ / sprite.pixelsPerUnit());
+            if (!texture)
+                continue;
+            b.drawQuad(entry.quad, *camera, texture);
+            ++quadsDrawn_;
+        }
+        entries_.clear();
+    }
+    b.showFrame();
+}
+
+Image Renderer::capture(Rect area) const
+{
+    const Backend& b = *backend_;
+    Image image;
+    if (!b.alive())
+        return image;
+    int x0 = std::clamp(static_cast<int>(std::lround(area.x)), 0, b.frameWidth);
+    int y0 = std::clamp(static_cast<int>(std::lround(area.y)), 0, b.frameHeight);
+    int x1 = std::clamp(static_cast<int>(std::lround(area.xMax())), 0, b.frameWidth);
+    int y1 = std::clamp(static_cast<int>(std::lround(area.yMax())), 0, b.frameHeight);
+    if (x1 <= x0 || y1 <= y0)
+        return image;
+    image.width = x1 - x0;
+    image.height = y1 - y0;
+    image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
+    SDL_Rect rect{x0, b.frameHeight - y1, image.width, image.height};
+    if (b.target)
+        SDL_SetRenderTarget(b.sdl, b.target);
+    if (SDL_RenderReadPixels(b.sdl, &rect, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4) != 0)
+    {
+        log::error(std::string("frame could not be read: ") + SDL_GetError());
+        image = {};
+    }
+    if (b.target)
+        SDL_SetRenderTarget(b.sdl, nullptr);
+    return image;
+}
+
+Image Renderer::captureScreen() const
+{
+    return capture(
+        {0, 0, static_cast<float>(backend_->frameWidth), static_cast<float>(backend_->frameHeight)});
+}
+
+bool savePng(const Image& image, const std::filesystem::path& path)
+{
+    if (image.empty())
+    {
+        log::error("empty picture not written to " + path.string());
+        return false;
+    }
+    SDL_Surface* surface = surfaceOfImage(image);
+    bool written = surface && IMG_SavePNG(surface, path.c_str()) == 0;
+    if (surface)
+        SDL_FreeSurface(surface);
+    if (!written)
+        log::error("picture could not be written to " + path.string() + ": " + SDL_GetError());
+    return written;
+}
+
+} // namespace engine
