@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,7 +102,9 @@ class AnimationClip
 
     /// The clip-local time (0..length) at which a player's time t is sampled: clamped for Once,
     /// wrapped for Loop and PingPong.
-    float localTime(float t) const;
+    float localTime(float t) const { return localTime(t, wrap); }
+    /// The same with another wrap mode (controller states choose their own).
+    float localTime(float t, WrapMode mode) const;
     /// Value of track `index` at clip-local time t (0..length).
     TrackSample sample(size_t index, float t) const;
 };
@@ -116,6 +120,46 @@ ClipRef parseAnimationClip(std::string_view text, const std::string& name, const
                            std::string& error);
 /// Forgets the cached clips and controllers (tests that rewrite files).
 void clearAnimationCache();
+/// Reads the text of data/anim/NAME.json; sets `file` to the file's path for messages, or `error` when it
+/// is missing or unreadable.
+std::optional<std::string> readAnimationFile(const std::string& name, std::string& file, std::string& error);
+
+/// A malformed animation data file; the message names the file and the key.
+class AnimationDataError : public std::runtime_error
+{
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+/// A position in an animation data file while it is read: a JSON value and its key path. Every
+/// accessor throws AnimationDataError naming the file and the key when the value is not as expected.
+class DataCursor
+{
+  public:
+    DataCursor(const nlohmann::json& json, const std::string& file, std::string path = {})
+        : json_(json), file_(file), path_(std::move(path))
+    {
+    }
+    const nlohmann::json& json() const { return json_; }
+    bool has(const char* key) const { return json_.is_object() && json_.contains(key); }
+    /// A member of an object (which must exist).
+    DataCursor operator[](const char* key) const;
+    /// An element of a list.
+    DataCursor at(size_t index) const;
+    /// Number of elements of a list (fails for anything else).
+    size_t listSize() const;
+    /// Fails unless the value is an object whose keys are all among `allowed`.
+    void expectKeys(std::initializer_list<const char*> allowed) const;
+    float number() const;
+    bool boolean() const;
+    std::string string() const;
+    [[noreturn]] void fail(const std::string& message) const;
+
+  private:
+    const nlohmann::json& json_;
+    const std::string& file_;
+    std::string path_;
+};
 
 /// Reads an animation data file's text as JSON (comments allowed), refusing oversized or too deeply
 /// nested input; nothing (with `error` set, naming the file) on failure.

@@ -93,6 +93,9 @@ ControllerRef loadAnimatorController(const std::string& name);
 ControllerRef parseAnimatorController(std::string_view text, const std::string& name, const std::string& file,
                                       std::string& error);
 
+/// Forgets the cached controllers (clearAnimationCache calls this).
+void clearControllerCache();
+
 /// Component "Animator": runs a controller on its object.
 class Animator : public Component
 {
