@@ -11,6 +11,10 @@
 class FBS : public engine::Component
 {
   public:
+    FBS() = default;
+    /// A clone starts without subscriptions; it makes its own when it starts.
+    FBS(const FBS& other) : engine::Component(other) {}
+
     void start() override;
     void onDestroy() override;
 

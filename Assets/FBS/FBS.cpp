@@ -1,0 +1,55 @@
+#include "FBS/FBS.h"
+
+#include "engine/Log.h"
+#include "engine/World.h"
+
+RAVLO_REGISTER_COMPONENT(FBS);
+
+void FBS::describe(engine::TypeBuilder<FBS>&) {}
+
+void FBS::start()
+{
+    engine::PushClient* push = world().services().push.get();
+    if (!push)
+    {
+        engine::log::error("FBS: no push-messaging client");
+        return;
+    }
+    engine::Ref<FBS> self(this);
+    push->checkDependencies(
+        [self](int status, const std::string& statusName)
+        {
+            if (self)
+                self->onDependencyCheck(status, statusName);
+        });
+    tokenSubscription_ = push->onTokenReceived([this](const std::string& token) { OnTokenReceived(token); });
+    messageSubscription_ =
+        push->onMessageReceived([this](const engine::PushMessage& message) { OnMessageReceived(message); });
+}
+
+void FBS::onDestroy()
+{
+    tokenSubscription_.reset();
+    messageSubscription_.reset();
+}
+
+void FBS::OnTokenReceived(const std::string&)
+{
+    engine::log::info("Received a push-messaging registration token");
+}
+
+void FBS::OnMessageReceived(const engine::PushMessage& message)
+{
+    engine::log::info("Received a new message from: " + message.from);
+}
+
+void FBS::onDependencyCheck(int status, const std::string& statusName)
+{
+    if (status == 0)
+    {
+        if (engine::PushClient* push = world().services().push.get())
+            push->fetchDefaultInstance();
+        return;
+    }
+    engine::log::error("Could not resolve all push-messaging dependencies: " + statusName);
+}
