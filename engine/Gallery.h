@@ -4,8 +4,6 @@
 // nothing behind and reports "DENIED".
 #pragma once
 
-#include <cstddef> // before Image.h, which uses size_t without including it
-
 #include "engine/Image.h"
 
 #include <ctime>
