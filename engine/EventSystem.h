@@ -1,0 +1,84 @@
+// The UI event system (a system of the Ui phase, added by the app): it turns the primary pointer of
+// engine::Input into pointer events for UI components. Game code may read Input as well; UI events
+// come in addition, never instead.
+//
+// Each frame:
+// - Raycast: the hit is the top-most image (highest drawing order, then last in scene order) that is
+//   enabled, catches raycasts, sits on an active object, is not below a CanvasGroup that lets raycasts
+//   through, and whose rectangle contains the pointer's world point. Only UI images count; a
+//   full-screen image blocks everything under it.
+// - Delivery: an event goes up the chain from the hit object to its parents and is delivered to every
+//   active and enabled component of the first object on which some component handles that event kind
+//   (overrides the hook); objects below in the chain that handle nothing pass it on.
+// - Enter/exit: while the pointer is held (touch screens know no hover) the hit object and all its
+//   parents are "hovered"; as that set changes, objects leaving it get onPointerExit (deepest first),
+//   objects joining it onPointerEnter (deepest first). On release every hovered object gets an exit.
+// - Press: enter (if new), then onPointerDown. The object that handled it is the pressed object.
+// - Drag: once the press has moved more than dragThreshold pixels from where it began, the first
+//   object up the press chain with an active and enabled drag handler (handlesDrag(), a scroll view)
+//   gets onBeginDrag, then onDrag each frame the pointer moves, and onEndDrag on release. The pressed
+//   object gets onPointerUp when the drag begins and its click is cancelled.
+// - Release: onPointerUp to the pressed object (when not already sent); onPointerClick to it when no
+//   drag took the press and the release hit is the pressed object or one of its children; then exits.
+// - Wheel (Input::wheelDelta, when pinch emulation is off): the first enabled ScrollRect up the chain of
+//   the image under Input::wheelPosition scrolls.
+// Controls below a CanvasGroup that is not interactable get no press, release or click.
+#pragma once
+
+#include "engine/Math.h"
+#include "engine/PointerEvent.h"
+#include "engine/Ref.h"
+#include "engine/World.h"
+
+#include <vector>
+
+namespace engine
+{
+
+class RectTransform;
+class UiImage;
+
+/// Turns the primary pointer into UI events (Ui phase).
+class EventSystem : public System
+{
+  public:
+    /// Pixels a press must move before it becomes a drag.
+    float dragThreshold = 10;
+
+    Phase phase() const override { return Phase::Ui; }
+    void run(World& world) override;
+    void onSceneUnload(World& world) override;
+
+    /// The image a screen point (pixels, origin bottom-left) hits, or null.
+    static UiImage* raycast(const World& world, Vec2 screenPoint);
+    /// True when the primary pointer's position is over a UI image that catches raycasts.
+    bool isPointerOverUi() const { return pointerOverUi_; }
+    /// The object that took the current press, or null.
+    GameObject* pressedObject() const { return pressed_.get(); }
+    /// The object receiving the current drag, or null.
+    GameObject* dragObject() const { return drag_.get(); }
+    /// Screen point (pixels, origin bottom-left) of a rectangle's centre through the main camera;
+    /// (0, 0) without a camera.
+    static Vec2 screenCenter(const RectTransform& rect);
+
+  private:
+    void press(World& world, PointerEvent& event);
+    void move(World& world, PointerEvent& event);
+    void release(World& world, PointerEvent& event);
+    void updateHover(const std::vector<GameObject*>& chain, const PointerEvent& event);
+    void exitAll(const PointerEvent& event);
+    void wheel(World& world);
+
+    Ref<GameObject> pressHit_;
+    Ref<GameObject> pressed_;
+    Ref<GameObject> drag_;
+    std::vector<Ref<GameObject>> hovered_;
+    Vec2 pressPosition_;
+    Vec2 lastPosition_;
+    bool pressActive_ = false;
+    bool dragBegun_ = false;
+    bool upSent_ = false;
+    bool pointerOverUi_ = false;
+};
+
+} // namespace engine
