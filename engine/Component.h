@@ -60,15 +60,18 @@ class Component : public Tracked
     virtual void onTriggerStay2D(Collider2D& /*other*/) {}
     virtual void onTriggerExit2D(Collider2D& /*other*/) {}
 
-    /// Pointer events of the user-interface system, for components on a UI object.
-    virtual void onPointerDown(const PointerEvent& /*event*/) {}
-    virtual void onPointerUp(const PointerEvent& /*event*/) {}
-    virtual void onPointerEnter(const PointerEvent& /*event*/) {}
-    virtual void onPointerExit(const PointerEvent& /*event*/) {}
-    virtual void onPointerClick(const PointerEvent& /*event*/) {}
-    virtual void onBeginDrag(const PointerEvent& /*event*/) {}
-    virtual void onDrag(const PointerEvent& /*event*/) {}
-    virtual void onEndDrag(const PointerEvent& /*event*/) {}
+    /// Pointer events of the user-interface system, for components on a UI object. The defaults count
+    /// themselves (unhandledPointerEvents) so the event system can tell which components handle an event.
+    virtual void onPointerDown(const PointerEvent& event);
+    virtual void onPointerUp(const PointerEvent& event);
+    virtual void onPointerEnter(const PointerEvent& event);
+    virtual void onPointerExit(const PointerEvent& event);
+    virtual void onPointerClick(const PointerEvent& event);
+    virtual void onBeginDrag(const PointerEvent& event);
+    virtual void onDrag(const PointerEvent& event);
+    virtual void onEndDrag(const PointerEvent& event);
+    /// Number of calls that reached a default pointer hook so far (main thread only).
+    static long long unhandledPointerEvents();
     /// True for components that take part in UI drags (scroll views).
     virtual bool handlesDrag() const { return false; }
 
