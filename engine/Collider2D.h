@@ -6,6 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Sprite.h"
 
 #include <memory>
 #include <string>
@@ -58,16 +59,16 @@ class Collider2D : public Component
     Collider2D(const Collider2D& other);
     /// Recomputes the pieces (without offset) into `out`.
     virtual void buildPieces(std::vector<ConvexPiece>& out) const = 0;
-    /// Marks the pieces stale (call after changing shape fields from code).
-    void invalidateShape();
     template <class T> static void describeBase(TypeBuilder<T>& type);
 
   private:
+    /// A hash of everything the pieces depend on; the pieces are rebuilt when it changes.
+    virtual size_t shapeHash() const = 0;
+
     mutable std::vector<ConvexPiece> pieces_;
     mutable bool shapeValid_ = false;
     mutable long shapeVersion_ = 0;
-    mutable std::string shapeKey_;
-    virtual std::string shapeKey() const = 0;
+    mutable size_t shapeHash_ = 0;
 };
 
 /// Component "BoxCollider2D": an axis-aligned box in local units.
@@ -79,7 +80,7 @@ class BoxCollider2D : public Collider2D
 
   private:
     void buildPieces(std::vector<ConvexPiece>& out) const override;
-    std::string shapeKey() const override;
+    size_t shapeHash() const override;
 };
 
 /// Component "CircleCollider2D".
@@ -92,7 +93,7 @@ class CircleCollider2D : public Collider2D
 
   private:
     void buildPieces(std::vector<ConvexPiece>& out) const override;
-    std::string shapeKey() const override;
+    size_t shapeHash() const override;
 };
 
 /// Component "PolygonCollider2D": a polygon given by points (any simple polygon, split into convex
@@ -112,11 +113,9 @@ class PolygonCollider2D : public Collider2D
 
   private:
     void buildPieces(std::vector<ConvexPiece>& out) const override;
-    std::string shapeKey() const override;
-    std::string outlineSpriteName() const;
+    size_t shapeHash() const override;
+    /// The sprite whose outline is used (null when there is none).
+    SpriteRef outlineSource() const;
 };
-
-/// Splits a simple polygon (either winding) into convex counter-clockwise pieces of at most 8 vertices.
-std::vector<ConvexPiece> convexPieces(const std::vector<Vec2>& polygon);
 
 } // namespace engine
