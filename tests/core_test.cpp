@@ -118,8 +118,8 @@ TEST(SceneGraph, EulerAnglesReadBackInZeroTo360)
 
 TEST(SceneGraph, DestroyLeavesLookupsAtOnceAndFreesAtFrameEnd)
 {
-    World world;
     std::vector<std::string> journal;
+    World world;
     GameObject* doomed = world.createObject("doomed");
     GameObject* kid = world.createObject("kid", doomed);
     Probe* probe = addProbe(kid, journal, "p");
@@ -141,8 +141,8 @@ TEST(SceneGraph, DestroyLeavesLookupsAtOnceAndFreesAtFrameEnd)
 
 TEST(SceneGraph, DestroyingDuringTheFrameStepIsSafe)
 {
-    World world;
     std::vector<std::string> journal;
+    World world;
     for (int i = 0; i < 5; ++i)
     {
         Probe* probe = addProbe(world.createObject("o" + std::to_string(i)), journal, std::to_string(i));
@@ -161,8 +161,8 @@ TEST(SceneGraph, DestroyingDuringTheFrameStepIsSafe)
 
 TEST(Components, StartStepsRunInOrderForObjectsActiveAtThatMoment)
 {
-    World world;
     std::vector<std::string> journal;
+    World world;
     Probe* first = addProbe(world.createObject("first"), journal, "first");
     GameObject* secondObject = world.createObject("second");
     addProbe(secondObject, journal, "second");
@@ -180,8 +180,8 @@ TEST(Components, StartStepsRunInOrderForObjectsActiveAtThatMoment)
 
 TEST(Components, DisabledComponentsSkipFrameStepsAndGetNotifications)
 {
-    World world;
     std::vector<std::string> journal;
+    World world;
     Probe* probe = addProbe(world.createObject("o"), journal, "p");
     world.step(kFrame);
     EXPECT_EQ(probe->updates, 1);
@@ -197,8 +197,8 @@ TEST(Components, DisabledComponentsSkipFrameStepsAndGetNotifications)
 
 TEST(Components, GetComponentKeepsOrderOfOneType)
 {
-    World world;
     std::vector<std::string> journal;
+    World world;
     GameObject* object = world.createObject("o");
     Probe* a = addProbe(object, journal, "a");
     Probe* b = addProbe(object, journal, "b");
@@ -232,8 +232,8 @@ TEST(Components, CloneRemapsReferencesIntoTheClone)
 
 TEST(Routines, WaitsAreMeasuredInGameTimeAndResumeOnTheFirstFrameAfter)
 {
-    World world;
     std::vector<std::string> journal;
+    World world;
     Probe* probe = addProbe(world.createObject("o"), journal, "p");
     std::vector<long long> resumedAt;
     auto routine = [&]() -> Routine
@@ -256,8 +256,8 @@ TEST(Routines, WaitsAreMeasuredInGameTimeAndResumeOnTheFirstFrameAfter)
 
 TEST(Routines, GoOnWhileTheOwnerIsInactiveAndEndWithItsDestruction)
 {
-    World world;
     std::vector<std::string> journal;
+    World world;
     GameObject* object = world.createObject("o");
     Probe* probe = addProbe(object, journal, "p");
     int steps = 0;
