@@ -64,5 +64,17 @@ class ObjectAnimations : public engine::Component
     static void describe(engine::TypeBuilder<ObjectAnimations>& type);
 
   private:
+    void swing();
+    void spinAway();
+    void turnBy(float degrees);
+    /// Adds delta to all three components of the local scale.
+    void resize(float delta);
+    /// Grows by step, or sets the scale to 1 when the step would reach it.
+    void growTowardsOne(float step);
+    void showSpriteAlpha();
+    /// Logs a missing component once per component.
+    void reportMissing(const char* what);
+
     float alphaColor_ = 0;
+    bool reportedMissing_ = false;
 };

@@ -1,0 +1,68 @@
+// The divisors turn a rectangle's half-width in canvas units into world units for the buttons' scales
+// (0.72 for the back button, 0.96 for the take-photo button, 108 canvas units per world unit).
+#include "Scripts/PutNearScreen.h"
+
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/RectTransform.h"
+#include "engine/World.h"
+
+#include <cmath>
+
+RAVLO_REGISTER_COMPONENT(PutNearScreen);
+
+void PutNearScreen::describe(engine::TypeBuilder<PutNearScreen>& type)
+{
+    type.field("tkPht", &PutNearScreen::tkPht)
+        .field("rmPht", &PutNearScreen::rmPht)
+        .field("back", &PutNearScreen::back)
+        .property("screen_width", [](const PutNearScreen& c) { return nlohmann::json(c.screen_width); })
+        .property("screen_height", [](const PutNearScreen& c) { return nlohmann::json(c.screen_height); });
+}
+
+namespace
+{
+/// |x minimum| of the object's rectangle, or null after an error line.
+bool halfWidth(const engine::Ref<engine::GameObject>& object, const char* field, float& w)
+{
+    auto* rect = object ? object->getComponent<engine::RectTransform>() : nullptr;
+    if (!rect)
+    {
+        engine::log::error(std::string("PutNearScreen: field '") + field + "' has no RectTransform");
+        return false;
+    }
+    w = std::fabs(rect->rect().x);
+    return true;
+}
+
+void placeAtX(engine::GameObject& object, float x)
+{
+    engine::Vec3 position = object.transform().position();
+    object.transform().setPosition({x, position.y, 0});
+}
+} // namespace
+
+void PutNearScreen::start()
+{
+    screen_width = static_cast<float>(world().screen().width);
+    screen_height = static_cast<float>(world().screen().height);
+    engine::Camera* camera = engine::Camera::main(world());
+    if (!camera)
+    {
+        engine::log::error("PutNearScreen: no main camera");
+        return;
+    }
+    float c = camera->screenToWorldPoint({screen_width, screen_height, camera->nearClipPlane}).x;
+
+    float w = 0;
+    if (halfWidth(back, "back", w))
+        placeAtX(*back, w / 150 - c + 0.1f);
+    if (halfWidth(tkPht, "tkPht", w))
+    {
+        placeAtX(*tkPht, c - w / 112.5f - 0.1f);
+        if (rmPht)
+            placeAtX(*rmPht, tkPht->transform().position().x);
+        else
+            engine::log::error("PutNearScreen: field 'rmPht' is not set");
+    }
+}
