@@ -22,7 +22,7 @@ void PutNearScreen::describe(engine::TypeBuilder<PutNearScreen>& type)
 
 namespace
 {
-/// |x minimum| of the object's rectangle, or null after an error line.
+/// Sets w to |x minimum| of the object's rectangle; false (after an error line) without one.
 bool halfWidth(const engine::Ref<engine::GameObject>& object, const char* field, float& w)
 {
     auto* rect = object ? object->getComponent<engine::RectTransform>() : nullptr;
