@@ -75,6 +75,7 @@ struct Renderer::Backend
     SDL_Renderer* sdl = nullptr;
     std::weak_ptr<void> rendererAlive;
     bool useTarget = false;
+    bool software = false;
     SDL_Texture* target = nullptr;
     int frameWidth = 0;
     int frameHeight = 0;
@@ -191,6 +192,13 @@ struct Renderer::Backend
         return texture;
     }
 
+    /// Bottom-left corner first, bottom edge along +x, left edge going up the screen (SDL y down).
+    static bool upright(const SDL_Vertex (&v)[4])
+    {
+        return v[0].position.y == v[1].position.y && v[1].position.x > v[0].position.x &&
+               v[0].position.x == v[3].position.x && v[3].position.y < v[0].position.y;
+    }
+
     void drawQuad(const DrawQuad& quad, const Camera& camera, SDL_Texture* texture)
     {
         const Sprite& sprite = *quad.sprite;
@@ -211,6 +219,18 @@ struct Renderer::Backend
             vertices[i].color = color;
             vertices[i].tex_coord = uv[i];
         }
+        if (software && !upright(vertices))
+        {
+            // The software renderer draws a two-triangle rectangle as an unturned copy of the
+            // texture; a centre vertex keeps a turned or mirrored quad on its triangle path.
+            SDL_Vertex fan[5] = {vertices[0], vertices[1], vertices[2], vertices[3], vertices[0]};
+            fan[4].position = {(vertices[0].position.x + vertices[2].position.x) / 2,
+                               (vertices[0].position.y + vertices[2].position.y) / 2};
+            fan[4].tex_coord = {(uv[0].x + uv[2].x) / 2, (uv[0].y + uv[2].y) / 2};
+            static const int fanIndices[12] = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
+            SDL_RenderGeometry(sdl, texture, fan, 5, fanIndices, 12);
+            return;
+        }
         static const int indices[6] = {0, 1, 2, 0, 2, 3};
         SDL_RenderGeometry(sdl, texture, vertices, 4, indices, 6);
     }
@@ -223,6 +243,7 @@ Renderer::Renderer(Window& window) : window_(window), backend_(std::make_unique<
     SDL_RendererInfo info;
     if (backend_->sdl && SDL_GetRendererInfo(backend_->sdl, &info) == 0)
     {
+        backend_->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         backend_->useTarget = !window.headless() && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
         int largest = std::min(info.max_texture_width, info.max_texture_height);
         if (largest > 0)

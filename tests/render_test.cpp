@@ -1,0 +1,594 @@
+// Drawing, sprites, capture and screenshots, read back from the headless off-screen picture.
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Resources.h"
+#include "engine/Screenshot.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/SurfaceRenderer.h"
+#include "engine/Window.h"
+#include "engine/World.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace
+{
+
+const fs::path kFixtureRoot = fs::path(RAVLO_SOURCE_DIR) / "tests" / "fixtures" / "render";
+
+using Rgb = std::array<int, 3>;
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kBlue{0, 0, 255};
+
+std::shared_ptr<const Image> solidImage(int width, int height, Rgb rgb)
+{
+    auto image = std::make_shared<Image>();
+    image->width = width;
+    image->height = height;
+    for (int i = 0; i < width * height; ++i)
+        image->rgba.insert(image->rgba.end(),
+                           {static_cast<std::uint8_t>(rgb[0]), static_cast<std::uint8_t>(rgb[1]),
+                            static_cast<std::uint8_t>(rgb[2]), 255});
+    return image;
+}
+
+/// Colour of a pixel, (x, y) from the bottom-left.
+Rgb colourAt(const Image& image, int x, int y)
+{
+    const std::uint8_t* p = image.pixel(x, image.height - 1 - y);
+    return {p[0], p[1], p[2]};
+}
+
+bool near(Rgb a, Rgb b, int tolerance = 3)
+{
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - b[i]) > tolerance)
+            return false;
+    return true;
+}
+
+class RenderTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        setContentRoot(kFixtureRoot);
+        open(1280, 720);
+    }
+    void TearDown() override
+    {
+        world.reset();
+        window.reset();
+        setContentRoot(RAVLO_SOURCE_DIR);
+    }
+
+    void open(int width, int height)
+    {
+        world.reset();
+        window = Window::create({.width = width, .height = height, .headless = true});
+        ASSERT_NE(window, nullptr);
+        world = std::make_unique<World>();
+        world->setScreen(window->screen());
+        auto owned = std::make_unique<Renderer>(*window);
+        renderer = owned.get();
+        world->addSystem(std::move(owned));
+        GameObject* eye = world->createObject("Main Camera");
+        eye->setTag("MainCamera");
+        eye->transform().setPosition({0, 0, -10});
+        camera = eye->addComponent<Camera>();
+        camera->background = {0, 0, 0, 1};
+    }
+
+    SpriteRenderer* addSprite(const std::string& sprite, Vec3 position, int order,
+                              GameObject* parent = nullptr)
+    {
+        GameObject* object = world->createObject(sprite, parent);
+        object->transform().setPosition(position);
+        auto* renderer = object->addComponent<SpriteRenderer>();
+        renderer->sprite = loadSprite(sprite);
+        renderer->sortingOrder = order;
+        return renderer;
+    }
+
+    /// Draws a frame and returns the colour shown at a world point.
+    Rgb drawnAt(Vec2 world, const Image& frame) const
+    {
+        Vec3 screen = camera->worldToScreenPoint({world.x, world.y, 0});
+        return colourAt(frame, static_cast<int>(screen.x), static_cast<int>(screen.y));
+    }
+
+    Image frame()
+    {
+        world->step(1.0f / 60);
+        return renderer->captureScreen();
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<World> world;
+    Renderer* renderer = nullptr;
+    Camera* camera = nullptr;
+};
+
+} // namespace
+
+TEST_F(RenderTest, HigherSortingOrderDrawsOnTopThenSceneOrder)
+{
+    struct Case
+    {
+        int redOrder, blueOrder;
+        Rgb expected;
+    };
+    for (Case c : {Case{2, 1, kRed}, Case{1, 2, kBlue}, Case{-3, -3, kBlue}, Case{5, -10, kRed}})
+    {
+        SCOPED_TRACE(testing::Message() << "red " << c.redOrder << ", blue " << c.blueOrder);
+        SpriteRenderer* red = addSprite("render_red", {0, 0, 0}, c.redOrder);
+        SpriteRenderer* blue = addSprite("render_blue", {0.5f, 0, 0}, c.blueOrder);
+        Image shown = frame();
+        EXPECT_TRUE(near(drawnAt({0.25f, 0}, shown), c.expected));
+        EXPECT_TRUE(near(drawnAt({-0.25f, 0}, shown), kRed));
+        EXPECT_TRUE(near(drawnAt({0.75f, 0}, shown), kBlue));
+        EXPECT_TRUE(near(drawnAt({3, 3}, shown), kBlack));
+        world->destroy(&red->gameObject());
+        world->destroy(&blue->gameObject());
+    }
+}
+
+TEST_F(RenderTest, ColourAlphaBlendsOverWhatIsBelow)
+{
+    addSprite("render_blue", {0, 0, 0}, 0);
+    SpriteRenderer* veil = addSprite("render_white", {0, 0, 0}, 1);
+    veil->color = {1, 1, 0, 0.5f};
+    Image shown = frame();
+    EXPECT_TRUE(near(drawnAt({0, 0}, shown), {128, 128, 128}, 4));
+
+    veil->color = {1, 1, 1, 0};
+    EXPECT_TRUE(near(drawnAt({0, 0}, frame()), kBlue));
+    EXPECT_EQ(renderer->quadsDrawn(), 1);
+    EXPECT_NEAR(veil->bounds().extents.x, 0.5f, 1e-4f) << "an invisible renderer keeps its bounds";
+}
+
+TEST_F(RenderTest, DisabledRenderersAndInactiveObjectsDrawNothing)
+{
+    GameObject* holder = world->createObject("holder");
+    SpriteRenderer* inside = addSprite("render_red", {-2, 0, 0}, 0, holder);
+    SpriteRenderer* own = addSprite("render_blue", {2, 0, 0}, 0);
+    EXPECT_EQ((frame(), renderer->quadsDrawn()), 2);
+
+    holder->setActive(false);
+    own->setEnabled(false);
+    Image shown = frame();
+    EXPECT_EQ(renderer->quadsDrawn(), 0);
+    EXPECT_TRUE(near(drawnAt({-2, 0}, shown), kBlack));
+    EXPECT_TRUE(near(drawnAt({2, 0}, shown), kBlack));
+    EXPECT_EQ(inside->spriteName(), "render_red");
+}
+
+TEST_F(RenderTest, WithoutACameraOnlyTheClearIsDrawn)
+{
+    addSprite("render_red", {0, 0, 0}, 0);
+    world->destroy(&camera->gameObject());
+    Image shown = frame();
+    EXPECT_EQ(renderer->quadsDrawn(), 0);
+    EXPECT_TRUE(near(colourAt(shown, 640, 360), kBlack));
+}
+
+TEST_F(RenderTest, QuadsFollowRotationScaleAndParents)
+{
+    // The arrow is 2 × 1 units: red on its left half, blue on its right half.
+    SpriteRenderer* arrow = addSprite("render_arrow", {0, 0, 0}, 0);
+    Transform& placed = arrow->transform();
+
+    placed.setLocalEulerAngles({0, 0, 90});
+    Image turned = frame();
+    EXPECT_TRUE(near(drawnAt({0, -0.6f}, turned), kRed));
+    EXPECT_TRUE(near(drawnAt({0, 0.6f}, turned), kBlue));
+    EXPECT_TRUE(near(drawnAt({0.7f, 0}, turned), kBlack));
+    Bounds box = arrow->bounds();
+    EXPECT_NEAR(box.extents.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(box.extents.y, 1.0f, 1e-4f);
+
+    placed.setLocalRotation({});
+    placed.setLocalScale({-1, 1, 1});
+    Image mirrored = frame();
+    EXPECT_TRUE(near(drawnAt({0.6f, 0}, mirrored), kRed));
+    EXPECT_TRUE(near(drawnAt({-0.6f, 0}, mirrored), kBlue));
+    placed.setLocalScale({1, 1, 1});
+
+    GameObject* parent = world->createObject("parent");
+    parent->transform().setLocalScale({2, 1, 1});
+    parent->transform().setPosition({1, 1, 0});
+    arrow->gameObject().setParent(parent, false);
+    placed.setLocalPosition({});
+    placed.setLocalRotation({});
+    Image stretched = frame();
+    EXPECT_TRUE(near(drawnAt({-0.5f, 1}, stretched), kRed));
+    EXPECT_TRUE(near(drawnAt({2.5f, 1}, stretched), kBlue));
+    EXPECT_TRUE(near(drawnAt({3.2f, 1}, stretched), kBlack));
+    EXPECT_NEAR(arrow->bounds().center.x, 1, 1e-4f);
+    EXPECT_NEAR(arrow->bounds().extents.x, 2, 1e-4f);
+}
+
+TEST_F(RenderTest, ScreenAndWorldPointsRoundTripOnEveryShape)
+{
+    struct Case
+    {
+        int width, height;
+        float halfWidth;
+    };
+    for (Case c : {Case{1024, 768, 5 * 4.0f / 3}, Case{1920, 1080, 5 * 16.0f / 9}})
+    {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        open(c.width, c.height);
+        camera->transform().setPosition({2, -1, -10});
+        Vec3 corner =
+            camera->screenToWorldPoint({static_cast<float>(c.width), static_cast<float>(c.height), 10});
+        EXPECT_NEAR(corner.x, 2 + c.halfWidth, 1e-4f);
+        EXPECT_NEAR(corner.y, -1 + 5, 1e-4f);
+        EXPECT_NEAR(corner.z, 0, 1e-4f);
+        for (Vec3 point : {Vec3{0, 0, 0}, Vec3{-3.5f, 2.25f, 0}, Vec3{6, -4, 1}})
+        {
+            Vec3 back = camera->screenToWorldPoint(camera->worldToScreenPoint(point));
+            EXPECT_NEAR(back.x, point.x, 1e-3f);
+            EXPECT_NEAR(back.y, point.y, 1e-3f);
+            EXPECT_NEAR(back.z, point.z, 1e-3f);
+        }
+        addSprite("render_red", {4, 2, 0}, 0);
+        Vec3 expected = camera->worldToScreenPoint({4, 2, 0});
+        Image shown = frame();
+        EXPECT_TRUE(near(colourAt(shown, static_cast<int>(expected.x), static_cast<int>(expected.y)), kRed));
+    }
+}
+
+TEST_F(RenderTest, ViewVolumeTestSeesOnlyWhatTheScreenShows)
+{
+    struct Case
+    {
+        const char* what;
+        Bounds box;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"centre", {{0, 0, 0}, {0.5f, 0.5f, 0}}, true},
+        {"across the right edge", {{9, 0, 0}, {0.5f, 0.5f, 0}}, true},
+        {"beyond the right edge", {{9.5f, 0, 0}, {0.5f, 0.5f, 0}}, false},
+        {"below the bottom", {{0, -5.6f, 0}, {0.5f, 0.5f, 0}}, false},
+        {"behind the near plane", {{0, 0, -9.8f}, {0.5f, 0.5f, 0}}, false},
+        {"beyond the far plane", {{0, 0, 1000}, {0.5f, 0.5f, 0}}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(camera->intersectsView(c.box), c.visible) << c.what;
+
+    SpriteRenderer* checker = addSprite("render_red", {9.5f, 0, 0}, 0);
+    checker->color.a = 0;
+    EXPECT_FALSE(camera->intersectsView(checker->bounds())) << "16:9 does not reach x 9";
+    open(2520, 1080);
+    checker = addSprite("render_red", {9.5f, 0, 0}, 0);
+    EXPECT_TRUE(camera->intersectsView(checker->bounds())) << "21:9 shows it";
+}
+
+TEST_F(RenderTest, CaptureReadsBackTheDrawnFrameFromTheBottomLeft)
+{
+    // One unit is 72 px at 1280 × 720; the red square fills the bottom-left 72 × 72 pixels.
+    addSprite("render_red", camera->screenToWorldPoint({36, 36, 10}), 0);
+    world->step(1.0f / 60);
+    Image corner = renderer->capture({0, 0, 72, 72});
+    ASSERT_EQ(corner.width, 72);
+    ASSERT_EQ(corner.height, 72);
+    for (auto [x, y] : {std::pair{0, 0}, {71, 71}, {0, 71}, {71, 0}, {36, 36}})
+        EXPECT_TRUE(near(colourAt(corner, x, y), kRed)) << x << "," << y;
+
+    Image wider = renderer->capture({-20, -20, 100, 100});
+    EXPECT_EQ(wider.width, 80) << "clamped to the screen";
+    EXPECT_EQ(wider.height, 80);
+    EXPECT_TRUE(near(colourAt(wider, 75, 75), kBlack));
+    EXPECT_TRUE(renderer->capture({1300, 0, 50, 50}).empty());
+    Image whole = renderer->captureScreen();
+    EXPECT_EQ(whole.width, 1280);
+    EXPECT_EQ(whole.height, 720);
+}
+
+TEST_F(RenderTest, VectorSpritesKeepTheirWorldSizeAndStaySharpWhenMagnified)
+{
+    struct Case
+    {
+        int height;
+        float orthographicSize;
+    };
+    for (Case c : {Case{720, 5}, Case{1080, 5}, Case{720, 0.75f}})
+    {
+        SCOPED_TRACE(testing::Message() << c.height << " px, half-height " << c.orthographicSize);
+        open(c.height * 16 / 9, c.height);
+        camera->orthographicSize = c.orthographicSize;
+        SpriteRenderer* arrow = addSprite("render_arrow", {0, 0, 0}, 0);
+        EXPECT_NEAR(arrow->bounds().size().x, 2, 1e-4f);
+        EXPECT_EQ(arrow->sprite->sourceImage().width, 200);
+        Image shown = frame();
+        float unit = static_cast<float>(c.height) / (2 * c.orthographicSize);
+        EXPECT_FLOAT_EQ(renderer->pixelsPerUnit(), unit);
+
+        int row = shown.height / 2, drawn = 0, blended = 0;
+        for (int x = 0; x < shown.width; ++x)
+        {
+            Rgb rgb = colourAt(shown, x, row);
+            drawn += rgb != kBlack;
+            blended += rgb != kBlack && !near(rgb, kRed, 8) && !near(rgb, kBlue, 8);
+        }
+        EXPECT_NEAR(drawn, 2 * unit, 2);
+        EXPECT_LE(blended, 2) << "the red-blue edge is rasterised for the screen, not stretched";
+    }
+}
+
+TEST_F(RenderTest, SixtySpritesDrawInOneFrame)
+{
+    for (int i = 0; i < 60; ++i)
+        addSprite(i % 2 ? "render_red" : "render_blue",
+                  {-8.0f + static_cast<float>(i % 12) * 1.4f, -4.0f + static_cast<float>(i / 12) * 2.0f, 0},
+                  i % 5);
+    Image shown = frame();
+    EXPECT_EQ(renderer->quadsDrawn(), 60);
+    EXPECT_TRUE(near(drawnAt({-8, -4}, shown), kBlue));
+    EXPECT_TRUE(near(drawnAt({-8 + 1.4f, -4}, shown), kRed));
+}
+
+TEST_F(RenderTest, SurfaceStretchesItsPictureAndUploadsAReplacedImage)
+{
+    GameObject* surface = world->createObject("CamPhoto");
+    surface->transform().setLocalScale({4, 2, 1});
+    auto* backdrop = surface->addComponent<SurfaceRenderer>();
+    backdrop->sortingOrder = -5;
+    auto live = std::make_shared<Sprite>("live", solidImage(8, 6, kRed), Rect{0, 0, 8, 6}, Vec2{0.5f, 0.5f},
+                                         Sprite::kPixelsPerUnit);
+    backdrop->setPicture(live);
+    addSprite("render_blue", {0, 0, 0}, 0);
+
+    Image shown = frame();
+    EXPECT_TRUE(near(drawnAt({1.9f, 0.9f}, shown), kRed));
+    EXPECT_TRUE(near(drawnAt({-1.9f, -0.9f}, shown), kRed));
+    EXPECT_TRUE(near(drawnAt({2.1f, 0}, shown), kBlack));
+    EXPECT_TRUE(near(drawnAt({0, 0}, shown), kBlue)) << "the surface is drawn below the sprite";
+    EXPECT_NEAR(backdrop->bounds().extents.x, 2, 1e-4f);
+
+    live->replaceImage(solidImage(16, 9, {0, 255, 0}));
+    EXPECT_TRUE(near(drawnAt({1.9f, 0.9f}, frame()), {0, 255, 0}));
+    live->replaceImage(solidImage(16, 9, {255, 255, 255}));
+    EXPECT_TRUE(near(drawnAt({-1.9f, 0.9f}, frame()), {255, 255, 255}));
+}
+
+TEST_F(RenderTest, PngFilesRoundTripThroughSavePngAndLoadSprite)
+{
+    fs::path root = fs::temp_directory_path() / ("ravlo_render_png_" + std::to_string(::getpid()));
+    fs::create_directories(root / "data" / "sprites");
+    addSprite("render_red", camera->screenToWorldPoint({36, 36, 10}), 0);
+    world->step(1.0f / 60);
+    Image corner = renderer->capture({0, 0, 100, 80});
+    ASSERT_TRUE(savePng(corner, root / "data" / "sprites" / "render_saved.png"));
+    EXPECT_FALSE(savePng(corner, root / "missing" / "x.png"));
+
+    setContentRoot(root);
+    SpriteRef saved = loadSprite("render_saved");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_FALSE(saved->isVector());
+    EXPECT_EQ(saved->sourceImage().width, 100);
+    EXPECT_EQ(saved->sourceImage().height, 80);
+    EXPECT_TRUE(near(colourAt(saved->sourceImage(), 10, 10), kRed));
+    EXPECT_TRUE(near(colourAt(saved->sourceImage(), 90, 70), kBlack));
+    fs::remove_all(root);
+}
+
+TEST_F(RenderTest, SpritesAreCachedByNameAndReleasedWhenUnheld)
+{
+    SpriteRef first = loadSprite("render_green");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(loadSprite("render_green"), first);
+    EXPECT_EQ(first->sourceSize(), (Vec2{100, 50}));
+    EXPECT_NEAR(first->worldSize().x, 1, 1e-6f);
+    EXPECT_EQ(first->pivot(), (Vec2{0.5f, 0.5f}));
+    EXPECT_TRUE(near(colourAt(first->sourceImage(), 5, 5), {0, 255, 0}));
+
+    SpriteRef svg = loadSprite("render_arrow");
+    ASSERT_NE(svg, nullptr);
+    EXPECT_TRUE(svg->isVector());
+    EXPECT_NE(svg->svgText().find("<svg"), std::string::npos);
+
+    std::weak_ptr<const Sprite> watched = first;
+    first.reset();
+    releaseUnusedSprites();
+    EXPECT_TRUE(watched.expired());
+    EXPECT_FALSE(std::weak_ptr<const Sprite>(svg).expired());
+
+    log::Capture lines;
+    EXPECT_EQ(loadSprite("render_nothing"), nullptr);
+    EXPECT_TRUE(lines.contains("render_nothing"));
+    EXPECT_EQ(loadSprite("../sprites/render_red"), nullptr);
+}
+
+TEST_F(RenderTest, SpriteFieldsReadAndWriteResourceNames)
+{
+    auto component = createComponent("SpriteRenderer");
+    ASSERT_NE(component, nullptr);
+    const TypeInfo* type = TypeRegistry::instance().find("SpriteRenderer");
+    const FieldOf<Component>* field = type->field("sprite");
+    ASSERT_NE(field, nullptr);
+    LoadContext context(*world, "test.json");
+
+    field->read(*component, "render_red", context);
+    auto& renderer = static_cast<SpriteRenderer&>(*component);
+    EXPECT_EQ(renderer.spriteName(), "render_red");
+    EXPECT_EQ(field->write(*component), "render_red");
+
+    log::Capture lines;
+    field->read(*component, "render_absent", context);
+    EXPECT_EQ(renderer.sprite, nullptr);
+    EXPECT_TRUE(lines.contains("render_absent"));
+    EXPECT_TRUE(field->write(*component).is_null());
+    EXPECT_THROW(field->read(*component, 5, context), SceneError);
+    EXPECT_NE(TypeRegistry::instance().find("SurfaceRenderer")->field("picture"), nullptr);
+}
+
+namespace
+{
+
+class RecordingGallery : public Gallery
+{
+  public:
+    std::string save(const Image& image, const SaveRequest& request, const std::tm& localTime) override
+    {
+        saved.push_back(image);
+        requests.push_back(request);
+        hour = localTime.tm_hour;
+        return answer;
+    }
+    std::vector<Image> saved;
+    std::vector<SaveRequest> requests;
+    int hour = -1;
+    std::string answer = "/photos/Ravlo/Velkinor.jpg";
+};
+
+} // namespace
+
+class ScreenshotTest : public RenderTest
+{
+  protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        auto owned = std::make_unique<Screenshot>();
+        screenshot = owned.get();
+        world->addSystem(std::move(owned));
+        auto recording = std::make_unique<RecordingGallery>();
+        gallery = recording.get();
+        world->services().gallery = std::move(recording);
+        auto clock = std::make_unique<ScriptedClock>(world->clock());
+        std::tm at{};
+        at.tm_year = 124;
+        at.tm_mon = 2;
+        at.tm_mday = 5;
+        at.tm_hour = 15;
+        at.tm_min = 7;
+        at.tm_sec = 9;
+        clock->set(at);
+        world->services().clock = std::move(clock);
+    }
+    Screenshot* screenshot = nullptr;
+    RecordingGallery* gallery = nullptr;
+};
+
+namespace
+{
+
+/// Hides its sprite in the frame it asks for a photo, as the game's photo control does.
+class PhotoTaker : public Component
+{
+  public:
+    SpriteRenderer* hide = nullptr;
+    bool shoot = false;
+    void update() override
+    {
+        if (!shoot)
+            return;
+        shoot = false;
+        hide->setEnabled(false);
+        Screenshot::of(world())->requestSave({"Velkinor", "Ravlo", "jpeg", 0, 0, 0, 0});
+    }
+    static void describe(TypeBuilder<PhotoTaker>&) {}
+};
+RAVLO_REGISTER_COMPONENT(PhotoTaker);
+
+} // namespace
+
+TEST_F(ScreenshotTest, CapturesTheEndOfTheRequestFrameThenSavesAndReports)
+{
+    SpriteRenderer* button = addSprite("render_blue", {2, 0, 0}, 5);
+    addSprite("render_red", {0, 0, 0}, 0);
+    auto* taker = world->createObject("PhotoButton")->addComponent<PhotoTaker>();
+    taker->hide = button;
+
+    std::vector<std::string> events;
+    std::shared_ptr<const Image> photo;
+    ScreenshotSubscription taken = screenshot->onScreenshotTaken(
+        [&](std::shared_ptr<const Image> image)
+        {
+            events.push_back("taken");
+            photo = std::move(image);
+        });
+    ScreenshotSubscription saved =
+        screenshot->onScreenshotSaved([&](const std::string& path) { events.push_back("saved " + path); });
+
+    world->step(1.0f / 60);
+    EXPECT_TRUE(events.empty());
+    taker->shoot = true;
+    world->step(1.0f / 60);
+    ASSERT_EQ(events, (std::vector<std::string>{"taken", "saved /photos/Ravlo/Velkinor.jpg"}));
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->width, 1280);
+    EXPECT_EQ(photo->height, 720);
+    EXPECT_TRUE(near(drawnAt({0, 0}, *photo), kRed));
+    EXPECT_TRUE(near(drawnAt({2, 0}, *photo), kBlack)) << "hidden in the request frame";
+    ASSERT_EQ(gallery->requests.size(), 1u);
+    EXPECT_EQ(gallery->requests[0].fileName, "Velkinor");
+    EXPECT_EQ(gallery->hour, 15);
+    EXPECT_EQ(gallery->saved[0].rgba, photo->rgba);
+    EXPECT_EQ(screenshot->pendingRequests(), 0);
+
+    taken.reset();
+    screenshot->requestSave({});
+    world->step(1.0f / 60);
+    EXPECT_EQ(events.size(), 3u) << "only the saved subscriber is left";
+}
+
+TEST_F(ScreenshotTest, EmptyAreasFollowTheAreaRuleAndGivenAreasAreClamped)
+{
+    SaveRequest empty{"Velkinor", "Ravlo", "jpeg", 0, 0, 0, 0};
+    EXPECT_EQ(screenshot->captureArea(*world, empty), (Rect{0, 0, 1280, 720}));
+    screenshot->setAreaRule([](World&) { return Rect{0, 100, 1280, 400}; });
+    EXPECT_EQ(screenshot->captureArea(*world, empty), (Rect{0, 100, 1280, 400}));
+    screenshot->setAreaRule([](World&) { return Rect{}; });
+    EXPECT_EQ(screenshot->captureArea(*world, empty), (Rect{0, 0, 1280, 720}));
+    EXPECT_EQ(screenshot->captureArea(*world, {"a", "b", "png", 1200, 700, 200, 50}),
+              (Rect{1200, 700, 80, 20}));
+
+    screenshot->setAreaRule([](World&) { return Rect{0, 100, 1280, 400}; });
+    int height = 0;
+    ScreenshotSubscription taken =
+        screenshot->onScreenshotTaken([&](std::shared_ptr<const Image> image) { height = image->height; });
+    screenshot->requestSave(empty);
+    world->step(1.0f / 60);
+    EXPECT_EQ(height, 400);
+}
+
+TEST_F(ScreenshotTest, WithoutAGalleryTheSaveIsDenied)
+{
+    world->services().gallery.reset();
+    std::string path;
+    ScreenshotSubscription saved = screenshot->onScreenshotSaved([&](const std::string& p) { path = p; });
+    log::Capture lines;
+    screenshot->requestSave({});
+    world->step(1.0f / 60);
+    EXPECT_EQ(path, "DENIED");
+}
+
+TEST_F(ScreenshotTest, HandlersMayUnsubscribeWhileRaised)
+{
+    int calls = 0;
+    ScreenshotSubscription self;
+    self = screenshot->onScreenshotTaken(
+        [&](std::shared_ptr<const Image>)
+        {
+            ++calls;
+            self.reset();
+        });
+    screenshot->requestSave({});
+    screenshot->requestSave({});
+    world->step(1.0f / 60);
+    EXPECT_EQ(calls, 1);
+}
