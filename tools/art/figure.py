@@ -105,10 +105,12 @@ def arm_parts(f, side):
 def vest(f):
     sy = f.shoulder_y
     nw = f.neck_w
-    half = [(0, sy + (18 if not f.adult else 16)), (nw + 2, sy - 1), (nw + 14, sy - 1)]
-    pen = geom.Pen((nw + 14, sy - 1))
+    dip = 34 if not f.adult else 40
+    half = [(0, sy + dip)] + geom.quad((0, sy + dip), (nw + 8, sy + dip - 4), (nw + 10, sy - 1), 8)
+    half.append((nw + 20, sy - 1))
+    pen = geom.Pen((nw + 20, sy - 1))
     armpit_y = f.stations[1][0] + (22 if not f.adult else 26)
-    pen.quad((nw + 16, armpit_y - 6), (f.side_x(armpit_y) + 2, armpit_y), 8)
+    pen.quad((nw + 22, armpit_y - 6), (f.side_x(armpit_y) + 2, armpit_y), 8)
     pen.line((f.side_x(f.vest_bottom) + 3, f.vest_bottom))
     half += pen.pts[1:] + [(0, f.vest_bottom + 2)]
     return geom.round_corners(geom.sym(half), 6)

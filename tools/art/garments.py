@@ -147,10 +147,16 @@ def trousers(f, colour, pattern=None, length=1.0, fit=6, flare=0.0, band=None, c
 
 
 def skirt_outline(f, hem_y, hem_w, top_y=None, fit=6):
+    """A skirt from top_y to hem_y that stays outside the hips (and the shorts under it)."""
     wy = (f.waist_y - 4) if top_y is None else top_y
     ww = f.side_x(wy) + fit
     half = [(0, wy), (ww, wy)]
-    half += geom.cubic((ww, wy), (ww + 4, wy + (hem_y - wy) * 0.4), (hem_w - 6, hem_y - 20), (hem_w, hem_y - 2), 10)
+    for y, x in f.stations:
+        if wy < y <= f.hip_y:
+            half.append((x + fit + 2, y))
+    hip = (max(f.side_x(f.hip_y) + fit + 4, half[-1][0]), max(f.hip_y, half[-1][1]) + 8)
+    half.append(hip)
+    half += geom.cubic(hip, (hip[0] + 4, hip[1] + (hem_y - hip[1]) * 0.4), (hem_w - 4, hem_y - 20), (hem_w, hem_y - 2), 10)
     half += geom.quad((hem_w, hem_y - 2), (hem_w * 0.6, hem_y + 10), (0, hem_y + 8), 8)
     return geom.round_corners(geom.sym(half), 6), wy
 
@@ -294,6 +300,29 @@ def shoe_outline(f, side, up=0, wide=0, low=False):
     return geom.round_corners(pts, 12)
 
 
+def low_shoe_opening(f, side, colour):
+    """The opening of a low shoe with the ankle going in (left out on icons)."""
+    fx, fy, rx, ry = f.foot
+    cx = side * (f.leg_x + 2)
+    top = fy - ry - 2
+    els = [outlined(geom.ellipse(cx, top + 3, f.leg_bot + 5, 6, 32), pal.shade(colour, 0.4), sw=0.8)]
+    if not f.for_icon:
+        w = f.leg_bot - 0.5
+        els.append(P(geom.rect(cx - w, f.ankle_y - 26, cx + w, top + 3), f.skin))
+        els.append(stroke_line([(cx - w, f.ankle_y - 26), (cx - w, top + 3)]))
+        els.append(stroke_line([(cx + w, f.ankle_y - 26), (cx + w, top + 3)]))
+    return els
+
+
+def bow_shape(cx, cy, size, colour):
+    els = []
+    for wing in (-1, 1):
+        w = geom.round_corners([(cx, cy), (cx + wing * size, cy - size * 0.65), (cx + wing * size, cy + size * 0.65)], 4)
+        els.append(outlined(w, colour, sw=0.7))
+    els.append(C(cx, cy, size * 0.32, colour, True, sw=0.6))
+    return els
+
+
 def shoes(f, kind, colour, accent=pal.WHITE, pattern=None):
     fx, fy, rx, ry = f.foot
     els = []
@@ -319,29 +348,25 @@ def shoes(f, kind, colour, accent=pal.WHITE, pattern=None):
             els += piece(pts, colour, pattern)
             els += trim_band(shaft, shaft_top - 6, shaft_top + 12, accent)
             els += trim_band(pts, sole_y - 8, sole_y + 8, pal.shade(colour, 0.3))
-        elif kind == "sandals":
-            ank = geom.round_corners([(side * f.leg_x - f.leg_bot - 5, f.ankle_y - 16), (side * f.leg_x + f.leg_bot + 7, f.ankle_y - 16),
-                                      (side * f.leg_x + f.leg_bot + 7, f.ankle_y - 7), (side * f.leg_x - f.leg_bot - 5, f.ankle_y - 7)], 4)
-            els.append(outlined(ank, colour))
+        elif kind in ("sandals", "flats", "pumps"):
+            if kind == "sandals":
+                ank = geom.round_corners([(side * f.leg_x - f.leg_bot - 5, f.ankle_y - 16),
+                                          (side * f.leg_x + f.leg_bot + 7, f.ankle_y - 16),
+                                          (side * f.leg_x + f.leg_bot + 7, f.ankle_y - 7),
+                                          (side * f.leg_x - f.leg_bot - 5, f.ankle_y - 7)], 4)
+                els.append(outlined(ank, colour))
             pts = shoe_outline(f, side, low=True, wide=-1)
-            holes = [geom.ellipse(x + side * dx, fy - 3, 5, 6, 16) for dx in (-13, 0, 13)]
+            holes = [geom.ellipse(x + side * dx, fy + 1, 5, 6, 16) for dx in (-13, 0, 13)] if kind == "sandals" else []
             els.append(P(pts, colour, stroke=True, holes=holes))
-            els += trim_band(pts, sole_y - 7, sole_y + 8, accent)
-            els.append(P(geom.star(x + side * 2, fy - ry + 1, 7, 0.5, soft=1), pal.SUN, stroke=True, sw=0.5))
-        elif kind in ("flats", "pumps"):
-            pts = shoe_outline(f, side, low=True, wide=-2)
-            els += piece(pts, colour, pattern)
-            if kind == "flats":
-                bx, by = x + side * 2, fy - ry + 2
-                for wing in (-1, 1):
-                    w = geom.round_corners([(bx, by), (bx + wing * 13, by - 8), (bx + wing * 13, by + 8)], 4)
-                    els.append(outlined(w, accent))
-                els.append(C(bx, by, 4, accent, True, sw=0.6))
+            els += low_shoe_opening(f, side, colour)
+            els += trim_band(pts, sole_y - 7, sole_y + 8, pal.shade(colour, 0.3) if kind == "pumps" else accent)
+            bx, by = x + side * 4, fy - ry + 8
+            if kind == "sandals":
+                els.append(P(geom.star(bx, fy - 8, 7, 0.5, soft=1), pal.SUN, stroke=True, sw=0.5))
+            elif kind == "flats":
+                els += bow_shape(bx + side * 4, fy - 4, 13, accent)
             else:
-                heel = geom.round_corners([(x - side * (rx - 4) - 5, sole_y - 2), (x - side * (rx - 4) + 5, sole_y - 2),
-                                           (x - side * (rx - 4) + 4, sole_y + 8), (x - side * (rx - 4) - 4, sole_y + 8)], 2)
-                els.insert(0, outlined(heel, pal.shade(colour, 0.25)))
-                els.append(C(x + side * 6, fy - ry + 3, 4.5, accent, True, sw=0.6))
+                els.append(outlined(geom.rect(bx - 8, fy - 9, bx + 8, fy + 1, 3), accent, sw=0.6))
         else:
             raise ValueError(kind)
     return els

@@ -16,7 +16,7 @@ offsets in this file).
 
 Units: 100 SVG user units = 1 world unit. Every sprite's pivot is the centre of its viewBox. Offsets are
 world units from the rig root object ("ravlo" / "ravlo_mom"), x right, y up; the root stands at
-(0, {root}) in the wardrobe room, so a layer's world position is (x, y {root:+}).
+(0, {root}) in the wardrobe room, so a layer's world position there is (x, y {drop}).
 """
 
 NOTES = """## Layout notes
@@ -39,13 +39,13 @@ Where this set differs from, or adds to, the starting layout in design.md:
   transparent around), outline kept at the set's width.
 - `photo_frame`: the transparent window is 9.0 x 5.5, centred 0.35 above the frame's centre (the polaroid
   has the wider margin at the bottom).
-- `hint_hand`: the fingertip is at (-0.45, 0.5) from the sprite centre (pointing up-left).
+- `hint_hand` points up-left; its fingertip offset from the sprite centre is in the sprite table.
 - `camera_placeholder` is 1 unit wide at 16:9 (viewBox 100 x 56.25), made to be stretched to the view.
 """
 
 
 def size(vb):
-    return f"{svg.fmt(vb[2] / 100)} × {svg.fmt(vb[3] / 100)}"
+    return f"{vb[2] / 100:.2f} × {vb[3] / 100:.2f}"
 
 
 def offset(vb):
@@ -58,7 +58,7 @@ def num(v):
 
 
 def write(path, frames):
-    out = [INTRO.format(root=ROOT_Y)]
+    out = [INTRO.format(root=ROOT_Y, drop=f"- {abs(ROOT_Y)}" if ROOT_Y < 0 else f"+ {ROOT_Y}")]
     out.append("## Rig layout\n")
     out.append("Rig layers of both characters; rotation is the layer's rest z rotation in degrees.\n")
     out.append("| sprite | size (world) | x | y | order | rotation |")

@@ -339,8 +339,10 @@ def controls():
                                           P(geom.rect(-64, -64, 64, 64, 20), pal.WHITE),
                                           P(geom.ellipse(-30, -40, 26, 12, 24, rot=-20), pal.WHITE, opacity="0.9")],
          "item cell background", "Wardrobe room")
-    hand = hint_hand()
-    emit("hint_hand", centred(140, 140), hand, "idle hint: a pointing hand (fingertip up-left)", "Wardrobe room")
+    hand, tip = hint_hand()
+    emit("hint_hand", centred(140, 140), hand,
+         f"idle hint: a pointing hand; fingertip at ({tip[0] / 100:.2f}, {-tip[1] / 100:.2f}) from its centre",
+         "Wardrobe room")
     wardrobe_boxes()
     panel = [outlined(geom.rect(-214, -394, 214, 394, 44), "#ffd2c4"),
              P(geom.rect(-196, -376, 196, 376, 32), pal.CREAM, stroke=True, sw=0.8)]
@@ -351,35 +353,57 @@ def controls():
     photo_frame()
 
 
+HAND_TILT = -30
+HAND_SCALE = 0.82
+
+
 def hint_hand():
+    """A pointing hand, index finger up-left; returns the elements and the fingertip (sprite units)."""
     skin = pal.SKIN
-    fingers = [outlined(geom.capsule((0, 10), (0, -52), 13), skin)]
-    palm = geom.round_corners([(-30, -6), (30, -6), (34, 44), (-26, 48)], 16)
-    els = fingers + [outlined(palm, skin)]
-    for x in (-16, 2, 18):
-        els.append(outlined(geom.capsule((x + 4, 2), (x + 6, 16), 9), skin, sw=0.8))
-    els.append(outlined(geom.capsule((-28, 30), (-44, 6), 10), skin, sw=0.9))
-    els.append(outlined(geom.rect(-30, 42, 36, 62, 8), pal.CORAL))
-    return [G(els, transform="translate(12 6) rotate(-30)")]
+    parts = [(geom.capsule((0, 10), (0, -52), 13), skin, 1.0),
+             (geom.capsule((-28, 30), (-44, 6), 10), skin, 0.9),
+             (geom.round_corners([(-30, -6), (30, -6), (34, 44), (-26, 48)], 16), skin, 1.0)]
+    parts += [(geom.capsule((x + 4, 2), (x + 6, 16), 9), skin, 0.8) for x in (-16, 2, 18)]
+    parts.append((geom.rect(-28, 44, 34, 62, 8), pal.CORAL, 1.0))
+    tip = (0, -65)
+
+    def place(pts):
+        return geom.scale(geom.rotate(pts, (0, 20), HAND_TILT), HAND_SCALE, centre=(0, 20))
+
+    placed = [(place(p), c, w) for p, c, w in parts]
+    x0, y0, x1, y1 = geom.union_box([geom.bbox(p) for p, _, _ in placed])
+    dx, dy = -(x0 + x1) / 2, -(y0 + y1) / 2
+    els = [outlined(geom.translate(p, dx, dy), c, sw=w) for p, c, w in placed]
+    tx, ty = place([tip])[0]
+    return els, (tx + dx, ty + dy)
 
 
 def wardrobe_boxes():
     for name, colour, emblem, side in (("box_left", "#ffb4a6", "hanger", -1), ("box_right", "#8fdcc0", "bow", 1)):
-        els = [outlined(geom.rect(-94, -280, 94, 340, 30), colour),
-               P(geom.rect(-76, -250, 76, 316, 22), pal.shade(colour, -0.25), stroke=True, sw=0.8)]
-        els += patterns_piece(geom.rect(-76, 180, 76, 316, 22), pal.shade(colour, -0.4),
-                              patterns.motifs("hearts" if side < 0 else "stars", pal.shade(colour, -0.1), 9, 34))
-        lid = geom.rect(-108, -336, 108, -270, 26)
-        els.append(outlined(lid, pal.shade(colour, 0.12)))
-        els.append(outlined(geom.rect(-34, -356, 34, -334, 10), pal.SUN, sw=0.9))
-        for x in (-70, 70):
-            els.append(C(x, -270, 8, pal.SUN, True, sw=0.7))
-        els.append(C(0, -80, 62, pal.WHITE, True))
+        trim = pal.shade(colour, 0.12)
+        els = []
+        for x in (-62, 62):
+            els.append(outlined(geom.rect(x - 16, 320, x + 16, 346, 8), pal.WOOD_DARK))
+        els.append(outlined(geom.rect(-96, -282, 96, 330, 30), colour))
+        els.append(P(geom.rect(-78, -236, 78, 306, 22), pal.shade(colour, -0.25), stroke=True, sw=0.8))
+        els.append(stroke_line([(0, -236), (0, 150)], sw=0.7))
+        for x in (-12, 12):
+            els.append(C(x, 40, 7, pal.SUN, True, sw=0.7))
+        els += patterns_piece(geom.rect(-78, 160, 78, 306, 22), pal.shade(colour, -0.4),
+                              patterns.motifs("hearts" if side < 0 else "stars", pal.shade(colour, -0.05), 9, 34))
+        els.append(C(0, 232, 8, pal.SUN, True, sw=0.7))
+        lid = geom.rect(-110, -338, 110, -276, 26)
+        els.append(outlined(lid, trim))
+        els.append(stroke_line([(-90, -292), (90, -292)], stroke=pal.WHITE, sw=0.9, opacity="0.7"))
+        els.append(outlined(geom.rect(-36, -350, 36, -326, 10), pal.SUN, sw=0.9))
+        els.append(outlined(geom.scallop((96, -280), (-96, -280), 6, 9), pal.WHITE))
+        for x in (-74, 74):
+            els.append(C(x, -276, 8, pal.SUN, True, sw=0.7))
+        els.append(C(0, -124, 64, pal.WHITE, True))
         if emblem == "hanger":
-            els += icons.hanger(0, -76, 86, pal.CORAL)
+            els += icons.hanger(0, -120, 88, pal.CORAL)
         else:
-            els += icons.bow(0, -80, 84, pal.PINK)
-        els.append(P(geom.star(0, 60, 30, 0.5, soft=3), pal.SUN, stroke=True))
+            els += icons.bow(0, -124, 86, pal.PINK)
         emit(name, centred(220, 700), els, f"{'left' if side < 0 else 'right'} wardrobe box frame with an openable lid",
              "Wardrobe room")
 
@@ -435,7 +459,7 @@ def chooser():
     child = fig.CHILD.variant(raise_right=105)
     emit("ch1", centred(400, 600), dressed(child, ["r_dress_flowers", "r_sneakers"]),
          "the child, full figure, smiling and waving (root at the centre)", "Chooser and shell")
-    mom = fig.MOM.variant(raise_right=100)
+    mom = fig.MOM.variant(raise_right=135)
     emit("ch2", centred(450, 750), dressed(mom, ["m_dress_dots", "m_pumps", "m_necklace_pearls"]),
          "the mother, full figure, smiling and waving (root at the centre)", "Chooser and shell")
     for name, (w, h) in (("ch1_glow", (400, 600)), ("ch2_glow", (450, 750))):
