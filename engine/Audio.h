@@ -3,7 +3,9 @@
 // knows every clip's length. With no audio device the game runs silently and says so once in the log.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@ struct AudioEvent
     Kind kind = Kind::PlayOneShot;
     int source = 0;
     std::string clip;
+    /// The volume it plays at: the one-shot's factor × the source's volume, or the source's volume.
     float volume = 1;
     double time = 0;
 };
@@ -66,5 +69,9 @@ class AudioDevice
 std::unique_ptr<AudioDevice> createMixerAudio();
 /// The headless recorder.
 std::unique_ptr<AudioDevice> createHeadlessAudio();
+
+/// Length in seconds of a WAV or Ogg (Vorbis or Opus) file, read from its headers without decoding;
+/// nothing when the file is missing, unreadable or of another kind.
+std::optional<float> soundFileLength(const std::filesystem::path& file);
 
 } // namespace engine

@@ -1,0 +1,249 @@
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace fs = std::filesystem;
+namespace log = engine::log;
+using engine::AudioEvent;
+
+namespace
+{
+
+const fs::path kFixtures = fs::path(RAVLO_SOURCE_DIR) / "tests" / "fixtures";
+
+/// Sounds resolve in the fixture tree (data/sounds: half_second.wav 0.5 s mono 16-bit, stereo_quarter.wav
+/// 0.25 s stereo 8-bit, tone.ogg 1.25 s Vorbis, broken.ogg not a sound).
+class Audio : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        engine::setContentRoot(kFixtures);
+        log::setEcho(false);
+    }
+    void TearDown() override
+    {
+        log::setEcho(true);
+        engine::setContentRoot(RAVLO_SOURCE_DIR);
+    }
+};
+
+/// Sets an environment variable for the lifetime of the object.
+class ScopedEnv
+{
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+fs::path writeTemp(const std::string& name, const std::string& bytes)
+{
+    fs::path path = fs::temp_directory_path() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string le(std::uint32_t value, int size)
+{
+    std::string out;
+    for (int i = 0; i < size; ++i)
+        out += static_cast<char>(value >> (8 * i) & 0xFF);
+    return out;
+}
+
+/// A PCM WAV header whose data chunk claims `claimed` bytes, followed by `actual` bytes of silence.
+std::string wavBytes(std::uint32_t rate, int channels, int bits, std::uint32_t claimed, size_t actual)
+{
+    const int block = channels * bits / 8;
+    std::string fmt =
+        le(1, 2) + le(channels, 2) + le(rate, 4) + le(rate * block, 4) + le(block, 2) + le(bits, 2);
+    return "RIFF" + le(36 + claimed, 4) + "WAVE" + "fmt " + le(16, 4) + fmt + "LIST" + le(3, 4) + "abc" +
+           std::string(1, '\0') + "data" + le(claimed, 4) + std::string(actual, '\0');
+}
+
+} // namespace
+
+TEST_F(Audio, FileLengthsFromHeaders)
+{
+    const fs::path sounds = kFixtures / "data" / "sounds";
+    EXPECT_NEAR(engine::soundFileLength(sounds / "half_second.wav").value_or(-1), 0.5f, 1e-4f);
+    EXPECT_NEAR(engine::soundFileLength(sounds / "stereo_quarter.wav").value_or(-1), 0.25f, 1e-3f);
+    EXPECT_NEAR(engine::soundFileLength(sounds / "tone.ogg").value_or(-1), 1.25f, 1e-3f);
+    EXPECT_FALSE(engine::soundFileLength(sounds / "broken.ogg"));
+    EXPECT_FALSE(engine::soundFileLength(sounds / "missing.wav"));
+    // An odd-sized chunk before the data is padded; a data size beyond the end of the file (a recording
+    // cut short, or a streamed header) counts what is there.
+    EXPECT_FLOAT_EQ(
+        engine::soundFileLength(writeTemp("ravlo-padded.wav", wavBytes(1000, 1, 16, 500, 500))).value_or(-1),
+        0.25f);
+    EXPECT_FLOAT_EQ(
+        engine::soundFileLength(writeTemp("ravlo-cut.wav", wavBytes(1000, 2, 16, 0xFFFFFFFF, 2000)))
+            .value_or(-1),
+        0.5f);
+    // A cut-off Ogg file ends at its last complete page.
+    std::ifstream in(sounds / "tone.ogg", std::ios::binary);
+    std::string ogg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::optional<float> cut =
+        engine::soundFileLength(writeTemp("ravlo-cut.ogg", ogg.substr(0, ogg.size() - 10)));
+    ASSERT_TRUE(cut);
+    EXPECT_LT(*cut, 1.25f);
+    EXPECT_FALSE(engine::soundFileLength(writeTemp("ravlo-header.ogg", ogg.substr(0, 40))));
+}
+
+TEST_F(Audio, HeadlessLoadsCachesAndReportsMissingClips)
+{
+    auto audio = engine::createHeadlessAudio();
+    engine::AudioClip wav = audio->load("half_second");
+    engine::AudioClip ogg = audio->load("tone");
+    ASSERT_TRUE(wav && ogg);
+    EXPECT_EQ(wav->name, "half_second");
+    EXPECT_NEAR(wav->length, 0.5f, 1e-4f);
+    EXPECT_NEAR(ogg->length, 1.25f, 1e-3f);
+    EXPECT_EQ(audio->load("tone"), ogg);
+
+    for (const char* name : {"nothing_here", "broken", "../secret"})
+    {
+        log::Capture capture;
+        EXPECT_EQ(audio->load(name), nullptr) << name;
+        ASSERT_FALSE(capture.lines().empty()) << name;
+        EXPECT_TRUE(capture.lines().back().error) << name;
+    }
+}
+
+TEST_F(Audio, HeadlessOneShotsPlayTheirLengthAndStopCutsThemAll)
+{
+    auto audio = engine::createHeadlessAudio();
+    engine::AudioClip wav = audio->load("half_second");
+    engine::AudioClip ogg = audio->load("tone");
+    const int music = audio->newSource();
+    const int sound = audio->newSource();
+    EXPECT_NE(music, sound);
+    audio->setVolume(sound, 0.5f);
+
+    audio->setTime(10);
+    audio->playOneShot(sound, wav, 1);
+    audio->playOneShot(sound, ogg, 0.5f);
+    EXPECT_TRUE(audio->isPlaying(sound));
+    EXPECT_FALSE(audio->isPlaying(music));
+    audio->setTime(10.6);
+    EXPECT_TRUE(audio->isPlaying(sound)) << "the longer one-shot still plays";
+    audio->setTime(11.3);
+    EXPECT_FALSE(audio->isPlaying(sound));
+
+    audio->setTime(20);
+    audio->playOneShot(sound, wav, 1);
+    audio->playOneShot(sound, ogg, 1);
+    audio->setTime(20.1);
+    audio->stop(sound);
+    EXPECT_FALSE(audio->isPlaying(sound));
+
+    const auto& events = audio->events();
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].kind, AudioEvent::Kind::PlayOneShot);
+    EXPECT_EQ(events[0].clip, "half_second");
+    EXPECT_FLOAT_EQ(events[0].volume, 0.5f);
+    EXPECT_FLOAT_EQ(events[1].volume, 0.25f);
+    EXPECT_DOUBLE_EQ(events[1].time, 10);
+    EXPECT_EQ(events[4].kind, AudioEvent::Kind::Stop);
+    EXPECT_EQ(events[4].source, sound);
+    EXPECT_DOUBLE_EQ(events[4].time, 20.1);
+}
+
+TEST_F(Audio, HeadlessCurrentClipEndsOrLoopsUntilStopped)
+{
+    auto audio = engine::createHeadlessAudio();
+    engine::AudioClip wav = audio->load("half_second");
+    const int music = audio->newSource();
+    audio->play(music, wav, true);
+    audio->setTime(100);
+    EXPECT_TRUE(audio->isPlaying(music));
+    audio->stop(music);
+    EXPECT_FALSE(audio->isPlaying(music));
+
+    audio->play(music, wav, false);
+    audio->setTime(100.4);
+    EXPECT_TRUE(audio->isPlaying(music));
+    audio->play(music, wav, false); // starts again from the beginning
+    audio->setTime(100.8);
+    EXPECT_TRUE(audio->isPlaying(music));
+    audio->setTime(100.95);
+    EXPECT_FALSE(audio->isPlaying(music));
+    EXPECT_EQ(audio->events().back().kind, AudioEvent::Kind::Play);
+    EXPECT_DOUBLE_EQ(audio->events().back().time, 100.4);
+}
+
+TEST_F(Audio, MixerPlaysOnTheDummyDriver)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    log::Capture capture;
+    auto audio = engine::createMixerAudio();
+    EXPECT_FALSE(capture.contains("no audio device"));
+    engine::AudioClip wav = audio->load("half_second");
+    engine::AudioClip ogg = audio->load("tone");
+    engine::AudioClip stereo = audio->load("stereo_quarter");
+    ASSERT_TRUE(wav && ogg && stereo);
+    EXPECT_NEAR(wav->length, 0.5f, 1e-3f);
+    EXPECT_NEAR(ogg->length, 1.25f, 1e-3f);
+    EXPECT_NEAR(stereo->length, 0.25f, 1e-3f);
+    EXPECT_NE(wav->backend, nullptr);
+    EXPECT_EQ(audio->load("missing"), nullptr);
+    EXPECT_EQ(capture.count("missing"), 1);
+
+    const int music = audio->newSource();
+    const int sound = audio->newSource();
+    audio->play(music, ogg, true);
+    audio->playOneShot(sound, ogg, 1);
+    audio->playOneShot(sound, ogg, 1);
+    EXPECT_TRUE(audio->isPlaying(sound));
+    audio->stop(sound);
+    EXPECT_FALSE(audio->isPlaying(sound));
+    EXPECT_TRUE(audio->isPlaying(music)) << "stopping one source leaves the other playing";
+    audio->play(music, wav, false);
+    EXPECT_TRUE(audio->isPlaying(music));
+    audio->stop(music);
+    EXPECT_FALSE(audio->isPlaying(music));
+    EXPECT_EQ(audio->events().size(), 6u);
+}
+
+TEST_F(Audio, WithoutADeviceTheGameRunsSilentlyAndKnowsLengths)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "ravlo-no-such-driver");
+    log::Capture capture;
+    auto audio = engine::createMixerAudio();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(capture.count("Audio: no audio device, running silently"), 1);
+    EXPECT_EQ(capture.lines().size(), 1u);
+    engine::AudioClip ogg = audio->load("tone");
+    ASSERT_TRUE(ogg);
+    EXPECT_NEAR(ogg->length, 1.25f, 1e-3f);
+    const int source = audio->newSource();
+    audio->setTime(3);
+    audio->playOneShot(source, ogg, 1);
+    EXPECT_TRUE(audio->isPlaying(source));
+    audio->stop(source);
+    ASSERT_EQ(audio->events().size(), 2u);
+    EXPECT_DOUBLE_EQ(audio->events()[0].time, 3);
+    EXPECT_EQ(capture.lines().size(), 1u);
+}
