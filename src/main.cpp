@@ -1,1 +1,7 @@
-int main() { return 0; }
+// The game's entry point; everything else lives in engine/App.
+#include "engine/App.h"
+
+int main(int argc, char** argv)
+{
+    return engine::appMain(argc, argv);
+}

@@ -1,0 +1,329 @@
+// Design note: the app does as little as it can before the first frame: it opens the window, makes the
+// services (backends open their devices lazily), reads the build order and builds scene 0 only. Systems
+// run in the world's phase order; within the Render phase the renderer comes before the screenshot
+// system so captures see the finished frame. A scenario run replaces the user's data folder with a fresh
+// one under its output folder, so scripts neither see nor touch the player's own preferences and photos.
+#include "engine/App.h"
+
+#include "engine/AnimationSystem.h"
+#include "engine/Button.h"
+#include "engine/EventSystem.h"
+#include "engine/Log.h"
+#include "engine/Physics2D.h"
+#include "engine/Renderer.h"
+#include "engine/Resources.h"
+#include "engine/Scenario.h"
+#include "engine/SceneLoader.h"
+#include "engine/Screenshot.h"
+#include "engine/Window.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#ifndef RAVLO_VERSION
+#define RAVLO_VERSION "0.0.0"
+#endif
+
+namespace engine
+{
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+constexpr float kFixedStep = 1.0f / kScenarioFps;
+/// Longest frame the real loop lets the game see (a stall does not fling objects).
+constexpr float kLongestFrame = 0.1f;
+
+bool parseSize(const std::string& text, int& width, int& height)
+{
+    size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size() ||
+        text.find_first_not_of("0123456789x") != std::string::npos ||
+        text.find('x', x + 1) != std::string::npos)
+        return false;
+    width = std::atoi(text.substr(0, x).c_str());
+    height = std::atoi(text.substr(x + 1).c_str());
+    return width >= 64 && height >= 64 && width <= 16384 && height <= 16384;
+}
+
+} // namespace
+
+std::string appUsage()
+{
+    return "Usage: ravlo [options]\n"
+           "\n"
+           "  --help              show this text\n"
+           "  --version           show the version\n"
+           "  --window WxH        window size in points (default 1280x720)\n"
+           "  --fullscreen        start in full screen (F11 toggles)\n"
+           "  --headless          no window, no devices: an off-screen picture, fixed 60 fps\n"
+           "  --script FILE       run a scenario script headless (see docs/scenarios.md)\n"
+           "  --out DIR           where a script's dumps and screenshots go (default: its folder)\n"
+           "  --content DIR       content root holding data/ and scenes/\n";
+}
+
+std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std::string& error)
+{
+    AppOptions options;
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string arg = argv[i];
+        auto value = [&](const char* what) -> std::optional<std::string>
+        {
+            if (i + 1 >= argc)
+            {
+                error = arg + " needs " + what;
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        if (arg == "--help" || arg == "-h")
+            options.help = true;
+        else if (arg == "--version")
+            options.version = true;
+        else if (arg == "--fullscreen")
+            options.fullscreen = true;
+        else if (arg == "--headless")
+            options.headless = true;
+        else if (arg == "--window")
+        {
+            std::optional<std::string> size = value("a size like 1280x720");
+            if (!size)
+                return std::nullopt;
+            if (!parseSize(*size, options.width, options.height))
+            {
+                error = "--window wants WIDTHxHEIGHT (64 to 16384 each), not '" + *size + "'";
+                return std::nullopt;
+            }
+        }
+        else if (arg == "--script" || arg == "--out" || arg == "--content")
+        {
+            std::optional<std::string> path = value(arg == "--script" ? "a script file" : "a folder");
+            if (!path)
+                return std::nullopt;
+            (arg == "--script" ? options.script : arg == "--out" ? options.out : options.content) = *path;
+        }
+        else
+        {
+            error = "unknown option '" + arg + "'";
+            return std::nullopt;
+        }
+    }
+    if (!options.script.empty())
+        options.headless = true;
+    return options;
+}
+
+App::App(const AppOptions& options) : options_(options)
+{
+    WindowOptions windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    windowOptions.fullscreen = options.fullscreen && !options.headless;
+    windowOptions.headless = options.headless;
+    windowOptions.vsync = !options.headless;
+    window_ = Window::create(windowOptions);
+    if (!window_)
+    {
+        log::error(options.headless ? "Cannot open the off-screen picture"
+                                    : "Cannot open a window (try --headless without a display)");
+        return;
+    }
+    world_ = std::make_unique<World>();
+    world_->setScreen(window_->screen());
+    fillServices();
+    addSystems();
+
+    std::vector<std::string> order = readBuildOrder(scenesRoot());
+    if (order.empty())
+    {
+        log::error("No scenes to play: " + (scenesRoot() / "build.json").string() + " lists none");
+        return;
+    }
+    world_->setBuildOrder(std::move(order));
+    world_->setSceneBuilder(sceneBuilderFor(scenesRoot()));
+    ok_ = true;
+}
+
+App::~App()
+{
+    world_.reset();
+    window_.reset();
+}
+
+void App::fillServices()
+{
+    Services& services = world_->services();
+    services.preferences = openUserPreferences();
+    services.gallery = createFolderGallery(userDataFolder());
+    if (options_.headless)
+    {
+        services.audio = createHeadlessAudio();
+        services.camera = std::make_unique<HeadlessCamera>();
+        services.permissions = std::make_unique<HeadlessPermissions>();
+        services.push = std::make_unique<HeadlessPush>();
+        services.clock = std::make_unique<ScriptedClock>(world_->clock());
+    }
+    else
+    {
+        services.audio = createMixerAudio();
+        services.camera = createV4l2Camera();
+        services.permissions = createDesktopPermissions();
+        services.push = createDesktopPush();
+        services.clock = createSystemClock();
+    }
+}
+
+void App::addSystems()
+{
+    world_->addSystem(std::make_unique<Physics2D>());
+    world_->addSystem(std::make_unique<EventSystem>());
+    world_->addSystem(std::make_unique<AnimationSystem>());
+    auto renderer = std::make_unique<Renderer>(*window_);
+    renderer_ = renderer.get();
+    world_->addSystem(std::move(renderer));
+    world_->addSystem(std::make_unique<Screenshot>());
+}
+
+bool App::startFirstScene()
+{
+    const std::string& first = world_->buildOrder().front();
+    return world_->loadSceneNow(first) && !world_->roots().empty();
+}
+
+void App::pressBack(World& world)
+{
+    GameObject* control = world.findWithTag("BackControl");
+    if (Button* button = control ? control->getComponent<Button>() : nullptr)
+        button->click();
+}
+
+void App::frame(float dt)
+{
+    window_->pollEvents(*world_);
+    if (window_->backPressed())
+        pressBack(*world_);
+    world_->step(dt);
+}
+
+int App::runLoop()
+{
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    while (!window_->quitRequested())
+    {
+        auto now = clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (options_.headless)
+        {
+            frame(kFixedStep);
+            std::this_thread::sleep_until(now + std::chrono::duration<float>(kFixedStep));
+        }
+        else
+            frame(std::min(dt, kLongestFrame));
+    }
+    return 0;
+}
+
+int App::runScript(const fs::path& script, const fs::path& out)
+{
+    Scenario scenario;
+    try
+    {
+        scenario = loadScenario(script);
+    }
+    catch (const ScenarioSyntaxError& error)
+    {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 2;
+    }
+    bool started = true;
+    ScenarioHost host;
+    host.world = world_.get();
+    host.outDir = out;
+    host.start = [&] { started = startFirstScene(); };
+    host.step = [&] { frame(kFixedStep); };
+    host.screenshot = [&](const fs::path& file)
+    {
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        return savePng(renderer_->captureScreen(), file);
+    };
+    host.report = [](const std::string& failure) { std::fprintf(stderr, "FAILED %s\n", failure.c_str()); };
+    ScenarioResult result = runScenario(scenario, host);
+    if (!started)
+    {
+        std::fprintf(stderr, "%s: the first scene could not be built\n", scenario.file.c_str());
+        return 1;
+    }
+    if (!result.passed())
+    {
+        std::fprintf(stderr, "%s: %zu line(s) failed\n", scenario.file.c_str(), result.failures.size());
+        return 1;
+    }
+    std::fprintf(stderr, "%s: passed\n", scenario.file.c_str());
+    return 0;
+}
+
+int appMain(int argc, const char* const* argv)
+{
+    std::string error;
+    std::optional<AppOptions> options = parseAppOptions(argc, argv, error);
+    if (!options)
+    {
+        std::fprintf(stderr, "ravlo: %s\nTry 'ravlo --help'.\n", error.c_str());
+        return 2;
+    }
+    if (options->help)
+    {
+        std::fputs(appUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options->version)
+    {
+        std::printf("ravlo %s\n", RAVLO_VERSION);
+        return 0;
+    }
+    std::error_code ec;
+    if (!options->content.empty())
+    {
+        if (!fs::is_directory(options->content / "data", ec) ||
+            !fs::is_directory(options->content / "scenes", ec))
+        {
+            std::fprintf(stderr, "ravlo: %s holds no data/ and scenes/ folders\n", options->content.c_str());
+            return 2;
+        }
+        setContentRoot(options->content);
+    }
+    fs::path out = options->out;
+    if (!options->script.empty())
+    {
+        if (!fs::is_regular_file(options->script, ec))
+        {
+            std::fprintf(stderr, "ravlo: no script file %s\n", options->script.c_str());
+            return 2;
+        }
+        if (out.empty())
+            out = options->script.has_parent_path() ? options->script.parent_path() : fs::path(".");
+        fs::path home = out / "scenario-user-data";
+        fs::remove_all(home, ec);
+        fs::create_directories(home, ec);
+        ::setenv("XDG_DATA_HOME", fs::absolute(home, ec).c_str(), 1);
+    }
+
+    App app(*options);
+    if (!app.ok())
+        return 1;
+    if (!options->script.empty())
+        return app.runScript(options->script, out);
+    if (!app.startFirstScene())
+        return 1;
+    return app.runLoop();
+}
+
+} // namespace engine

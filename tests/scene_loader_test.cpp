@@ -1,0 +1,262 @@
+// Scene files: the tree they build, references, includes, the order of creation steps, and every kind
+// of bad file ending in an error that names the file and the key, with nothing of the scene left.
+#include "engine/Log.h"
+#include "engine/Registry.h"
+#include "engine/SceneLoader.h"
+#include "engine/World.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::vector<std::string> journal;
+
+/// Notes its creation and start steps in `journal`; may deactivate another object when it starts.
+class LoaderProbe : public Component
+{
+  public:
+    std::string label;
+    Ref<GameObject> target;
+    Ref<LoaderProbe> buddy;
+    Ref<GameObject> deactivate;
+    /// Deactivates `deactivate` in the creation step instead of the start step.
+    bool early = false;
+
+    void awake() override
+    {
+        journal.push_back("awake " + label + (buddy ? " buddy=" + buddy->label : "") +
+                          (target ? " target=" + target->name() : ""));
+        if (early && deactivate)
+            deactivate->setActive(false);
+    }
+    void onEnable() override { journal.push_back("enable " + label); }
+    void start() override
+    {
+        journal.push_back("start " + label);
+        if (!early && deactivate)
+            deactivate->setActive(false);
+    }
+
+    static void describe(TypeBuilder<LoaderProbe>& type)
+    {
+        type.field("label", &LoaderProbe::label)
+            .field("target", &LoaderProbe::target)
+            .field("buddy", &LoaderProbe::buddy)
+            .field("deactivate", &LoaderProbe::deactivate)
+            .field("early", &LoaderProbe::early);
+    }
+};
+RAVLO_REGISTER_COMPONENT(LoaderProbe);
+
+const fs::path kFixtures = fs::path(RAVLO_SOURCE_DIR) / "tests" / "fixtures" / "scenes";
+
+using Files = std::map<std::string, std::string>;
+
+/// A scenes folder of its own, removed afterwards.
+class TempScenes
+{
+  public:
+    explicit TempScenes(const Files& files)
+    {
+        static int counter = 0;
+        folder_ = fs::temp_directory_path() /
+                  ("ravlo_scenes_" + std::to_string(::getpid()) + "_" + std::to_string(counter++)) / "scenes";
+        for (const auto& [name, text] : files)
+        {
+            fs::create_directories((folder_ / name).parent_path());
+            std::ofstream(folder_ / name) << text;
+        }
+    }
+    ~TempScenes() { fs::remove_all(folder_.parent_path()); }
+    const fs::path& folder() const { return folder_; }
+
+  private:
+    fs::path folder_;
+};
+
+std::vector<std::string> childNames(const GameObject& object)
+{
+    std::vector<std::string> names;
+    for (GameObject* kid : object.children())
+        names.push_back(kid->name());
+    return names;
+}
+
+} // namespace
+
+TEST(SceneLoader, BuildsTheTreeWithIncludesReferencesAndPlacement)
+{
+    World world;
+    journal.clear();
+    ASSERT_TRUE(loadSceneFile(world, kFixtures, "Tiny"));
+
+    GameObject* first = world.find("first");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(childNames(*first), (std::vector<std::string>{"kid0", "kid1", "kid2"}));
+    EXPECT_EQ(first->transform().position(), (Vec3{1, 2, 3}));
+    EXPECT_NEAR(first->child(0)->transform().localEulerAngles().z, 90, 1e-3);
+    EXPECT_NEAR(first->child(2)->transform().position().x, 1.5f, 1e-6);
+    EXPECT_EQ(world.find("second")->transform().localScale(), (Vec3{2, 2, 1}));
+    EXPECT_EQ(first->child(1)->tag(), "fromPart");
+    EXPECT_FALSE(first->child(1)->getComponent<LoaderProbe>()->enabled());
+    EXPECT_EQ(world.find("Main Camera")->tag(), "MainCamera");
+
+    auto* probe = first->getComponent<LoaderProbe>();
+    EXPECT_EQ(probe->buddy.get(), world.find("second")->getComponent<LoaderProbe>());
+    EXPECT_EQ(probe->target.get(), first->child(2));
+    EXPECT_EQ(world.findAll("off").size(), 1u);
+    EXPECT_EQ(world.find("off"), nullptr);
+}
+
+TEST(SceneLoader, CreationStepsRunInFileOrderAfterReferencesAndStartsHonourActiveFlags)
+{
+    World world;
+    journal.clear();
+    ASSERT_TRUE(loadSceneFile(world, kFixtures, "Tiny"));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"awake first buddy=second target=kid2", "enable first", "awake kid1",
+                                        "awake second", "enable second", "awake sleeper", "enable sleeper"}));
+    journal.clear();
+    world.step(1.0f / 60);
+    // "second" deactivates "sleeper" in its start step, so sleeper never starts; "off" never wakes.
+    EXPECT_EQ(journal, (std::vector<std::string>{"start first", "start second"}));
+    EXPECT_FALSE(world.findAll("sleeper")[0]->activeSelf());
+}
+
+TEST(SceneLoader, AnObjectDeactivatedByAnEarlierAwakeDoesNotWakeUntilActivated)
+{
+    TempScenes scenes(Files{{"S.json", R"({"objects": [
+        {"name": "a", "components": [{"type": "LoaderProbe", "label": "a", "deactivate": "b", "early": true}]},
+        {"name": "b", "id": "b", "components": [{"type": "LoaderProbe", "label": "b"}]}]})"}});
+    World world;
+    journal.clear();
+    buildSceneFile(world, scenes.folder(), "S");
+    EXPECT_EQ(journal, (std::vector<std::string>{"awake a", "enable a"}));
+    world.findAll("b")[0]->setActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"awake a", "enable a", "awake b", "enable b"}));
+}
+
+TEST(SceneLoader, BadFilesFailWithFileAndKeyPathAndLeaveNothingBehind)
+{
+    struct Case
+    {
+        const char* what;
+        std::map<std::string, std::string> files;
+        std::vector<std::string> expected;
+    };
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const std::vector<Case> cases = {
+        {"syntax",
+         {{"S.json", "{\"objects\": [\n {\"name\": \"a\",, }]}"}},
+         {"scenes/S.json", "syntax error", "line 2"}},
+        {"not an object", {{"S.json", "[1, 2]"}}, {"scenes/S.json: (top)"}},
+        {"unknown scene key", {{"S.json", R"({"objs": []})"}}, {"scenes/S.json: objs: unknown key"}},
+        {"scene name mismatch", {{"S.json", R"({"name": "T"})"}}, {"scenes/S.json: name:", "'T'"}},
+        {"unknown object key",
+         {{"S.json", R"({"objects": [{"name": "a", "colour": 1}]})"}},
+         {"scenes/S.json: objects[0].colour: unknown key"}},
+        {"unknown component",
+         {{"S.json", R"({"objects": [{"name": "a", "components": [{"type": "Nope"}]}]})"}},
+         {"objects[0].components[0].type", "unknown component type 'Nope'"}},
+        {"unknown field",
+         {{"S.json", R"({"objects": [{"components": [{"type": "LoaderProbe", "lable": "x"}]}]})"}},
+         {"objects[0].components[0].lable", "'LoaderProbe' has no field 'lable'"}},
+        {"wrong field type",
+         {{"S.json",
+           R"({"objects": [{}, {"children": [{"components": [{"type": "LoaderProbe", "label": 3}]}]}]})"}},
+         {"objects[1].children[0].components[0].label: expected a string"}},
+        {"wrong transform",
+         {{"S.json", R"({"objects": [{"name": "a", "position": [1, 2]}]})"}},
+         {"objects[0].position: expected a list of 3 numbers"}},
+        {"wrong active", {{"S.json", R"({"objects": [{"active": "yes"}]})"}}, {"objects[0].active"}},
+        {"dangling object reference",
+         {{"S.json", R"({"objects": [{"components": [{"type": "LoaderProbe", "target": "ghost"}]}]})"}},
+         {"objects[0].components[0].target", "no object with id 'ghost'"}},
+        {"component reference to an object without it",
+         {{"S.json", R"({"objects": [{"id": "x", "components": [{"type": "LoaderProbe", "buddy": "y"}]},
+                                      {"id": "y"}]})"}},
+         {"objects[0].components[0].buddy", "no component of the field's type"}},
+        {"duplicate id",
+         {{"S.json", R"({"objects": [{"id": "x"}, {"id": "x"}]})"}},
+         {"objects[1].id", "duplicate"}},
+        {"missing include",
+         {{"S.json", R"({"objects": [{"include": "parts/none.json"}]})"}},
+         {"objects[0].include", "no file"}},
+        {"include cycle",
+         {{"S.json", R"({"objects": [{"include": "a.json"}]})"},
+          {"a.json", R"({"objects": [{"include": "b.json"}]})"},
+          {"b.json", R"({"objects": [{"name": "fine"}, {"include": "a.json"}]})"}},
+         {"objects[0] > a.json > objects[0] > b.json > objects[1].include", "include cycle"}},
+        {"include leaving scenes/",
+         {{"S.json", R"({"objects": [{"include": "../secret.json"}]})"}},
+         {"is not a file inside scenes"}},
+        {"include through ..",
+         {{"S.json", R"({"objects": [{"include": "parts/../../x.json"}]})"}},
+         {"is not a file inside"}},
+        {"absolute include",
+         {{"S.json", R"({"objects": [{"include": "/etc/hostname"}]})"}},
+         {"is not a file inside"}},
+        {"include with extra keys",
+         {{"S.json", R"({"objects": [{"include": "a.json", "name": "x"}]})"}},
+         {"objects[0]", "only"}},
+        {"error inside an include names it",
+         {{"S.json", R"({"objects": [{"name": "ok"}, {"include": "parts/bad.json"}]})"},
+          {"parts/bad.json", R"({"objects": [{"components": [{"type": "Nope"}]}]})"}},
+         {"scenes/S.json: objects[1] > parts/bad.json > objects[0].components[0].type"}},
+        {"syntax error inside an include",
+         {{"S.json", R"({"objects": [{"include": "p.json"}]})"}, {"p.json", "{\"objects\": [}"}},
+         {"objects[0].include", "scenes/p.json: syntax error"}},
+        {"deep nesting",
+         {{"S.json", "{\"objects\": " + deep + "}"}},
+         {"scenes/S.json", "nested deeper than 256"}},
+        {"deep nesting in a field",
+         {{"S.json", R"({"objects": [{"components": [{"type": "LoaderProbe", "label": )" + deep + "}]}]}"}},
+         {"nested deeper than 256"}},
+        {"missing scene", {{"Other.json", "{}"}}, {"no file scenes/S.json"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempScenes scenes(c.files);
+        World world;
+        world.createObject("kept");
+        log::Capture capture;
+        EXPECT_FALSE(loadSceneFile(world, scenes.folder(), "S"));
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_TRUE(capture.lines()[0].error);
+        for (const std::string& part : c.expected)
+            EXPECT_NE(capture.lines()[0].text.find(part), std::string::npos) << capture.lines()[0].text;
+        ASSERT_EQ(world.roots().size(), 1u);
+        EXPECT_EQ(world.roots()[0]->name(), "kept");
+        world.step(1.0f / 60);
+    }
+}
+
+TEST(SceneLoader, BuildOrderAndSceneBuilderReplaceScenes)
+{
+    EXPECT_EQ(readBuildOrder(kFixtures), (std::vector<std::string>{"Tiny", "Stage", "Other"}));
+    {
+        TempScenes bad(Files{{"build.json", R"({"scenes": ["ok", "../up"]})"}});
+        log::Capture capture;
+        EXPECT_TRUE(readBuildOrder(bad.folder()).empty());
+        EXPECT_TRUE(capture.contains("plain scene name"));
+    }
+
+    World world;
+    world.setBuildOrder(readBuildOrder(kFixtures));
+    world.setSceneBuilder(sceneBuilderFor(kFixtures));
+    ASSERT_TRUE(world.loadSceneNow("Tiny"));
+    world.loadScene("Other");
+    world.step(1.0f / 60);
+    EXPECT_EQ(world.sceneName(), "Other");
+    EXPECT_EQ(world.find("first"), nullptr);
+    EXPECT_NE(world.find("otherThing"), nullptr);
+}
