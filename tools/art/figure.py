@@ -111,7 +111,10 @@ def vest(f):
     pen = geom.Pen((nw + 20, sy - 1))
     armpit_y = f.stations[1][0] + (22 if not f.adult else 26)
     pen.quad((nw + 22, armpit_y - 6), (f.side_x(armpit_y) + 2, armpit_y), 8)
-    pen.line((f.side_x(f.vest_bottom) + 3, f.vest_bottom))
+    for y, x in f.stations:
+        if armpit_y < y < f.vest_bottom:
+            pen.line((x + 2, y))
+    pen.line((f.side_x(f.vest_bottom) + 2, f.vest_bottom))
     half += pen.pts[1:] + [(0, f.vest_bottom + 2)]
     return geom.round_corners(geom.sym(half), 6)
 

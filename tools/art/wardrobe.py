@@ -2,6 +2,7 @@
 import os
 from xml.sax.saxutils import escape
 
+import figure as fig
 import geom
 import items
 import svg
@@ -21,6 +22,21 @@ def frames():
     return {key: around(geom.union_box(bs), 4) for key, bs in boxes.items()}
 
 
+def uncovered(f, group, elements):
+    """Points of the plain vest / shorts that a top, bottom or long garment leaves showing."""
+    bases = {"ust": [fig.vest(f)], "alt": [fig.shorts(f)], "uzun": [fig.vest(f), fig.shorts(f)]}.get(group, [])
+    cover = [e["pts"] for e in elements if e["tag"] == "path" and e["closed"] and e["fill"] != "none"]
+    missed = []
+    for base in bases:
+        x0, y0, x1, y1 = geom.bbox(base)
+        for yi in range(int(y0), int(y1) + 1, 4):
+            for xi in range(int(x0), int(x1) + 1, 4):
+                p = (xi, yi)
+                if geom.point_in(base, p) and not any(geom.point_in(c, p) for c in cover):
+                    missed.append(p)
+    return missed
+
+
 def icon(elements):
     x0, y0, x1, y1 = svg.box_of(elements, pad_outline=False)
     s = ICON_FILL / max(x1 - x0, y1 - y0)
@@ -35,6 +51,9 @@ def write_all(data_dir):
         who = "the child" if f.key == "ravlo" else "the mother"
         for name, kind, group, build in entries:
             els = build(f)
+            missed = uncovered(f, group, els)
+            if missed:
+                raise SystemExit(f"{name} leaves the underclothes showing at {missed[:6]}")
             emit(name + "_yer", frame[(f.key, group)], els, f"{who}'s {kind}, worn", "Items: worn sprites",
                  rig=f.key, order=items.GROUP_ORDER[group], note=group)
             icon_els, k = icon(build(f.variant(for_icon=True)))

@@ -1,0 +1,47 @@
+// Turns a press held on a UI control into one long-press event. A press that stays down longer than
+// durationThreshold fires once; a released press still fires when the finger, held again without a
+// new press, is near where it began after the threshold (the drift check). Leaving the control cancels
+// everything until the next press. Item buttons get one each, made by code.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Math.h"
+#include "engine/Registry.h"
+
+/// Long-press detector for a UI control (component "LongPressEventTrigger").
+class LongPressEventTrigger : public engine::Component
+{
+  public:
+    /// Seconds a press must last (strictly longer) before the long press fires.
+    float durationThreshold = 0.25f;
+    /// Fired once per long press; listeners run in the order added.
+    engine::Event onLongPress;
+    /// The pointer is over the control.
+    bool isPointerEnter = false;
+    /// A press on the control is under way (true before any press, so nothing fires).
+    bool isPointerDown = true;
+    /// The current press has fired (true before any press).
+    bool longPressTriggered = true;
+    /// Game time in seconds at which the current press began.
+    float timePressStarted = 0;
+    /// The pointer left the control since the press: every per-frame check waits for the next press.
+    bool needClick = false;
+    /// World point (x, y) where the press began.
+    engine::Vec2 firstPos;
+    /// World point (x, y) of the held finger in the last drift check.
+    engine::Vec2 lastPos;
+
+    void start() override;
+    void update() override;
+    void onPointerDown(const engine::PointerEvent& event) override;
+    void onPointerUp(const engine::PointerEvent& event) override;
+    void onPointerEnter(const engine::PointerEvent& event) override;
+    void onPointerExit(const engine::PointerEvent& event) override;
+    void onPointerClick(const engine::PointerEvent& event) override;
+
+    static void describe(engine::TypeBuilder<LongPressEventTrigger>& type);
+
+  private:
+    engine::Vec2 worldPoint(engine::Vec2 screen) const;
+};
