@@ -23,6 +23,7 @@ NOTES = """## Layout notes
 
 Where this set differs from, or adds to, the starting layout in design.md:
 
+- The group table and the sorting orders are design.md's, unchanged.
 - Front hair is part of the head sprite (`<p>head`, order 9); nothing is drawn at order 11. Eyes and mouth
   (order 10) lie over the face below the fringe.
 - `<p>eyes` and `<p>mouth` / `<p>mouth_open` are drawn upright (rotation 0). They are positioned by the
@@ -30,6 +31,11 @@ Where this set differs from, or adds to, the starting layout in design.md:
   give them local rotation 180 and the local position of (offset - neck offset) turned by 180 degrees.
 - The pupils sit 0.02 below the eye-white centres at rest; the whites leave about 0.08 of travel each way.
 - Body areas hold no rotation: hats and glasses stay level while the head tilts its few degrees.
+- `<p>body` shows the plain vest and shorts too, so a garment worn without its base sprite still has
+  underclothes beneath; the generator refuses any top, bottom or long garment that leaves a point of the
+  vest or shorts it must hide uncovered (tops the vest, bottoms the shorts, long garments both).
+- `ch1` / `ch2` are centred on the figure's rig root (the same point as the rig's), waving with the right
+  arm; `ch1_glow` / `ch2_glow` share their size and centre.
 - `<p>silhouette` covers body, head and back hair (not the clothes); its centre is the rig root, so the
   trigger collider built from it needs no offset.
 - The area frames are the union of the group's items (plus a 0.04 margin), so the frame centre is the
@@ -83,6 +89,17 @@ def write(path, frames):
             vbs = " ".join(svg.fmt(v) for v in vb)
             out.append(f"| {who} | `{group}` | {vbs} | {num(x)} | {num(y)} | {items.GROUP_ORDER[group]} | "
                        f"({num(x)}, {num(y + ROOT_Y)}, 0) |")
+    out.append("")
+    out.append("Base sprites hang under their area (child 0), so their local position is their rig offset minus the")
+    out.append("area's:\n")
+    out.append("| base sprite | area | local position |")
+    out.append("|---|---|---|")
+    layers = {e["name"]: e for e in REGISTER if e["section"].startswith("Rig:")}
+    for who, prefix in (("ravlo", "ravlo_"), ("mom", "mom_")):
+        for group in ("ust", "alt"):
+            bx, by = offset(layers[f"{prefix}base_{group}"]["viewbox"])
+            ax, ay = offset(frames[(who, group)])
+            out.append(f"| `{prefix}base_{group}` | {who} `{group}` | ({num(bx - ax)}, {num(by - ay)}) |")
     out.append("")
     out.append("## Trigger outline\n")
     out.append("The whole-figure trigger collider of \"ravlo\" is built from the outline of `ravlo_silhouette`, that")

@@ -310,28 +310,28 @@ def backgrounds():
 # Controls -------------------------------------------------------------------------------------------
 
 def controls():
-    emit("open_left", centred(130, 130), icons.round_button(60, pal.CORAL, icons.hanger(-6, -4, 70) +
+    emit("open_left", centred(130, 130), icons.round_button(56, pal.CORAL, icons.hanger(-6, -4, 70) +
                                                             icons.arrow(36, 24, 26, 1)),
          "left box's open button: hanger and an arrow", "Wardrobe room")
-    emit("open_right", centred(130, 130), icons.round_button(60, pal.MINT, icons.bow(4, -4, 64, pal.PINK) +
+    emit("open_right", centred(130, 130), icons.round_button(56, pal.MINT, icons.bow(4, -4, 64, pal.PINK) +
                                                              icons.arrow(-36, 24, 26, -1)),
          "right box's open button: a bow and an arrow", "Wardrobe room")
-    emit("back_button", centred(130, 130), icons.round_button(60, pal.SKY, icons.house(0, 0, 66)), "back: a house",
+    emit("back_button", centred(130, 130), icons.round_button(56, pal.SKY, icons.house(0, 0, 66)), "back: a house",
          "Wardrobe room")
-    emit("take_photo_button", centred(150, 150), icons.round_button(70, pal.BERRY, icons.camera(0, 2, 78)),
+    emit("take_photo_button", centred(150, 150), icons.round_button(66, pal.BERRY, icons.camera(0, 2, 78)),
          "take a photo: a camera", "Wardrobe room")
-    emit("photo_room_button", centred(150, 150), icons.round_button(70, pal.LILAC, icons.mirror(0, 0, 84)),
+    emit("photo_room_button", centred(150, 150), icons.round_button(66, pal.LILAC, icons.mirror(0, 0, 84)),
          "to the photo room: a magic mirror", "Wardrobe room")
-    emit("close_button", centred(150, 150), icons.round_button(70, pal.CORAL, icons.cross(0, 0, 70)),
+    emit("close_button", centred(150, 150), icons.round_button(66, pal.CORAL, icons.cross(0, 0, 70)),
          "close the photo page: a round cross", "Photo corner")
-    shutter = [C(0, 5, 76, pal.shade(pal.WHITE, 0.2), True), C(0, 0, 76, pal.WHITE, True),
+    shutter = [C(0, 5, 72, pal.shade(pal.WHITE, 0.2), True), C(0, 0, 72, pal.WHITE, True),
                C(0, 0, 58, pal.CORAL, True), C(0, 0, 44, pal.shade(pal.CORAL, -0.2))]
     for i in range(6):
         blade = geom.rotate([(0, 0), (40, -8), (30, 26)], (0, 0), i * 60)
         shutter.append(P(blade, pal.CORAL, stroke=True, sw=0.5, opacity="0.5"))
     shutter.append(C(-16, -18, 10, pal.WHITE, opacity="0.8"))
     emit("shutter_button", centred(160, 160), shutter, "photo room's shutter button", "Photo corner")
-    emit("play_button", centred(240, 240), icons.round_button(112, pal.LEAF, icons.play_triangle(8, 0, 120)),
+    emit("play_button", centred(240, 240), icons.round_button(106, pal.LEAF, icons.play_triangle(8, 0, 120)),
          "big play button", "Chooser and shell")
     emit("camera_checker", centred(20, 20), [R(-10, -10, 20, 20, pal.OUTLINE)], "camera checker (drawn with alpha 0)",
          "Wardrobe room")
@@ -409,7 +409,7 @@ def wardrobe_boxes():
 
 
 def photo_frame():
-    outer = geom.rect(-492, -342, 492, 342, 24)
+    outer = geom.rect(-490, -340, 490, 336, 24)
     hole = geom.rect(-450, -310, 450, 240, 6)
     els = [P(geom.translate(outer, 8, 10), pal.OUTLINE, opacity="0.25", holes=[geom.translate(hole, 8, 10)]),
            P(outer, pal.WHITE, stroke=True, holes=[hole]),
@@ -417,7 +417,7 @@ def photo_frame():
     for x, c in ((-300, pal.CORAL), (-200, pal.SUN), (200, pal.MINT), (300, pal.SKY)):
         els.append(P(geom.heart(x, 292, 18) if x < 0 else geom.star(x, 292, 22, 0.5, soft=2), c, stroke=True, sw=0.8))
     for x, a in ((-420, -28), (420, 28)):
-        tape = geom.rotate(geom.rect(x - 70, -356, x + 70, -312, 4), (x, -334), a)
+        tape = geom.rotate(geom.rect(x - 56, -344, x + 56, -308, 4), (x, -326), a)
         els.append(P(tape, pal.PASTEL_PINK, opacity="0.8"))
     emit("photo_frame", centred(1000, 700), els,
          "polaroid frame; transparent 9 x 5.5 window centred 0.35 above the centre", "Photo corner")
