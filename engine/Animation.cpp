@@ -11,6 +11,12 @@
 namespace engine
 {
 
+namespace
+{
+/// Times this close to an end count as there (frame times do not add up exactly in floats).
+constexpr float kEndTolerance = 1e-4f;
+} // namespace
+
 void AnimationState::setTime(float seconds)
 {
     time_ = seconds;
@@ -167,12 +173,12 @@ void Animation::advance(float dt)
         bool finished = false;
         if (!state.clip_ || state.clip_->wrap == WrapMode::Once)
         {
-            if (state.speed_ > 0 && state.time_ >= state.length())
+            if (state.speed_ > 0 && state.time_ >= state.length() - kEndTolerance)
             {
                 state.time_ = state.length();
                 finished = true;
             }
-            else if (state.speed_ < 0 && state.time_ <= 0)
+            else if (state.speed_ < 0 && state.time_ <= kEndTolerance)
             {
                 state.time_ = 0;
                 finished = true;
