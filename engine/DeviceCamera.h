@@ -44,6 +44,7 @@ std::unique_ptr<CameraDevice> createV4l2Camera();
 class HeadlessCamera : public CameraDevice
 {
   public:
+    /// Starts with no camera (as after setNone()).
     HeadlessCamera();
     ~HeadlessCamera() override;
     /// No camera: streams deliver nothing.
