@@ -297,7 +297,7 @@ TEST_F(RenderTest, CaptureReadsBackTheDrawnFrameFromTheBottomLeft)
     EXPECT_EQ(whole.height, 720);
 }
 
-TEST_F(RenderTest, VectorSpritesKeepTheirWorldSizeAndStaySharpWhenMagnified)
+TEST_F(RenderTest, VectorSpritesKeepTheirWorldSizeOnEveryScreen)
 {
     struct Case
     {
@@ -315,17 +315,24 @@ TEST_F(RenderTest, VectorSpritesKeepTheirWorldSizeAndStaySharpWhenMagnified)
         Image shown = frame();
         float unit = static_cast<float>(c.height) / (2 * c.orthographicSize);
         EXPECT_FLOAT_EQ(renderer->pixelsPerUnit(), unit);
-
-        int row = shown.height / 2, drawn = 0, blended = 0;
+        int row = shown.height / 2, drawn = 0;
         for (int x = 0; x < shown.width; ++x)
-        {
-            Rgb rgb = colourAt(shown, x, row);
-            drawn += rgb != kBlack;
-            blended += rgb != kBlack && !near(rgb, kRed, 8) && !near(rgb, kBlue, 8);
-        }
+            drawn += colourAt(shown, x, row) != kBlack;
         EXPECT_NEAR(drawn, 2 * unit, 2);
-        EXPECT_LE(blended, 2) << "the red-blue edge is rasterised for the screen, not stretched";
     }
+}
+
+TEST_F(RenderTest, VectorSpritesAreRasterisedForTheScreenNotStretched)
+{
+    // A stripe 0.6 source pixels wide: at source size it only tints one pixel; rasterised for 480 px
+    // per unit (4.8 screen pixels per source pixel) it is almost 3 pixels of pure green.
+    camera->orthographicSize = 0.75f;
+    addSprite("render_stripe", {0, 0, 0}, 0);
+    Image shown = frame();
+    int green = 0;
+    for (int x = 0; x < shown.width; ++x)
+        green += near(colourAt(shown, x, shown.height / 2), {0, 255, 0}, 20);
+    EXPECT_GE(green, 2);
 }
 
 TEST_F(RenderTest, SixtySpritesDrawInOneFrame)
