@@ -45,7 +45,6 @@ class Button : public Component
     UiImage* target() const;
     void showPressed(bool pressed);
     bool pressed_ = false;
-    bool over_ = false;
 };
 
 } // namespace engine

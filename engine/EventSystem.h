@@ -62,21 +62,24 @@ class EventSystem : public System
     static Vec2 screenCenter(const RectTransform& rect);
 
   private:
-    void press(World& world, PointerEvent& event);
-    void move(World& world, PointerEvent& event);
-    void release(World& world, PointerEvent& event);
-    void updateHover(const std::vector<GameObject*>& chain, const PointerEvent& event);
+    void press(PointerEvent& event, const std::vector<Ref<GameObject>>& chain);
+    void move(PointerEvent& event);
+    void release(PointerEvent& event, const std::vector<Ref<GameObject>>& releaseChain);
+    void updateHover(const std::vector<Ref<GameObject>>& chain, const PointerEvent& event);
     void exitAll(const PointerEvent& event);
     void wheel(World& world);
 
     Ref<GameObject> pressHit_;
+    std::vector<Ref<GameObject>> pressChain_;
     Ref<GameObject> pressed_;
     Ref<GameObject> drag_;
     std::vector<Ref<GameObject>> hovered_;
     Vec2 pressPosition_;
     Vec2 lastPosition_;
+    int pressFinger_ = -1;
     bool pressActive_ = false;
     bool dragBegun_ = false;
+    bool dragSearched_ = false;
     bool upSent_ = false;
     bool pointerOverUi_ = false;
 };

@@ -82,12 +82,14 @@ class ScrollRect : public Component
     Rect contentBounds() const;
     void moveContent(Vec2 viewDelta);
     Vec2 clampOffset() const;
+    Vec2 axisMask(Vec2 v) const;
     void updateScrollbar();
 
     bool dragging_ = false;
     Vec3 lastDragWorld_{};
     Vec2 velocity_{};
-    Vec3 lastContentPosition_{};
+    Vec2 dragMoved_{};
+    Vec2 lastContentOffset_{};
     bool contentSeen_ = false;
 };
 
