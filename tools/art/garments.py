@@ -10,7 +10,7 @@ import figure as fig
 import geom
 import palette as pal
 import patterns
-from svg import C, E, P, outlined, stroke_line
+from svg import C, E, P, moved, outlined, stroke_line
 
 
 def piece(pts, colour, pattern=None):
@@ -323,10 +323,16 @@ def bow_shape(cx, cy, size, colour):
     return els
 
 
+ICON_PAIR_SHIFT = {-1: (30, -16), 1: (-12, 8)}
+
+
 def shoes(f, kind, colour, accent=pal.WHITE, pattern=None):
+    """A pair of shoes on the feet; on an icon the pair stands closer, one shoe behind the other."""
     fx, fy, rx, ry = f.foot
-    els = []
+    pair = []
     for side in (-1, 1):
+        els = []
+        pair.append(els)
         x = side * fx
         sole_y = fy + ry + 2
         if kind == "sneakers":
@@ -369,7 +375,9 @@ def shoes(f, kind, colour, accent=pal.WHITE, pattern=None):
                 els.append(outlined(geom.rect(bx - 8, fy - 9, bx + 8, fy + 1, 3), accent, sw=0.6))
         else:
             raise ValueError(kind)
-    return els
+    if f.for_icon:
+        pair = [[moved(e, *ICON_PAIR_SHIFT[side]) for e in els] for side, els in zip((-1, 1), pair)]
+    return pair[0] + pair[1]
 
 
 # Accessories -----------------------------------------------------------------------------------------

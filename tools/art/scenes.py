@@ -185,13 +185,13 @@ def frame_picture(cx, cy, w, h):
     return els
 
 
-def tree(cx, base_y, s=1.0):
+def tree(cx, base_y, s=1.0, inset=6.0):
     els = [outlined(geom.round_corners([(cx - 30 * s, base_y), (cx - 22 * s, base_y - 260 * s), (cx + 22 * s, base_y - 260 * s),
                                         (cx + 30 * s, base_y)], 10), pal.BROWN)]
     for dx, dy, r in ((-90, -300, 110), (90, -300, 110), (0, -390, 130), (-40, -250, 100), (60, -240, 95)):
         els.append(C(cx + dx * s, base_y + dy * s, r * s, pal.LEAF, True))
     for dx, dy, r in ((-90, -300, 110), (90, -300, 110), (0, -390, 130), (-40, -250, 100), (60, -240, 95)):
-        els.append(C(cx + dx * s, base_y + dy * s, r * s - 6, pal.LEAF))
+        els.append(C(cx + dx * s, base_y + dy * s, r * s - inset, pal.LEAF))
     for dx, dy in ((-100, -320), (50, -400), (100, -270), (-20, -230), (-60, -420), (130, -340)):
         els.append(C(cx + dx * s, base_y + dy * s, 14 * s, pal.RED, True, sw=0.7))
     return els
@@ -261,7 +261,7 @@ def backgrounds():
     rng = random.Random(3)
     defs = [svg.linear_gradient("g", 0, 0, 0, H, [(0, pal.PASTEL_LEMON, None), (1, pal.PASTEL_PEACH, None)])]
     els = [R(0, 0, W, H, "url(#g)")]
-    els += sparkles(rng, 90, (0, 0, W, H), [pal.CORAL, pal.SUN, pal.MINT, pal.SKY, pal.PINK, pal.LILAC],
+    els += sparkles(rng, 140, (0, 0, W, H), [pal.CORAL, pal.SUN, pal.MINT, pal.SKY, pal.PINK, pal.LILAC], 16, 34,
                     avoid=(780, 200, 1620, 800))
     emit("splash_bg", FULL, els, "splash background: warm gradient with confetti", "Chooser and shell", defs=defs)
 
@@ -292,15 +292,15 @@ def backgrounds():
 
     k = 0.06
     defs = [svg.linear_gradient("s", 0, 0, 0, 36, [(0, "#8fd3ff", None), (1, "#dff4ff", None)])]
-    els = [R(0, 0, 100, 56.25, "url(#s)"), C(14, 10, 6, pal.SUN, True)]
-    els += cloud(44, 9, 5) + cloud(78, 13, 4)
+    els = [R(0, 0, 100, 56.25, "url(#s)"), C(50, 10, 6, pal.SUN, True)]
+    els += cloud(30, 9, 5) + cloud(76, 8, 4)
     els.append(P(geom.ellipse(20, 38, 40, 12), "#b3e393", stroke=True))
     els.append(P(geom.ellipse(80, 38, 36, 10), "#bfe8a0", stroke=True))
     els.append(R(0, 36, 100, 20.25, pal.GRASS))
     path = [(44, 56.25), (56, 56.25), (52, 36), (49, 36)]
     els.append(P(path, "#f3e6d3", stroke=True))
     for cx, cy, s in ((12, 36, 0.06), (88, 37, 0.05), (70, 36, 0.04)):
-        els += tree(cx, cy, s)
+        els += tree(cx, cy, s, inset=0.35)
     for x in (30, 36, 64, 74, 92):
         els += flower(x, 46 + (x % 5), 1.6, pal.PINK if x % 2 else pal.SUN)
     emit("camera_placeholder", (0, 0, 100, 56.25), els, "photo room backdrop without a camera: a sunny park (16:9)",

@@ -55,6 +55,20 @@ def G(children, transform=None, **attrs):
     return {"tag": "g", "children": children, "transform": transform, "attrs": attrs, "pts": pts}
 
 
+def moved(e, dx, dy):
+    """A copy of element e shifted by (dx, dy)."""
+    out = dict(e, pts=geom.translate(e["pts"], dx, dy))
+    if "holes" in e:
+        out["holes"] = [geom.translate(h, dx, dy) for h in e["holes"]]
+    if "c" in e:
+        out["c"] = (e["c"][0] + dx, e["c"][1] + dy)
+    if "xy" in e:
+        out["xy"] = (e["xy"][0] + dx, e["xy"][1] + dy)
+    if e["tag"] == "g":
+        raise ValueError("groups are not moved")
+    return out
+
+
 def stroke_line(pts, stroke=True, sw=1.0, **attrs):
     return P(pts, fill="none", stroke=stroke, sw=sw, closed=False, **attrs)
 
