@@ -196,7 +196,7 @@ def face_elements(f):
 
 
 def front_hair_child(f):
-    hx, hy = f.head_c
+    _, hy = f.head_c
     pen = geom.Pen((-104, -140))
     pen.arc((0, hy - 6), 108, 175, 365, 40, ry=104)
     pen.line((104, -140))
@@ -214,7 +214,7 @@ def front_hair_child(f):
 
 
 def front_hair_mom(f):
-    hx, hy = f.head_c
+    _, hy = f.head_c
     pen = geom.Pen((-82, -225))
     pen.arc((0, hy - 6), 84, 172, 368, 40, ry=92)
     pen.line((82, -225))
@@ -234,7 +234,7 @@ def head_elements(f):
 
 
 def hair_back_elements(f):
-    hx, hy = f.head_c
+    _, hy = f.head_c
     if not f.adult:
         els = [outlined(geom.ellipse(0, hy - 4, 110, 102), f.hair)]
         for side in (-1, 1):

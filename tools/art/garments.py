@@ -6,11 +6,10 @@ never cross an outline.
 """
 import math
 
-import figure as fig
 import geom
 import palette as pal
 import patterns
-from svg import C, E, P, moved, outlined, stroke_line
+from svg import C, P, moved, outlined, stroke_line
 
 
 def piece(pts, colour, pattern=None):
@@ -271,7 +270,7 @@ def coat(f, colour, pattern=None, hem_y=None, collar=None, belt=None, toggles=Fa
 
 def jumpsuit(f, colour, pattern=None, belt=None, sleeve=0.3, flare=10.0):
     els = sleeves(f, sleeve, colour, pattern)
-    legs, wy, hem_y = trousers_outline(f, 1.0, fit=8, flare=flare, top_y=f.waist_y - 10)
+    legs, _, _ = trousers_outline(f, 1.0, fit=8, flare=flare, top_y=f.waist_y - 10)
     els += piece(legs, colour, pattern)
     body = bodice(f, f.waist_y + 4, "vee", 7)
     els += piece(body, colour, pattern)
@@ -366,7 +365,7 @@ def shoes(f, kind, colour, accent=pal.WHITE, pattern=None):
             els.append(P(pts, colour, stroke=True, holes=holes))
             els += low_shoe_opening(f, side, colour)
             els += trim_band(pts, sole_y - 7, sole_y + 8, pal.shade(colour, 0.3) if kind == "pumps" else accent)
-            bx, by = x + side * 4, fy - ry + 8
+            bx = x + side * 4
             if kind == "sandals":
                 els.append(P(geom.star(bx, fy - 8, 7, 0.5, soft=1), pal.SUN, stroke=True, sw=0.5))
             elif kind == "flats":
@@ -469,12 +468,12 @@ def glasses(f, kind, colour, lens=pal.WHITE, lens_opacity="0.35"):
 
 
 def head_top(f):
-    hx, hy = f.head_c
+    _, hy = f.head_c
     return hy - f.head_ry - (14 if not f.adult else 10)
 
 
 def hat(f, kind, colour, accent=pal.WHITE, pattern=None):
-    hx, hy = f.head_c
+    _, hy = f.head_c
     rx = f.head_rx
     top = head_top(f)
     els = []

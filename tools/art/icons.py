@@ -2,7 +2,7 @@
 import geom
 import palette as pal
 import svg
-from svg import C, E, P, outlined, stroke_line
+from svg import C, P, outlined, stroke_line
 
 
 def round_button(r, colour, icon, cx=0.0, cy=0.0):

@@ -9,7 +9,6 @@ import items
 import palette as pal
 import patterns
 import svg
-from rigs import silhouette_elements
 from sprites import emit
 from svg import C, E, G, P, R, outlined, stroke_line
 
@@ -140,7 +139,6 @@ def wardrobe_furniture(x0, y0, x1, y1):
 
 
 def bedroom():
-    rng = random.Random(11)
     wall = "#ffe6d8"
     els = [R(0, 0, W, 660, wall)]
     for x in range(0, W, 120):
@@ -203,7 +201,6 @@ def flower(cx, cy, r, colour):
 
 
 def garden():
-    rng = random.Random(5)
     defs = [svg.linear_gradient("sky", 0, 0, 0, 600, [(0, "#a5dcff", None), (1, "#e6f7ff", None)])]
     els = [R(0, 0, W, 620, "url(#sky)")]
     sun_c = (330, 150)
