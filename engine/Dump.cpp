@@ -65,7 +65,7 @@ std::string currentMusic(World& world)
         for (auto later = events.rbegin(); later != it; ++later)
             if (later->kind == AudioEvent::Kind::Stop && later->source == it->source)
                 return {};
-        return it->clip;
+        return audio->isPlaying(it->source) ? it->clip : std::string();
     }
     return {};
 }

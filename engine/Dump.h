@@ -21,8 +21,8 @@ nlohmann::json dumpObject(const GameObject& object);
 /// dumps resolve sound indices; empty when there is no such object, list or entry.
 std::string clipNameAt(const World& world, const std::string& listField, int index);
 
-/// Name of the clip the music plays now: the last clip started with play() on a source that was not
-/// stopped after; empty when none.
+/// Name of the clip the music plays now: the last clip started with play(), while its source still
+/// plays it (not stopped, not ended); empty when none.
 std::string currentMusic(World& world);
 
 /// The whole dump: {"scene", "game", "objects", "sounds", "music", "log"}.

@@ -51,17 +51,22 @@ namespace
 
 // ---- words and values ----
 
-/// Splits at white space; double quotes group (and stay in the word), \" escapes a quote.
+/// Splits at white space; double quotes and brackets group (and stay in the word), \" escapes a quote.
 std::vector<std::string> splitWords(const std::string& line)
 {
     std::vector<std::string> words;
     std::string word;
     bool quoted = false;
     bool inWord = false;
+    int brackets = 0;
     for (size_t i = 0; i < line.size(); ++i)
     {
         char c = line[i];
-        if (!quoted && std::isspace(static_cast<unsigned char>(c)))
+        if (!quoted && (c == '[' || c == '{'))
+            ++brackets;
+        else if (!quoted && (c == ']' || c == '}'))
+            --brackets;
+        if (!quoted && brackets <= 0 && std::isspace(static_cast<unsigned char>(c)))
         {
             if (inWord)
                 words.push_back(word);
@@ -82,6 +87,8 @@ std::vector<std::string> splitWords(const std::string& line)
     }
     if (quoted)
         throw std::invalid_argument("a quote is not closed");
+    if (brackets > 0)
+        throw std::invalid_argument("a bracket is not closed");
     if (inWord)
         words.push_back(word);
     return words;
@@ -426,7 +433,7 @@ class LineParser
         else
         {
             Path path = parsePath(first);
-            if (path.segments.empty())
+            if (path.segments.empty() && path.root != Path::Root::Pref)
                 throw std::invalid_argument("expected PATH.FIELD, not '" + first + "'");
             condition.subject = first;
             condition.op = take("a comparison");
