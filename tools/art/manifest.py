@@ -86,7 +86,7 @@ def write(path, frames):
         for group in ("ust", "alt", "uzun", "ayakkabi", "kolye", "gozluk", "sapka", "canta"):
             vb = frames[(who, group)]
             x, y = offset(vb)
-            vbs = " ".join(svg.fmt(v) for v in vb)
+            vbs = " ".join(svg.exact(v) for v in vb)
             out.append(f"| {who} | `{group}` | {vbs} | {num(x)} | {num(y)} | {items.GROUP_ORDER[group]} | "
                        f"({num(x)}, {num(y + ROOT_Y)}, 0) |")
     out.append("")
@@ -105,15 +105,14 @@ def write(path, frames):
     out.append("The whole-figure trigger collider of \"ravlo\" is built from the outline of `ravlo_silhouette`, that")
     out.append("of \"ravlo_mom\" from `mom_silhouette`, each centred on the root (offset (0, 0)).\n")
     out.append("## Sprites\n")
-    section = None
-    for e in REGISTER:
-        if e["section"] != section:
-            section = e["section"]
-            out.append(f"\n### {section}\n")
-            out.append("| sprite | viewBox (user units) | size (world) | what |")
-            out.append("|---|---|---|---|")
-        vb = e["viewbox"]
-        out.append(f"| `{e['name']}` | {' '.join(svg.fmt(v) for v in vb)} | {size(vb)} | {e['desc']} |")
+    sections = list(dict.fromkeys(e["section"] for e in REGISTER))
+    for section in sections:
+        out.append(f"\n### {section}\n")
+        out.append("| sprite | viewBox (user units) | size (world) | what |")
+        out.append("|---|---|---|---|")
+        for e in sorted((e for e in REGISTER if e["section"] == section), key=lambda e: e["name"]):
+            vb = e["viewbox"]
+            out.append(f"| `{e['name']}` | {' '.join(svg.exact(v) for v in vb)} | {size(vb)} | {e['desc']} |")
     out.append("")
     out.append(NOTES)
     with open(path, "w", encoding="utf-8") as f:

@@ -19,6 +19,11 @@ def fmt(v):
     return "0" if s == "-0" else s
 
 
+def exact(v):
+    """A number as short as it can be written without rounding (for viewBox sizes)."""
+    return f"{v:.6g}"
+
+
 def path_d(pts, closed=True):
     d = "M" + " ".join(f"{fmt(x)} {fmt(y)}" for x, y in pts[:1])
     d += "L" + " ".join(f"{fmt(x)} {fmt(y)}" for x, y in pts[1:])
@@ -138,9 +143,8 @@ def radial_gradient(gid, cx, cy, r, stops):
 
 
 def document(viewbox, elements, defs=(), k=1.0):
-    x, y, w, h = viewbox
-    head = (f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="{fmt(x)} {fmt(y)} {fmt(w)} {fmt(h)}" '
-            f'width="{fmt(w)}" height="{fmt(h)}">\n')
+    x, y, w, h = (exact(v) for v in viewbox)
+    head = f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="{x} {y} {w} {h}" width="{w}" height="{h}">\n'
     d = ""
     if defs:
         d = "  <defs>\n" + "".join(f"    {g}\n" for g in defs) + "  </defs>\n"

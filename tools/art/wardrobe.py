@@ -54,7 +54,8 @@ def write_all(data_dir):
             missed = uncovered(f, group, els)
             if missed:
                 raise SystemExit(f"{name} leaves the underclothes showing at {missed[:6]}")
-            emit(name + "_yer", frame[(f.key, group)], els, f"{who}'s {kind}, worn", "Items: worn sprites",
+            emit(name + "_yer", frame[(f.key, group)], els, f"{who}'s {kind}, worn on area \"{group}\" (frame and order in Body areas)",
+                 "Items: worn sprites",
                  rig=f.key, order=items.GROUP_ORDER[group], note=group)
             icon_els, k = icon(build(f.variant(for_icon=True)))
             emit(name, (0, 0, ICON_SIZE, ICON_SIZE), icon_els, f"{who}'s {kind}, panel icon", "Items: icons", k=k)
