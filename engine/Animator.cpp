@@ -140,6 +140,8 @@ void readTransitions(const DataCursor& list, AnimatorController& data)
             entry["duration"].fail("a duration cannot be negative");
         if (entry.has("ease"))
             transition.ease = readEase(entry["ease"]);
+        if (transition.conditions.empty() && !transition.hasExitTime)
+            entry.fail("a transition needs conditions or an exit time");
         data.transitions.push_back(transition);
     }
 }
@@ -324,8 +326,6 @@ bool Animator::hasParameter(const std::string& name) const
 bool Animator::conditionsHold(const ControllerTransition& transition) const
 {
     if (transition.hasExitTime && current_.normalized() < transition.exitTime)
-        return false;
-    if (transition.conditions.empty() && !transition.hasExitTime)
         return false;
     return std::all_of(transition.conditions.begin(), transition.conditions.end(),
                        [&](const TransitionCondition& condition)
