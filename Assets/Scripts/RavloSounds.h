@@ -1,0 +1,27 @@
+// The child's voice with a moving mouth: one call plays the voice clip and keeps the mouth talking for
+// exactly the clip's length.
+#pragma once
+
+#include "engine/AudioSource.h"
+#include "engine/Component.h"
+#include "engine/Registry.h"
+#include "engine/Routine.h"
+
+/// The character voice component; its object carries an Animator with the bool "mouth".
+class RavloSounds : public engine::Component
+{
+  public:
+    /// The voice line to play.
+    engine::AudioClip clip;
+
+    void start() override;
+    /// Starts one run of the mouth routine and returns at once (bound to a control on the character).
+    void headSound();
+    /// Mouth on, voice played once, wait the clip's length, mouth off.
+    engine::Routine mouthAnim();
+
+    static void describe(engine::TypeBuilder<RavloSounds>& type);
+
+  private:
+    engine::Ref<engine::AudioSource> source_;
+};

@@ -1,0 +1,35 @@
+// The device camera's live picture behind the character in the photo room, stretched to the view's
+// width and kept upright whatever way the camera turns its frames.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/DeviceCamera.h"
+#include "engine/Math.h"
+#include "engine/Registry.h"
+#include "engine/Sprite.h"
+
+#include <memory>
+
+/// The webcam backdrop on "CamPhoto" (a SurfaceRenderer one unit wide).
+class WebCamPhotoCamera : public engine::Component
+{
+  public:
+    /// Own world rotation when the component started.
+    engine::Quat baseRotation;
+    /// The live camera image; unset until InitCam. The scene flow stops it on leaving the photo room.
+    std::shared_ptr<engine::CameraStream> webCamTexture;
+
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+    /// Starts the camera picture: scale x spans the view, a new 1024x600 at 30 fps image replaces the
+    /// surface's picture and starts.
+    void InitCam();
+
+    static void describe(engine::TypeBuilder<WebCamPhotoCamera>& type);
+
+  private:
+    std::shared_ptr<engine::Image> frame_;
+    engine::SpriteRef liveSprite_;
+    long shownFrame_ = -1;
+};
