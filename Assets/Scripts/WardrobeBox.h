@@ -7,6 +7,7 @@
 #include "Scripts/Item.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Registry.h"
 
 #include <string>
 #include <utility>
@@ -94,6 +95,42 @@ template <class Box> class WardrobeBox : public engine::Component
     /// The set-up has run to its end; a box whose set-up failed stays inert.
     bool ready() const { return ready_; }
 
+  protected:
+    /// Registers the box fields in declaration order, the bindable operations and the read-only state.
+    static void describeBox(engine::TypeBuilder<Box>& type)
+    {
+        type.field("onceClick", &Box::onceClick).field("headPos", &Box::headPos);
+        if constexpr (requires { &Box::lastScore; })
+            type.field("lastScore", &Box::lastScore);
+        type.field("order", &Box::order)
+            .field("sampleButton", &Box::sampleButton)
+            .field("contentPanel", &Box::contentPanel)
+            .field("boxState", &Box::boxState)
+            .field("anim", &Box::anim)
+            .field("clickArea", &Box::clickArea)
+            .field("pullObject", &Box::pullObject)
+            .field("moving", &Box::moving)
+            .field("sendElement", &Box::sendElement)
+            .field("objectStatus", &Box::objectStatus)
+            .field("uiObjectAnim", &Box::uiObjectAnim)
+            .property("itemList",
+                      [](const Box& box)
+                      {
+                          nlohmann::json list = nlohmann::json::array();
+                          for (const Item& item : box.itemList)
+                              list.push_back({{"id", item.getId()},
+                                              {"name", item.getName()},
+                                              {"type", item.getType()},
+                                              {"group", item.getGroup()}});
+                          return list;
+                      })
+            .field("cameraStatus", &Box::cameraStatus)
+            .field("areaItemList", &Box::areaItemList)
+            .property("ready", [](const Box& box) { return nlohmann::json(box.ready()); })
+            .operation("openBox", &WardrobeBox::openBox)
+            .operation("wearClothes", &WardrobeBox::wearClothes);
+    }
+
   private:
     Box& self() { return static_cast<Box&>(*this); }
     const Box& self() const { return static_cast<const Box&>(*this); }
@@ -115,7 +152,7 @@ template <class Box> class WardrobeBox : public engine::Component
     void raiseScore();
 
     void putOn(const Item& item, bool byClick);
-    void buttonScan(const std::string& group, int slot);
+    void buttonScan(const std::string& group, int slot, const std::string& otherwiseGroup, int otherwiseSlot);
     void returnToPanel(engine::GameObject* button, int slot, int id);
     void returnDisplaced(const Item& item);
     void fadeSlot(int slot);
@@ -130,5 +167,9 @@ template <class Box> class WardrobeBox : public engine::Component
     bool canPlace(const Item& item);
     void sendBack(const Item& item, engine::GameObject* dragObject);
 
+    template <class> friend class WardrobeBox;
+
     bool ready_ = false;
+    /// The item whose missing area was last reported (one error line per move).
+    int refusedItem_ = 0;
 };

@@ -1,0 +1,94 @@
+#include "Scripts/LongPressEventTrigger.h"
+
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/PointerEvent.h"
+#include "engine/World.h"
+
+#include <string>
+
+void LongPressEventTrigger::describe(engine::TypeBuilder<LongPressEventTrigger>& type)
+{
+    type.field("durationThreshold", &LongPressEventTrigger::durationThreshold)
+        .field("onLongPress", &LongPressEventTrigger::onLongPress)
+        .field("isPointerEnter", &LongPressEventTrigger::isPointerEnter)
+        .field("isPointerDown", &LongPressEventTrigger::isPointerDown)
+        .field("longPressTriggered", &LongPressEventTrigger::longPressTriggered)
+        .field("timePressStarted", &LongPressEventTrigger::timePressStarted)
+        .field("needClick", &LongPressEventTrigger::needClick)
+        .field("firstPos", &LongPressEventTrigger::firstPos)
+        .field("lastPos", &LongPressEventTrigger::lastPos);
+}
+
+RAVLO_REGISTER_COMPONENT(LongPressEventTrigger);
+
+void LongPressEventTrigger::start()
+{
+    needClick = false;
+}
+
+void LongPressEventTrigger::update()
+{
+    if (needClick)
+        return;
+    float now = static_cast<float>(world().time());
+    if (isPointerDown && !longPressTriggered)
+    {
+        if (now - timePressStarted > durationThreshold)
+        {
+            longPressTriggered = true;
+            onLongPress.invoke();
+        }
+        return;
+    }
+    const engine::Input& input = world().input();
+    if (isPointerEnter && !longPressTriggered && input.pointerHeld())
+    {
+        lastPos = worldPoint(input.pointerPosition());
+        float distance = (lastPos - firstPos).length();
+        engine::log::info("DIST: " + std::to_string(distance));
+        if (distance < 0.3f && now - timePressStarted > durationThreshold)
+        {
+            longPressTriggered = true;
+            onLongPress.invoke();
+        }
+    }
+}
+
+void LongPressEventTrigger::onPointerDown(const engine::PointerEvent& event)
+{
+    needClick = false;
+    timePressStarted = static_cast<float>(world().time());
+    isPointerDown = true;
+    longPressTriggered = false;
+    firstPos = worldPoint(event.position);
+}
+
+void LongPressEventTrigger::onPointerUp(const engine::PointerEvent&)
+{
+    isPointerDown = false;
+}
+
+void LongPressEventTrigger::onPointerEnter(const engine::PointerEvent&)
+{
+    isPointerEnter = true;
+}
+
+void LongPressEventTrigger::onPointerExit(const engine::PointerEvent&)
+{
+    isPointerEnter = false;
+    needClick = true;
+}
+
+void LongPressEventTrigger::onPointerClick(const engine::PointerEvent&) {}
+
+engine::Vec2 LongPressEventTrigger::worldPoint(engine::Vec2 screen) const
+{
+    engine::Camera* camera = engine::Camera::main(world());
+    if (!camera)
+    {
+        engine::log::error("LongPressEventTrigger: no main camera to map the pointer");
+        return {};
+    }
+    return camera->screenToWorldPoint({screen.x, screen.y, 0}).xy();
+}

@@ -1,0 +1,14 @@
+#include "Scripts/SampleButton.h"
+
+#include "engine/Button.h"
+#include "engine/UiImage.h"
+
+void SampleButton::describe(engine::TypeBuilder<SampleButton>& type)
+{
+    type.field("button", &SampleButton::button)
+        .field("icon", &SampleButton::icon)
+        .field("group", &SampleButton::group)
+        .field("id", &SampleButton::id);
+}
+
+RAVLO_REGISTER_COMPONENT(SampleButton);
