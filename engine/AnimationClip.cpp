@@ -1,17 +1,15 @@
 // Design note: a clip file is parsed into tracks of keys once, strictly (unknown keys, wrong types and
 // unordered keys are errors naming the file and the key) and cached by resource name; a failed load is
-// cached too, so a broken file logs one error, not one per frame. Property writes for renderers go
-// through the SpriteRenderer type directly and through the registry's fields for UI components, so the
-// clip layer does not depend on the UI toolkit's headers.
+// cached too, so a broken file logs one error, not one per frame.
 #include "engine/AnimationClip.h"
 
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Registry.h"
+#include "engine/RectTransform.h"
 #include "engine/Resources.h"
 #include "engine/SpriteRenderer.h"
-#include "engine/World.h"
+#include "engine/UiImage.h"
 
 #include <algorithm>
 #include <charconv>
@@ -146,30 +144,6 @@ std::map<std::string, ClipRef>& clipCache()
 {
     static std::map<std::string, ClipRef> cache;
     return cache;
-}
-
-/// Edits a field of a registered component on the target through the registry.
-void editField(GameObject& target, const char* typeName, const char* fieldName,
-               const std::function<void(nlohmann::json&)>& edit)
-{
-    Component* component = target.getComponent(typeName);
-    if (!component || !component->typeInfo())
-        return;
-    const FieldOf<Component>* field = component->typeInfo()->field(fieldName);
-    if (!field)
-        return;
-    nlohmann::json value = field->write(*component);
-    edit(value);
-    LoadContext context(target.world(), "animation of " + target.path());
-    context.keyPath = std::string(typeName) + "." + fieldName;
-    try
-    {
-        field->read(*component, value, context);
-    }
-    catch (const SceneError& failure)
-    {
-        log::error(failure.what());
-    }
 }
 
 void setColor(Color& color, AnimatedProperty property, const std::array<float, 4>& value)
@@ -464,22 +438,12 @@ void applyTrackSample(GameObject& target, AnimatedProperty property, const Track
         break;
     case AnimatedProperty::ImageColor:
     case AnimatedProperty::ImageAlpha:
-        editField(target, "Image", "color",
-                  [&](nlohmann::json& color)
-                  {
-                      if (!color.is_array() || color.size() != 4)
-                          return;
-                      Color c{color[0].get<float>(), color[1].get<float>(), color[2].get<float>(),
-                              color[3].get<float>()};
-                      setColor(c, property, v);
-                      color = Codec<Color>::write(c);
-                  });
+        if (auto* image = target.getComponent<UiImage>())
+            setColor(image->color, property, v);
         break;
     case AnimatedProperty::AnchoredPosition:
-        editField(target, "RectTransform", "anchoredPosition",
-                  [&](nlohmann::json& position) {
-                      position = {v[0], v[1]};
-                  });
+        if (auto* rect = target.getComponent<RectTransform>())
+            rect->setAnchoredPosition({v[0], v[1]});
         break;
     case AnimatedProperty::Active:
         if (target.activeSelf() != (v[0] > 0.5f))

@@ -4,7 +4,10 @@
 #include "engine/AnimationSystem.h"
 #include "engine/Animator.h"
 #include "engine/Log.h"
+#include "engine/RectTransform.h"
 #include "engine/Resources.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/UiImage.h"
 #include "engine/World.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +171,25 @@ TEST_F(AnimationTest, DisabledPlayerDoesNotAdvance)
     player->setEnabled(false);
     run(0.5f);
     EXPECT_FLOAT_EQ(player->state("test_slide")->time(), 0.0f);
+}
+
+TEST_F(AnimationTest, TracksWriteTheirProperties)
+{
+    GameObject* object = world.createObject("props");
+    auto* renderer = object->addComponent<SpriteRenderer>();
+    GameObject* ui = world.createObject("ui", object);
+    auto* rect = ui->addComponent<RectTransform>();
+    auto* image = ui->addComponent<UiImage>();
+    auto* player = object->addComponent<Animation>();
+    player->clips = {"test_props"};
+    world.step(kFrame);
+    EXPECT_EQ(object->transform().localPosition(), (Vec3{1, 2, 3}));
+    EXPECT_EQ(object->transform().localScale(), (Vec3{2, 2, 1}));
+    EXPECT_EQ(renderer->color, (Color{1, 0, 0, 0.25f}));
+    EXPECT_EQ(renderer->spriteName(), "bg2");
+    EXPECT_EQ(image->color, (Color{0, 1, 0, 0.5f}));
+    EXPECT_EQ(rect->anchoredPosition(), (Vec2{30, 40}));
+    EXPECT_FLOAT_EQ(ui->transform().localPosition().z, -1.0f);
 }
 
 TEST(AnimationClipFile, BadDataIsRejectedWithFileAndKey)
