@@ -1,0 +1,555 @@
+// The game shell: scene flow and chooser, splash and title, the main room's background and button
+// placement, the motion effects and the push registration, on small worlds built in code.
+#include "FBS/FBS.h"
+#include "Scripts/AudioController.h"
+#include "Scripts/GamePreferences.h"
+#include "Scripts/ObjectAnimations.h"
+#include "Scripts/PutNearScreen.h"
+#include "Scripts/RandomBG.h"
+#include "Scripts/Splash.h"
+#include "Scripts/StartAnimation.h"
+#include "engine/Animation.h"
+#include "engine/AnimationClip.h"
+#include "engine/AnimationSystem.h"
+#include "engine/Animator.h"
+#include "engine/AudioSource.h"
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/RectTransform.h"
+#include "engine/Resources.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/UiImage.h"
+#include "engine/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace engine;
+
+namespace
+{
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+/// A world with headless services, the animation system, the game's build order and a scene builder
+/// that runs the test's set-up for each scene name.
+class ShellWorld
+{
+  public:
+    World world;
+    std::function<void(World&, const std::string&)> build;
+
+    ShellWorld()
+    {
+        setContentRoot(RAVLO_SOURCE_DIR);
+        log::setEcho(false);
+        world.services().audio = createHeadlessAudio();
+        world.services().preferences = std::make_unique<MemoryPreferenceStore>();
+        world.services().permissions = std::make_unique<HeadlessPermissions>();
+        world.services().push = std::make_unique<HeadlessPush>();
+        world.services().random.seed(7);
+        world.addSystem(std::make_unique<AnimationSystem>());
+        world.setBuildOrder({"Splash", "CharacterChooser", "Main"});
+        world.setSceneBuilder(
+            [this](World& w, const std::string& name)
+            {
+                if (build)
+                    build(w, name);
+                return true;
+            });
+    }
+    ~ShellWorld() { log::setEcho(true); }
+
+    void steps(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            world.step(kFrame);
+    }
+    /// Steps until game time reaches t seconds.
+    void runUntil(double t)
+    {
+        while (world.time() + 1e-9 < t)
+            world.step(kFrame);
+    }
+
+    HeadlessPush& push() { return static_cast<HeadlessPush&>(*world.services().push); }
+    HeadlessPermissions& permissions()
+    {
+        return static_cast<HeadlessPermissions&>(*world.services().permissions);
+    }
+
+    /// Names of the clips played so far on any source, in order.
+    std::vector<std::string> played(AudioEvent::Kind kind)
+    {
+        std::vector<std::string> names;
+        for (const AudioEvent& event : world.services().audio->events())
+            if (event.kind == kind)
+                names.push_back(event.clip);
+        return names;
+    }
+
+    AudioClip clip(const std::string& name, float length)
+    {
+        auto data = std::make_shared<AudioClipData>();
+        data->name = name;
+        data->length = length;
+        return data;
+    }
+
+    /// "AudioController" with its two sources, music clips "music0".."music2" and sound clips
+    /// "sound0".."sound20" (voice lengths as given).
+    AudioController* addAudio(float motherVoice = 1.87f, float childVoice = 1.55f)
+    {
+        GameObject* object = world.createObject("AudioController");
+        auto* controller = object->addComponent<AudioController>();
+        object->addComponent<AudioSource>()->loop = true;
+        object->addComponent<AudioSource>();
+        for (int i = 0; i < 3; ++i)
+            controller->musicList.push_back(clip("music" + std::to_string(i), 30));
+        for (int i = 0; i < 21; ++i)
+            controller->soundList.push_back(clip("sound" + std::to_string(i), 0.5f));
+        controller->soundList[16] = clip("sound16", motherVoice);
+        controller->soundList[18] = clip("sound18", childVoice);
+        return controller;
+    }
+};
+
+GameObject* addSprite(World& world, const std::string& name)
+{
+    GameObject* object = world.createObject(name);
+    object->addComponent<SpriteRenderer>();
+    return object;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Splash and title
+
+TEST(Splash, SetsItsTriggerAndLoadsTheChooserAfterTwoPointThreeSeconds)
+{
+    ShellWorld shell;
+    Animator* animator = nullptr;
+    shell.build = [&](World& w, const std::string& name)
+    {
+        if (name != "Splash")
+            return;
+        GameObject* splash = w.createObject("Splash");
+        animator = splash->addComponent<Animator>();
+        animator->controller = "splash_controller";
+        splash->addComponent<Splash>();
+    };
+    ASSERT_TRUE(shell.world.loadSceneNow("Splash"));
+    shell.steps(1);
+    EXPECT_EQ(animator->currentState(), "Intro");
+    shell.runUntil(2.28);
+    EXPECT_EQ(shell.world.sceneName(), "Splash");
+    shell.runUntil(2.34);
+    EXPECT_EQ(shell.world.sceneName(), "CharacterChooser");
+}
+
+namespace
+{
+/// The chooser's objects that the title animation touches.
+struct TitleStage
+{
+    Animator* play = nullptr;
+    Animation* header = nullptr;
+    Animation* child = nullptr;
+    Animation* mother = nullptr;
+    AudioController* audio = nullptr;
+
+    explicit TitleStage(ShellWorld& shell)
+    {
+        World& w = shell.world;
+        audio = shell.addAudio();
+        GameObject* playObject = w.createObject("Play");
+        play = playObject->addComponent<Animator>();
+        play->controller = "play_button";
+        auto makePlayer = [&](const char* name, const char* clip)
+        {
+            auto* player = w.createObject(name)->addComponent<Animation>();
+            player->clips = {clip};
+            player->playAutomatically = false;
+            return player;
+        };
+        header = makePlayer("Header", "title_enter");
+        child = makePlayer("Ch1", "ch1");
+        mother = makePlayer("Ch2", "ch2");
+        w.createObject("Title")->addComponent<StartAnimation>();
+    }
+};
+} // namespace
+
+TEST(StartAnimation, WaitsForTheStartupScreenThenPlaysTheFullEntranceOnce)
+{
+    ShellWorld shell;
+    TitleStage stage(shell);
+    shell.world.setStartupScreenShowing(true);
+    shell.steps(3);
+    EXPECT_FALSE(stage.header->isPlaying());
+    EXPECT_TRUE(shell.played(AudioEvent::Kind::Play).empty());
+    ASSERT_NE(shell.world.findComponent<StartAnimation>(), nullptr);
+
+    shell.world.setStartupScreenShowing(false);
+    shell.steps(1);
+    EXPECT_TRUE(stage.header->isPlaying());
+    EXPECT_FALSE(stage.child->isPlaying());
+    EXPECT_TRUE(stage.play->getBool("start"));
+    EXPECT_FALSE(stage.play->getBool("idle"));
+    EXPECT_EQ(shell.played(AudioEvent::Kind::Play), std::vector<std::string>{"music0"});
+    EXPECT_EQ(shell.world.findComponent<StartAnimation>(), nullptr);
+    shell.steps(5);
+    EXPECT_EQ(shell.played(AudioEvent::Kind::Play).size(), 1u);
+}
+
+TEST(StartAnimation, BackFromMainBringsTheFiguresInAtOnceWithTheTitleInPlace)
+{
+    ShellWorld shell;
+    TitleStage stage(shell);
+    stage.audio->lastLevel = "Main";
+    shell.steps(1);
+    EXPECT_TRUE(stage.child->isPlaying());
+    EXPECT_TRUE(stage.mother->isPlaying());
+    EXPECT_FALSE(stage.header->isPlaying());
+    EXPECT_FALSE(stage.play->getBool("start"));
+    Vec3 title = stage.header->transform().position();
+    EXPECT_FLOAT_EQ(title.y, 3.54f);
+    EXPECT_FLOAT_EQ(title.z, -1);
+    EXPECT_EQ(shell.played(AudioEvent::Kind::Play), std::vector<std::string>{"music0"});
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Background
+
+namespace
+{
+struct MainRoomStage
+{
+    GameObject* child = nullptr;
+    GameObject* mother = nullptr;
+    Animation* left = nullptr;
+    Animation* right = nullptr;
+    RandomBG* background = nullptr;
+    SpriteRenderer* picture = nullptr;
+    AudioController* audio = nullptr;
+
+    MainRoomStage(ShellWorld& shell, const std::string& lastLevel)
+    {
+        World& w = shell.world;
+        audio = shell.addAudio();
+        audio->lastLevel = lastLevel;
+        GameObject* bg = addSprite(w, "MainBG");
+        picture = bg->getComponent<SpriteRenderer>();
+        background = bg->addComponent<RandomBG>();
+        child = w.createObject("ravlo");
+        mother = w.createObject("ravlo_mom");
+        mother->setActive(false);
+        auto makeBox = [&](const char* name)
+        {
+            auto* player = w.createObject(name)->addComponent<Animation>();
+            player->clips = {"ch1"};
+            player->playAutomatically = false;
+            return player;
+        };
+        left = makeBox("BoxLeft");
+        right = makeBox("BoxRight");
+        background->ravlo = child;
+        background->mom = mother;
+        background->bLeft = left;
+        background->bRight = right;
+    }
+};
+} // namespace
+
+TEST(RandomBG, ShowsTheStoredCharacterOnly)
+{
+    struct Case
+    {
+        int player;
+        bool childActive, motherActive;
+    } cases[] = {{0, true, false}, {1, false, true}, {5, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("Player " + std::to_string(c.player));
+        ShellWorld shell;
+        prefs::set(shell.world, prefs::kPlayer, c.player);
+        MainRoomStage stage(shell, "CharacterChooser");
+        if (c.player == 5)
+            stage.mother->setActive(true);
+        shell.steps(1);
+        EXPECT_EQ(stage.child->activeSelf(), c.childActive);
+        EXPECT_EQ(stage.mother->activeSelf(), c.player == 5 ? true : c.motherActive);
+    }
+}
+
+TEST(RandomBG, BackgroundAndMusicMatchAndBoxesEnterOnlyFromTheChooser)
+{
+    for (const char* lastLevel : {"CharacterChooser", "Main"})
+    {
+        SCOPED_TRACE(lastLevel);
+        ShellWorld shell;
+        MainRoomStage stage(shell, lastLevel);
+        shell.steps(1);
+        bool fromChooser = std::string(lastLevel) == "CharacterChooser";
+        EXPECT_EQ(stage.left->isPlaying(), fromChooser);
+        EXPECT_EQ(stage.right->isPlaying(), fromChooser);
+        std::string picture = stage.picture->spriteName();
+        ASSERT_TRUE(picture == "bg1" || picture == "bg2") << picture;
+        EXPECT_EQ(shell.played(AudioEvent::Kind::Play),
+                  std::vector<std::string>{"music" + picture.substr(2)});
+    }
+}
+
+TEST(RandomBG, RedrawAvoidsTheCadirPictureOfTheSameNumber)
+{
+    ShellWorld shell;
+    MainRoomStage stage(shell, "Main");
+    shell.steps(1);
+    auto image = std::make_shared<Image>(Image{4, 4, std::vector<std::uint8_t>(64, 255)});
+    SpriteRef cadir1 = spriteFromImage("cadir1", image, {0, 0, 4, 4}, {0.5f, 0.5f});
+    int drawnOne = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        stage.picture->sprite = cadir1;
+        stage.background->randomBG();
+        EXPECT_EQ(stage.picture->spriteName(), "bg2");
+    }
+    for (int i = 0; i < 40; ++i)
+    {
+        stage.picture->sprite = loadSprite("bg1");
+        stage.background->randomBG();
+        drawnOne += stage.picture->spriteName() == "bg1";
+    }
+    EXPECT_GT(drawnOne, 0);
+    EXPECT_LT(drawnOne, 40);
+    EXPECT_EQ(shell.played(AudioEvent::Kind::Play).size(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Button placement
+
+TEST(PutNearScreen, PinsTheButtonsToTheScreenEdges)
+{
+    struct Case
+    {
+        int width, height;
+        float rightEdge;
+    } cases[] = {{1780, 1000, 8.9f}, {1440, 1080, 20.0f / 3}, {1920, 1080, 80.0f / 9}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        ShellWorld shell;
+        World& w = shell.world;
+        w.setScreen({c.width, c.height});
+        GameObject* camera = w.createObject("Main Camera");
+        camera->setTag("MainCamera");
+        camera->transform().setPosition({0, 0, -10});
+        camera->addComponent<Camera>();
+        auto makeButton = [&](const char* name, float width, Vec3 at)
+        {
+            GameObject* button = w.createObject(name);
+            button->addComponent<RectTransform>()->setSizeDelta({width, width});
+            button->transform().setPosition(at);
+            return button;
+        };
+        GameObject* back = makeButton("back", 150, {0, 4, 2});
+        GameObject* take = makeButton("take", 140, {1, 3.5f, 2});
+        GameObject* room = makeButton("room", 140, {-1, 2, 2});
+        auto* placer = w.createObject("placer")->addComponent<PutNearScreen>();
+        placer->back = back;
+        placer->tkPht = take;
+        placer->rmPht = room;
+        shell.steps(1);
+
+        Vec3 b = back->transform().position(), t = take->transform().position(),
+             r = room->transform().position();
+        EXPECT_NEAR(b.x, 0.5f - c.rightEdge + 0.1f, 1e-4);
+        EXPECT_NEAR(t.x, c.rightEdge - 70 / 112.5f - 0.1f, 1e-4);
+        EXPECT_FLOAT_EQ(r.x, t.x);
+        EXPECT_FLOAT_EQ(b.y, 4);
+        EXPECT_FLOAT_EQ(t.y, 3.5f);
+        EXPECT_FLOAT_EQ(r.y, 2);
+        EXPECT_EQ(b.z, 0);
+        EXPECT_EQ(t.z, 0);
+        EXPECT_EQ(r.z, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Motion effects
+
+TEST(ObjectAnimations, SetPivotShiftsBackByTheSameAmountAndIgnoresNoRectangle)
+{
+    ShellWorld shell;
+    ObjectAnimations::SetPivot(nullptr, {0, 1});
+    GameObject* object = shell.world.createObject("rect");
+    auto* rect = object->addComponent<RectTransform>();
+    object->transform().setPosition({1, 2, 3});
+    ObjectAnimations::SetPivot(rect, {0, 1});
+    EXPECT_EQ(rect->pivot(), (Vec2{0, 1}));
+    Vec3 p = object->transform().position();
+    EXPECT_FLOAT_EQ(p.x, 5.485f);
+    EXPECT_FLOAT_EQ(p.y, -2.485f);
+    EXPECT_EQ(p.z, 0);
+}
+
+namespace
+{
+struct EffectStage
+{
+    GameObject* object = nullptr;
+    ObjectAnimations* effects = nullptr;
+
+    EffectStage(ShellWorld& shell, float scale)
+    {
+        object = shell.world.createObject("thing");
+        object->transform().setLocalScale({scale, scale, scale});
+        object->addComponent<SpriteRenderer>();
+        effects = object->addComponent<ObjectAnimations>();
+    }
+    float scaleX() const { return object->transform().localScale().x; }
+};
+} // namespace
+
+TEST(ObjectAnimations, ShrinkModeDestroysBelowItsSize)
+{
+    ShellWorld shell;
+    EffectStage stage(shell, 1);
+    stage.effects->smaller = true;
+    Ref<GameObject> object(stage.object);
+    float smallest = 1;
+    int frames = 0;
+    while (object && frames < 100)
+    {
+        smallest = std::min(smallest, stage.scaleX());
+        shell.steps(1);
+        ++frames;
+    }
+    EXPECT_FALSE(object);
+    EXPECT_NEAR(smallest, 0.48f, 0.005f);
+}
+
+TEST(ObjectAnimations, GrowModeReachesExactlyOne)
+{
+    ShellWorld shell;
+    EffectStage stage(shell, 0.99f);
+    stage.effects->bigger = true;
+    shell.steps(1);
+    EXPECT_EQ(stage.object->transform().localScale(), (Vec3{1, 1, 1}));
+    shell.steps(3);
+    EXPECT_EQ(stage.object->transform().localScale(), (Vec3{1, 1, 1}));
+}
+
+TEST(ObjectAnimations, FadeWithoutUiImageTurnsTheSpriteTransparentAtOnce)
+{
+    ShellWorld shell;
+    EffectStage stage(shell, 1);
+    stage.effects->changeAlpha = true;
+    shell.steps(1);
+    EXPECT_LT(stage.object->getComponent<SpriteRenderer>()->color.a, 0);
+}
+
+TEST(ObjectAnimations, OnlyTheEarlierOfTwoFlagsActs)
+{
+    ShellWorld shell;
+    EffectStage stage(shell, 1);
+    stage.effects->turn = true;
+    stage.effects->smaller = true;
+    shell.steps(3);
+    EXPECT_FLOAT_EQ(stage.scaleX(), 1);
+    EXPECT_NEAR(stage.object->transform().localEulerAngles().z, 15, 1e-3);
+}
+
+TEST(ObjectAnimations, SpinAwayUndoesThePivotShiftAndHidesTheImageOnThe26thFrame)
+{
+    ShellWorld shell;
+    GameObject* button = shell.world.createObject("Play");
+    auto* rect = button->addComponent<RectTransform>();
+    auto* image = button->addComponent<UiImage>();
+    auto* effects = button->addComponent<ObjectAnimations>();
+    button->transform().setPosition({1, -0.5f, 0});
+    shell.steps(1);
+
+    button->transform().setLocalScale({0.5f, 0.5f, 1});
+    rect->setPivot({0, 1});
+    button->transform().setPosition({1 - 4.485f, -0.5f + 4.485f, 0});
+    effects->turn_smaller_changeAlpha = true;
+
+    shell.steps(1);
+    EXPECT_EQ(rect->pivot(), (Vec2{0.5f, 0.5f}));
+    EXPECT_NEAR(button->transform().position().x, 1, 1e-5);
+    EXPECT_NEAR(button->transform().position().y, -0.5f, 1e-5);
+    EXPECT_NEAR(button->transform().localEulerAngles().z, 10, 1e-3);
+    EXPECT_FLOAT_EQ(image->color.a, 0.98f);
+    EXPECT_FLOAT_EQ(button->transform().localScale().x, 0.48f);
+
+    shell.steps(24);
+    EXPECT_TRUE(image->enabled());
+    EXPECT_TRUE(effects->turn_smaller_changeAlpha);
+    shell.steps(1);
+    EXPECT_FALSE(image->enabled());
+    EXPECT_FALSE(effects->turn_smaller_changeAlpha);
+    EXPECT_TRUE(button->activeSelf());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Push registration
+
+TEST(FBS, FetchesTheInstanceWhenAvailableAndDropsItsHandlersWithItsObject)
+{
+    ShellWorld shell;
+    log::Capture capture;
+    GameObject* object = shell.world.createObject("AudioController");
+    object->addComponent<FBS>();
+    shell.steps(2);
+    EXPECT_EQ(shell.push().instanceFetches(), 1);
+    EXPECT_EQ(shell.push().tokenHandlers(), 1);
+    EXPECT_EQ(shell.push().messageHandlers(), 1);
+
+    shell.push().raiseToken("secret-token-value");
+    shell.push().raiseMessage({"sender-42"});
+    shell.steps(1);
+    EXPECT_TRUE(capture.contains("Received a new message from: sender-42"));
+    EXPECT_FALSE(capture.contains("secret-token-value"));
+    EXPECT_EQ(capture.count("token"), 1);
+
+    shell.world.destroy(object);
+    shell.steps(1);
+    EXPECT_EQ(shell.push().tokenHandlers(), 0);
+    EXPECT_EQ(shell.push().messageHandlers(), 0);
+    shell.push().raiseMessage({"late"});
+    shell.steps(1);
+    EXPECT_FALSE(capture.contains("late"));
+}
+
+TEST(FBS, LogsAFailedCheckWithTheStatusNameAndKeepsItsHandlers)
+{
+    ShellWorld shell;
+    log::Capture capture;
+    shell.push().setCheckStatus(3, "MissingServices");
+    shell.world.createObject("AudioController")->addComponent<FBS>();
+    shell.steps(2);
+    EXPECT_EQ(shell.push().instanceFetches(), 0);
+    bool found = false;
+    for (const log::Line& line : capture.lines())
+        found |= line.error && line.text.find("MissingServices") != std::string::npos;
+    EXPECT_TRUE(found);
+    EXPECT_EQ(shell.push().messageHandlers(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Animation data of the shell
+
+TEST(ShellAnimations, EveryClipAndControllerLoads)
+{
+    setContentRoot(RAVLO_SOURCE_DIR);
+    for (const char* clip : {"splash_hidden", "splash_intro", "title_enter", "play_start", "play_pulse",
+                             "ch1", "ch2", "figure_rest", "figure_light", "figure_glow", "load_spin"})
+        EXPECT_NE(loadAnimationClip(clip), nullptr) << clip;
+    for (const char* controller : {"splash_controller", "play_button", "figure_ch1", "figure_ch2"})
+        EXPECT_NE(loadAnimatorController(controller), nullptr) << controller;
+}
