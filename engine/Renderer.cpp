@@ -192,11 +192,38 @@ struct Renderer::Backend
         return texture;
     }
 
-    /// Bottom-left corner first, bottom edge along +x, left edge going up the screen (SDL y down).
-    static bool upright(const SDL_Vertex (&v)[4])
+    /// The software renderer's triangle path samples large textures unevenly (seams along the
+    /// diagonal), so rectangles, turned or mirrored, go through its copy path instead. False for a
+    /// sheared quad.
+    bool copyRectangle(const SDL_Vertex (&v)[4], const SDL_FPoint (&uv)[4], SDL_Color color,
+                       SDL_Texture* texture)
     {
-        return v[0].position.y == v[1].position.y && v[1].position.x > v[0].position.x &&
-               v[0].position.x == v[3].position.x && v[3].position.y < v[0].position.y;
+        SDL_FPoint along{v[1].position.x - v[0].position.x, v[1].position.y - v[0].position.y};
+        SDL_FPoint up{v[3].position.x - v[0].position.x, v[3].position.y - v[0].position.y};
+        float width = std::hypot(along.x, along.y);
+        float height = std::hypot(up.x, up.y);
+        if (width <= 0 || height <= 0 || std::abs(along.x * up.x + along.y * up.y) > 1e-3f * width * height)
+            return false;
+        float radians = std::atan2(along.y, along.x);
+        bool mirrored = up.x * std::sin(radians) - up.y * std::cos(radians) < 0;
+        int textureWidth = 0, textureHeight = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
+        float tw = static_cast<float>(textureWidth), th = static_cast<float>(textureHeight);
+        SDL_Rect source{static_cast<int>(std::lround(uv[0].x * tw)),
+                        static_cast<int>(std::lround(uv[3].y * th)),
+                        static_cast<int>(std::lround((uv[1].x - uv[0].x) * tw)),
+                        static_cast<int>(std::lround((uv[0].y - uv[3].y) * th))};
+        SDL_FPoint centre{(v[0].position.x + v[2].position.x) / 2, (v[0].position.y + v[2].position.y) / 2};
+        SDL_FRect target{centre.x - width / 2, centre.y - height / 2, width, height};
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        double degrees = radians * 180.0 / M_PI;
+        if (!mirrored && std::abs(degrees) < 1e-3)
+            SDL_RenderCopyF(sdl, texture, &source, &target);
+        else
+            SDL_RenderCopyExF(sdl, texture, &source, &target, degrees, nullptr,
+                              mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        return true;
     }
 
     void drawQuad(const DrawQuad& quad, const Camera& camera, SDL_Texture* texture)
@@ -219,18 +246,8 @@ struct Renderer::Backend
             vertices[i].color = color;
             vertices[i].tex_coord = uv[i];
         }
-        if (software && !upright(vertices))
-        {
-            // The software renderer draws a two-triangle rectangle as an unturned copy of the
-            // texture; a centre vertex keeps a turned or mirrored quad on its triangle path.
-            SDL_Vertex fan[5] = {vertices[0], vertices[1], vertices[2], vertices[3], vertices[0]};
-            fan[4].position = {(vertices[0].position.x + vertices[2].position.x) / 2,
-                               (vertices[0].position.y + vertices[2].position.y) / 2};
-            fan[4].tex_coord = {(uv[0].x + uv[2].x) / 2, (uv[0].y + uv[2].y) / 2};
-            static const int fanIndices[12] = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
-            SDL_RenderGeometry(sdl, texture, fan, 5, fanIndices, 12);
+        if (software && copyRectangle(vertices, uv, color, texture))
             return;
-        }
         static const int indices[6] = {0, 1, 2, 0, 2, 3};
         SDL_RenderGeometry(sdl, texture, vertices, 4, indices, 6);
     }

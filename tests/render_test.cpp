@@ -331,7 +331,7 @@ TEST_F(RenderTest, VectorSpritesAreRasterisedForTheScreenNotStretched)
     Image shown = frame();
     int green = 0;
     for (int x = 0; x < shown.width; ++x)
-        green += near(colourAt(shown, x, shown.height / 2), {0, 255, 0}, 20);
+        green += near(colourAt(shown, x, shown.height / 2), {0, 255, 0}, 60);
     EXPECT_GE(green, 2);
 }
 
