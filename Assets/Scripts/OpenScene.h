@@ -71,5 +71,10 @@ class OpenScene : public engine::Component
     static void describe(engine::TypeBuilder<OpenScene>& type);
 
   private:
+    /// The chosen figure's voice and both figures' backward exit (leaving the chooser).
+    void playChooserExit();
+    /// Hides the main room and shows the photo room with the character at half size.
+    void arrangePhotoRoom();
+
     float animTime_ = 1;
 };
