@@ -15,6 +15,12 @@ namespace
 {
 /// Times this close to an end count as there (frame times do not add up exactly in floats).
 constexpr float kEndTolerance = 1e-4f;
+
+float clipLength(const std::string& name)
+{
+    ClipRef clip = loadAnimationClip(name);
+    return clip ? clip->length : 0;
+}
 } // namespace
 
 void AnimationState::setTime(float seconds)
@@ -44,11 +50,19 @@ void Animation::describe(TypeBuilder<Animation>& type)
                   [](const Animation& player)
                   {
                       nlohmann::json states = nlohmann::json::object();
-                      for (const auto& state : player.states_)
-                          states[state->name()] = {{"time", state->time()},
-                                                   {"speed", state->speed()},
-                                                   {"length", state->length()},
-                                                   {"playing", state->playing()}};
+                      for (const std::string& name : player.clips)
+                      {
+                          AnimationState unused;
+                          const AnimationState* state = &unused;
+                          for (const auto& known : player.states_)
+                              if (known->name() == name)
+                                  state = known.get();
+                          float length = state == &unused ? clipLength(name) : state->length();
+                          states[name] = {{"time", state->time()},
+                                          {"speed", state->speed()},
+                                          {"length", length},
+                                          {"playing", state->playing()}};
+                      }
                       return states;
                   })
         .operation("play", static_cast<void (Animation::*)()>(&Animation::play))

@@ -5,6 +5,7 @@
 #include "engine/Animator.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
+#include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UiImage.h"
@@ -171,6 +172,13 @@ TEST_F(AnimationTest, DisabledPlayerDoesNotAdvance)
     player->setEnabled(false);
     run(0.5f);
     EXPECT_FLOAT_EQ(player->state("test_slide")->time(), 0.0f);
+
+    Animation* idle = slider();
+    idle->setEnabled(false);
+    nlohmann::json dumped = dumpFields(*idle);
+    EXPECT_EQ(dumped["states"]["test_hop"]["length"], 0.5) << dumped.dump();
+    EXPECT_EQ(dumped["states"]["test_slide"]["playing"], false);
+    EXPECT_EQ(dumped["playing"], false);
 }
 
 TEST_F(AnimationTest, TracksWriteTheirProperties)
