@@ -48,23 +48,28 @@ ConvexPiece pieceOf(const OutlinePolygon& polygon)
     return piece;
 }
 
-/// Outline pieces of a sprite picture, traced once per picture version.
-const std::vector<ConvexPiece>& outlinePieces(const Sprite& sprite)
+/// Outline pieces of a sprite picture, traced once per picture and version.
+const std::vector<ConvexPiece>& outlinePieces(const SpriteRef& sprite)
 {
-    static std::map<std::pair<std::string, long>, std::vector<ConvexPiece>> cache;
-    auto key = std::make_pair(sprite.name(), sprite.version());
-    auto it = cache.find(key);
-    if (it != cache.end())
-        return it->second;
-    Rect rect = sprite.rect();
-    Vec2 pivot{rect.x + sprite.pivot().x * rect.width, rect.y + sprite.pivot().y * rect.height};
-    std::vector<ConvexPiece> pieces;
+    struct Traced
+    {
+        std::weak_ptr<const Sprite> sprite;
+        long version = 0;
+        std::vector<ConvexPiece> pieces;
+    };
+    static std::map<const Sprite*, Traced> cache;
+    Traced& entry = cache[sprite.get()];
+    if (entry.sprite.lock() == sprite && entry.version == sprite->version())
+        return entry.pieces;
+    Rect rect = sprite->rect();
+    Vec2 pivot{rect.x + sprite->pivot().x * rect.width, rect.y + sprite->pivot().y * rect.height};
+    entry = Traced{sprite, sprite->version(), {}};
     for (const OutlinePolygon& polygon :
-         convexPiecesFromAlpha(sprite.sourceImage(), sprite.pixelsPerUnit(), pivot))
-        pieces.push_back(pieceOf(polygon));
-    if (pieces.empty())
-        log::error("Collider outline: sprite '" + sprite.name() + "' has no opaque pixels");
-    return cache.emplace(key, std::move(pieces)).first->second;
+         convexPiecesFromAlpha(sprite->sourceImage(), sprite->pixelsPerUnit(), pivot))
+        entry.pieces.push_back(pieceOf(polygon));
+    if (entry.pieces.empty())
+        log::error("Collider outline: sprite '" + sprite->name() + "' has no opaque pixels");
+    return entry.pieces;
 }
 
 /// Entry fraction of the segment a→b into a convex counter-clockwise polygon (Cyrus-Beck), < 0 for a miss.
@@ -267,7 +272,7 @@ void PolygonCollider2D::buildPieces(std::vector<ConvexPiece>& out) const
     if (fromSprite)
     {
         if (SpriteRef sprite = outlineSource())
-            out = outlinePieces(*sprite);
+            out = outlinePieces(sprite);
         return;
     }
     if (points.size() < 3)

@@ -299,8 +299,6 @@ void Physics2D::run(World& world)
     dispatchAll(events);
 }
 
-void Physics2D::onSceneUnload(World&) {}
-
 void Physics2D::endContacts(Collider2D& collider)
 {
     Impl& impl = *impl_;

@@ -32,7 +32,6 @@ class Physics2D : public System
     ~Physics2D() override;
     Phase phase() const override { return Phase::Physics; }
     void run(World& world) override;
-    void onSceneUnload(World& world) override;
 
     /// Longest time step simulated in one frame, seconds.
     static constexpr float kMaxStep = 1.0f / 15.0f;
