@@ -71,6 +71,12 @@ void Canvas::followCamera()
         rect->setSizeDelta({referenceResolution.y * camera->aspect(), referenceResolution.y});
 }
 
+bool Canvas::buildQuad(DrawQuad&) const
+{
+    const_cast<Canvas*>(this)->followCamera();
+    return false;
+}
+
 void Canvas::awake()
 {
     RectTransform* rect = rectTransform();

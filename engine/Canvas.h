@@ -4,10 +4,13 @@
 // 108 canvas units per world unit by default), and its RectTransform is the screen in canvas units
 // (height = referenceHeight, width = referenceHeight × aspect). A world-space canvas stays where the
 // scene puts it. A canvas inside another canvas only gives its subtree its own sorting order.
-// Every UI image draws at the sorting order of its nearest canvas.
+// Every UI image draws at the sorting order of its nearest canvas. A screen canvas takes its place again
+// when the frame is drawn (the renderer reaches a canvas before anything below it), so camera moves made
+// by animation late in the frame never leave the interface a frame behind.
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Drawable.h"
 #include "engine/Math.h"
 #include "engine/Registry.h"
 
@@ -17,7 +20,7 @@ namespace engine
 class RectTransform;
 
 /// A UI canvas (component "Canvas"); needs a RectTransform on its object (added when missing).
-class Canvas : public Component
+class Canvas : public Component, public Drawable
 {
   public:
     /// Drawing order of every image below this canvas.
@@ -45,6 +48,9 @@ class Canvas : public Component
 
     void awake() override;
     void lateUpdate() override;
+    /// The canvas draws nothing itself: drawing it places it (see above).
+    int drawOrder() const override { return sortingOrder; }
+    bool buildQuad(DrawQuad& quad) const override;
     static void describe(TypeBuilder<Canvas>& type);
 
   private:

@@ -117,7 +117,7 @@ void EventSystem::onSceneUnload(World&)
     pressed_.reset();
     drag_.reset();
     hovered_.clear();
-    pressActive_ = dragBegun_ = upSent_ = dragSearched_ = false;
+    pressActive_ = dragBegun_ = upSent_ = false;
 }
 
 void EventSystem::run(World& world)
@@ -171,8 +171,18 @@ void EventSystem::press(PointerEvent& event, const std::vector<Ref<GameObject>>&
     pressFinger_ = event.pointerId;
     pressPosition_ = event.position;
     event.pressPosition = event.position;
-    dragBegun_ = upSent_ = dragSearched_ = false;
+    dragBegun_ = upSent_ = false;
     drag_.reset();
+    for (const Ref<GameObject>& link : chain)
+    {
+        auto components = link->components();
+        if (std::any_of(components.begin(), components.end(),
+                        [](const Component* c) { return c->isActiveAndEnabled() && c->handlesDrag(); }))
+        {
+            drag_ = link.get();
+            break;
+        }
+    }
     pressChain_ = chain;
     pressHit_ = chain.empty() ? nullptr : chain.front().get();
     bool interactable = !pressHit_ || CanvasGroup::interactableAt(*pressHit_);
@@ -181,35 +191,19 @@ void EventSystem::press(PointerEvent& event, const std::vector<Ref<GameObject>>&
 
 void EventSystem::move(PointerEvent& event)
 {
-    if (!dragSearched_ && (event.position - pressPosition_).length() > dragThreshold)
+    GameObject* target = drag_.get();
+    if (!dragBegun_ && target && (event.position - pressPosition_).length() > dragThreshold)
     {
-        dragSearched_ = true;
-        for (const Ref<GameObject>& link : pressChain_)
+        dragBegun_ = true;
+        event.dragging = true;
+        if (GameObject* pressed = pressed_.get(); pressed && pressed != target)
         {
-            GameObject* object = link.get();
-            if (!object)
-                continue;
-            auto components = object->components();
-            if (std::any_of(components.begin(), components.end(),
-                            [](const Component* c) { return c->isActiveAndEnabled() && c->handlesDrag(); }))
-            {
-                drag_ = object;
-                break;
-            }
+            deliver(*pressed, &Component::onPointerUp, event);
+            upSent_ = true;
         }
-        if (GameObject* target = drag_.get())
-        {
-            dragBegun_ = true;
-            event.dragging = true;
-            if (GameObject* pressed = pressed_.get(); pressed && pressed != target)
-            {
-                deliver(*pressed, &Component::onPointerUp, event);
-                upSent_ = true;
-            }
-            deliver(*target, &Component::onBeginDrag, event);
-        }
+        deliver(*target, &Component::onBeginDrag, event);
     }
-    if (GameObject* target = drag_.get(); dragBegun_ && target && event.delta != Vec2{})
+    if (dragBegun_ && target && event.delta != Vec2{})
         deliver(*target, &Component::onDrag, event);
 }
 
@@ -237,7 +231,7 @@ void EventSystem::release(PointerEvent& event, const std::vector<Ref<GameObject>
     if (GameObject* target = drag_.get(); target && dragBegun_)
         deliver(*target, &Component::onEndDrag, event);
 
-    pressActive_ = dragBegun_ = upSent_ = dragSearched_ = false;
+    pressActive_ = dragBegun_ = upSent_ = false;
     pressHit_.reset();
     pressChain_.clear();
     pressed_.reset();

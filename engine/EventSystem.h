@@ -14,10 +14,12 @@
 //   parents are "hovered"; as that set changes, objects leaving it get onPointerExit (deepest first),
 //   objects joining it onPointerEnter (deepest first). On release every hovered object gets an exit.
 // - Press: enter (if new), then onPointerDown. The object that handled it is the pressed object.
-// - Drag: once the press has moved more than dragThreshold pixels from where it began, the first
-//   object up the press chain with an active and enabled drag handler (handlesDrag(), a scroll view)
-//   gets onBeginDrag, then onDrag each frame the pointer moves, and onEndDrag on release. The pressed
-//   object gets onPointerUp when the drag begins and its click is cancelled.
+// - Drag: the first object up the press chain with an active and enabled drag handler (handlesDrag(),
+//   a scroll view) when the press begins is its drag object. Once the press has moved more than
+//   dragThreshold pixels from where it began, the drag begins: the pressed object gets onPointerUp
+//   and loses its click, and the drag object's active and enabled components get onBeginDrag, then
+//   onDrag each frame the pointer moves, and onEndDrag on release (a handler switched off meanwhile
+//   just misses them).
 // - Release: onPointerUp to the pressed object (when not already sent); onPointerClick to it when no
 //   drag took the press and the release hit is the pressed object or one of its children; then exits.
 // - Wheel (Input::wheelDelta, when pinch emulation is off): the first enabled ScrollRect up the chain of
@@ -79,7 +81,6 @@ class EventSystem : public System
     int pressFinger_ = -1;
     bool pressActive_ = false;
     bool dragBegun_ = false;
-    bool dragSearched_ = false;
     bool upSent_ = false;
     bool pointerOverUi_ = false;
 };

@@ -58,15 +58,8 @@ bool UiImage::buildQuad(DrawQuad& quad) const
     RectTransform* rect = rectTransform();
     if (!sprite || !rect)
         return false;
-    if (Canvas* own = canvas())
-    {
-        if (!own->isActiveAndEnabled())
-            return false;
-        Canvas* root = own;
-        while (!root->isRoot())
-            root = Canvas::of(*root->gameObject().parent());
-        root->followCamera();
-    }
+    if (const Canvas* own = canvas(); own && !own->isActiveAndEnabled())
+        return false;
     Color drawn = drawnColor();
     if (drawn.a <= 0)
         return false;

@@ -190,6 +190,11 @@ TEST_F(UiWorld, UiCanvasFollowsTheCameraAndSpansTheScreenAtAnyAspect)
         expectNear(edge->transform().position(), {2 + 5 * aspect - 50 * 10.0f / 1080, 1, 0});
         expectNear(EventSystem::screenCenter(*edge),
                    {float(c.screen.width) - 50 * c.screen.height / 1080.0f, c.screen.height / 2.0f});
+        // Drawing places the canvas again: a camera moved late in the frame is followed at once.
+        cameraObject->transform().setLocalPosition({-2, 0, -10});
+        DrawQuad unused;
+        EXPECT_FALSE(canvas->getComponent<Canvas>()->buildQuad(unused));
+        expectNear(canvas->transform().position(), {-2, 0, 0});
         world.destroy(&edge->gameObject());
     }
 }
@@ -667,6 +672,17 @@ TEST_F(UiScroll, UiScrollDisabledDoesNotScrollAndWheelScrollsOverIt)
     world.step(kFrame);
     EXPECT_NEAR(scrolled(), 60, kNear);
     EXPECT_EQ(scroll->velocity(), Vec2{});
+
+    // Switched off after the press began (a long press took the item out): the press still turns into
+    // a drag past the threshold, so it no longer clicks the button, and nothing scrolls.
+    down({-100, 100});
+    scroll->setEnabled(false);
+    moveTo({-100, 140});
+    moveTo({-100, 100});
+    scroll->setEnabled(true);
+    up({-100, 100});
+    EXPECT_NEAR(scrolled(), 60, kNear);
+    EXPECT_EQ(clicks, 0);
 
     world.input().pushWheel(-1, px({0, 0}));
     world.step(kFrame);
