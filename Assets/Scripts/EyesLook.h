@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/Registry.h"
 
@@ -41,5 +42,12 @@ class EyesLook : public engine::Component
     static void describe(engine::TypeBuilder<EyesLook>& type);
 
   private:
+    /// Eases pupils, head and hair back to rest.
+    void rest();
+    /// Steers pupils, head and hair from the first touch.
+    void follow(const engine::Touch& touch);
+
+    /// Rest position of the pupils (own world position at start).
     engine::Vec3 center_;
+    bool reportedMissing_ = false;
 };

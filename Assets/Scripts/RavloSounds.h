@@ -23,5 +23,8 @@ class RavloSounds : public engine::Component
     static void describe(engine::TypeBuilder<RavloSounds>& type);
 
   private:
+    /// Falls back to this object's own sound source, adding one when it has none.
+    void useOwnSource();
+
     engine::Ref<engine::AudioSource> source_;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Image.h"
+#include "engine/Math.h"
 #include "engine/Push.h"
 #include "engine/Registry.h"
 #include "engine/Routine.h"
@@ -62,13 +63,28 @@ class TakePhoto : public engine::Component
     /// The character's spoken line after closing.
     engine::Routine playMouth();
 
+    /// The capture area of a photo with an empty screen area: the band that "Cam" covers above "Tab"
+    /// on the canvas "CanvasRoom" (screen pixels, origin bottom-left, clamped to the screen); an empty
+    /// rectangle (the whole screen) unless all three exist and the canvas is taller than 0.
+    static engine::Rect captureBand(engine::World& world);
+
     static void describe(engine::TypeBuilder<TakePhoto>& type);
 
   private:
     bool onWardrobeScreen() const;
+    /// Either box of the chosen character moves an item with the finger.
+    bool dragging() const;
     engine::Ref<engine::GameObject> player_;
     engine::Ref<engine::Animator> animationCam_;
     int animationCamFlag_ = 0;
-    engine::PushSubscription takenSubscription_;
-    engine::PushSubscription savedSubscription_;
+    /// The two screenshot subscriptions; a clone starts unsubscribed (it subscribes when enabled).
+    struct Subscriptions
+    {
+        engine::PushSubscription taken;
+        engine::PushSubscription saved;
+        Subscriptions() = default;
+        Subscriptions(const Subscriptions&) {}
+        Subscriptions& operator=(const Subscriptions&) { return *this; }
+    };
+    Subscriptions subscriptions_;
 };

@@ -45,4 +45,9 @@ class TalkScript : public engine::Component
     void stopAnim();
 
     static void describe(engine::TypeBuilder<TalkScript>& type);
+
+  private:
+    /// Scene time in seconds.
+    float now() const;
+    bool reportedMissing_ = false;
 };

@@ -29,7 +29,13 @@ class WebCamPhotoCamera : public engine::Component
     static void describe(engine::TypeBuilder<WebCamPhotoCamera>& type);
 
   private:
-    std::shared_ptr<engine::Image> frame_;
-    engine::SpriteRef liveSprite_;
-    long shownFrame_ = -1;
+    /// Copies a newly delivered frame into the live picture and puts that on the surface.
+    void showNewFrame();
+
+    /// The live picture; its image is replaced by every new frame.
+    std::shared_ptr<engine::Sprite> liveSprite_;
+    /// Frame number of the frame shown (0: none yet).
+    long shownFrame_ = 0;
+    /// Camera images started so far (a new one per InitCam).
+    int streams_ = 0;
 };

@@ -1,0 +1,72 @@
+// The voice goes out through the child's own sound source when her object is there at start; with the
+// mother chosen there is no active "ravlo", and the line then plays through this object's own source
+// (one is added when the object has none), so a call is never silent and the mouth still moves for
+// the clip's length.
+#include "Scripts/RavloSounds.h"
+
+#include "engine/Animator.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+
+RAVLO_REGISTER_COMPONENT(RavloSounds);
+
+namespace
+{
+constexpr const char* kMouth = "mouth";
+
+void setMouth(engine::GameObject& object, bool talking)
+{
+    if (auto* animator = object.getComponent<engine::Animator>())
+        animator->setBool(kMouth, talking);
+    else
+        engine::log::error("RavloSounds: '" + object.path() + "' has no Animator");
+}
+} // namespace
+
+void RavloSounds::describe(engine::TypeBuilder<RavloSounds>& type)
+{
+    type.field("clip", &RavloSounds::clip)
+        .property("source",
+                  [](const RavloSounds& sounds) {
+                      return sounds.source_ ? nlohmann::json(sounds.source_->gameObject().path())
+                                            : nlohmann::json(nullptr);
+                  })
+        .operation("headSound", &RavloSounds::headSound);
+}
+
+void RavloSounds::start()
+{
+    if (engine::GameObject* child = world().find("ravlo"))
+    {
+        source_ = child->getComponent<engine::AudioSource>();
+        if (!source_)
+            engine::log::error("RavloSounds: 'ravlo' has no AudioSource");
+    }
+    if (!source_)
+        useOwnSource();
+}
+
+void RavloSounds::useOwnSource()
+{
+    source_ = gameObject().getComponent<engine::AudioSource>();
+    if (!source_)
+        source_ = gameObject().addComponent<engine::AudioSource>();
+}
+
+void RavloSounds::headSound()
+{
+    startRoutine(mouthAnim());
+}
+
+engine::Routine RavloSounds::mouthAnim()
+{
+    setMouth(gameObject(), true);
+    if (!source_)
+        useOwnSource();
+    if (clip)
+        source_->playOneShot(clip, 1);
+    else
+        engine::log::error("RavloSounds: '" + gameObject().path() + "' has no clip");
+    co_await engine::WaitSeconds{clip ? clip->length : 0.0};
+    setMouth(gameObject(), false);
+}

@@ -1,0 +1,348 @@
+// A photo in four moments: the request (everything hidden and the camera centred within one frame, so
+// the end-of-frame capture shows neither controls nor box interfaces), the taken notification (the
+// picture goes onto the page), the page opening a second later, and the closing (everything back, the
+// character speaks). Two instances exist, one per screen; only the one on an active object is
+// subscribed, so only the visible control takes part in a capture or in closing the page.
+//
+// The capture band: in the photo room the room's canvas "CanvasRoom" has a bottom bar "Tab" and a
+// frame "Cam" above it; the photo is the full-width band that "Cam" covers, leaving out the room's
+// controls. Heights are compared in the canvas's own units.
+#include "Scripts/TakePhoto.h"
+
+#include "Scripts/AudioController.h"
+#include "Scripts/BoxAnimLeft.h"
+#include "Scripts/BoxAnimRight.h"
+#include "Scripts/GamePreferences.h"
+#include "engine/Animator.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/Log.h"
+#include "engine/RectTransform.h"
+#include "engine/Screenshot.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/SurfaceRenderer.h"
+#include "engine/UiImage.h"
+#include "engine/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+RAVLO_REGISTER_COMPONENT(TakePhoto);
+
+namespace
+{
+constexpr const char* kRoomControl = "PhotoButton";
+constexpr int kShutterSound = 5;
+constexpr int kChildPageSound = 20;
+constexpr int kChildLine = 18;
+constexpr int kMotherLine = 16;
+constexpr engine::Vec3 kCentredCamera{0, 0, -10};
+
+std::string refName(const engine::Ref<engine::GameObject>& object)
+{
+    return object ? object->path() : std::string("(not set)");
+}
+
+engine::Animator* animatorOf(const engine::Ref<engine::GameObject>& object, const char* field)
+{
+    auto* animator = object ? object->getComponent<engine::Animator>() : nullptr;
+    if (!animator)
+        engine::log::error(std::string("TakePhoto: '") + field + "' (" + refName(object) +
+                           ") has no Animator");
+    return animator;
+}
+
+void showImage(const engine::Ref<engine::GameObject>& object, const char* field, bool shown)
+{
+    if (auto* image = object ? object->getComponent<engine::UiImage>() : nullptr)
+        image->setEnabled(shown);
+    else
+        engine::log::error(std::string("TakePhoto: '") + field + "' (" + refName(object) + ") has no Image");
+}
+
+void setGroupAlpha(const engine::Ref<engine::GameObject>& object, const char* field, float alpha)
+{
+    if (auto* group = object ? object->getComponent<engine::CanvasGroup>() : nullptr)
+        group->alpha = alpha;
+    else
+        engine::log::error(std::string("TakePhoto: '") + field + "' (" + refName(object) +
+                           ") has no CanvasGroup");
+}
+
+void setActive(const engine::Ref<engine::GameObject>& object, const char* field, bool active)
+{
+    if (object)
+        object->setActive(active);
+    else
+        engine::log::error(std::string("TakePhoto: '") + field + "' not set");
+}
+
+/// Switches click handling of the box button on child 2 of a panel.
+void setBoxButton(engine::World& world, const char* panel, bool enabled)
+{
+    engine::GameObject* found = world.find(panel);
+    engine::GameObject* child = found ? found->child(2) : nullptr;
+    if (auto* button = child ? child->getComponent<engine::Button>() : nullptr)
+        button->setEnabled(enabled);
+    else
+        engine::log::error(std::string("TakePhoto: no button on child 2 of '") + panel + "'");
+}
+
+void placeCamera(engine::World& world, engine::Vec3 position)
+{
+    if (engine::GameObject* camera = world.find("Main Camera"))
+        camera->transform().setPosition(position);
+    else
+        engine::log::error("TakePhoto: no object 'Main Camera'");
+}
+
+/// Height of an object's drawn bounds in world units, when it draws anything.
+std::optional<float> drawnHeight(const engine::GameObject& object)
+{
+    if (auto* image = object.getComponent<engine::UiImage>(); image && image->rectTransform())
+    {
+        auto corners = image->rectTransform()->worldCorners();
+        return std::abs(corners[2].y - corners[0].y);
+    }
+    if (auto* sprite = object.getComponent<engine::SpriteRenderer>())
+        return sprite->bounds().size().y;
+    if (auto* surface = object.getComponent<engine::SurfaceRenderer>())
+        return surface->bounds().size().y;
+    return std::nullopt;
+}
+
+std::optional<float> rectHeight(const engine::GameObject& object)
+{
+    auto* rect = object.getComponent<engine::RectTransform>();
+    if (!rect)
+        return std::nullopt;
+    auto corners = rect->worldCorners();
+    return std::abs(corners[2].y - corners[0].y);
+}
+
+void logIfUnsaved(const std::string& path)
+{
+    if (path == "DENIED" || path == "TIMEOUT")
+        engine::log::error("TakePhoto: the photo was not saved to the gallery: " + path);
+}
+} // namespace
+
+engine::Rect TakePhoto::captureBand(engine::World& world)
+{
+    engine::GameObject* cam = world.find("Cam");
+    engine::GameObject* tab = world.find("Tab");
+    engine::GameObject* canvasObject = world.find("CanvasRoom");
+    if (!cam || !tab || !canvasObject)
+        return {};
+    auto* canvas = canvasObject->getComponent<engine::Canvas>();
+    std::optional<float> canvasHeight = rectHeight(*canvasObject);
+    std::optional<float> tabHeight = rectHeight(*tab);
+    std::optional<float> camHeight = drawnHeight(*cam);
+    if (!canvas || !canvasHeight || !tabHeight || !camHeight || !(*canvasHeight > 0))
+        return {};
+    auto screenHeight = static_cast<float>(world.screen().height);
+    float bottom = *tabHeight / *canvasHeight * screenHeight;
+    float height = *camHeight / *canvasHeight * screenHeight;
+    float width = static_cast<float>(world.screen().width);
+    float top = std::min(bottom + height, screenHeight);
+    bottom = std::clamp(bottom, 0.0f, screenHeight);
+    return {0, bottom, width, std::max(0.0f, top - bottom)};
+}
+
+void TakePhoto::describe(engine::TypeBuilder<TakePhoto>& type)
+{
+    type.property("player", [](const TakePhoto& photo) { return nlohmann::json(refName(photo.player_)); })
+        .field("player_ravlo", &TakePhoto::player_ravlo)
+        .field("player_mom", &TakePhoto::player_mom)
+        .field("photoBG", &TakePhoto::photoBG)
+        .field("takePhotoButton", &TakePhoto::takePhotoButton)
+        .field("takePhotoBGButton", &TakePhoto::takePhotoBGButton)
+        .field("backButton", &TakePhoto::backButton)
+        .field("boxAnimRight", &TakePhoto::boxAnimRight)
+        .field("boxAnimLeft", &TakePhoto::boxAnimLeft)
+        .field("clickImage", &TakePhoto::clickImage)
+        .field("screenshot", &TakePhoto::screenshot)
+        .property("animationCamFlag",
+                  [](const TakePhoto& photo) { return nlohmann::json(photo.animationCamFlag_); })
+        .operation("OnSaveScreenshotPress", &TakePhoto::OnSaveScreenshotPress)
+        .operation("waitCameraPos", &TakePhoto::waitCameraPos)
+        .operation("closePhotoPage", &TakePhoto::closePhotoPage)
+        .operation("playPhotoSound", &TakePhoto::playPhotoSound);
+}
+
+bool TakePhoto::onWardrobeScreen() const
+{
+    return gameObject().name() != kRoomControl;
+}
+
+void TakePhoto::start()
+{
+    player_ = prefs::get(world(), prefs::kPlayer, 0) != 0 ? player_mom : player_ravlo;
+    engine::GameObject* camera = world().find("Main Camera");
+    animationCam_ = camera ? camera->getComponent<engine::Animator>() : nullptr;
+    if (!animationCam_)
+        engine::log::error("TakePhoto: 'Main Camera' has no Animator");
+    animationCamFlag_ = 0;
+}
+
+void TakePhoto::onEnable()
+{
+    engine::Screenshot* screenshots = engine::Screenshot::of(world());
+    if (!screenshots)
+    {
+        engine::log::error("TakePhoto: no screenshot system");
+        return;
+    }
+    screenshots->setAreaRule(&TakePhoto::captureBand);
+    subscriptions_.taken = screenshots->onScreenshotTaken([this](std::shared_ptr<const engine::Image> image)
+                                                          { ScreenshotTaken(image); });
+    subscriptions_.saved =
+        screenshots->onScreenshotSaved([this](const std::string& path) { ScreenshotSaved(path); });
+}
+
+void TakePhoto::onDisable()
+{
+    subscriptions_.taken.reset();
+    subscriptions_.saved.reset();
+}
+
+void TakePhoto::OnSaveScreenshotPress()
+{
+    waitCameraPos();
+}
+
+bool TakePhoto::dragging() const
+{
+    if (!player_)
+        return false;
+    auto* right = player_->getComponent<BoxAnimRight>();
+    auto* left = player_->getComponent<BoxAnimLeft>();
+    return (right && right->pullObject != 0) || (left && left->pullObject != 0);
+}
+
+void TakePhoto::waitCameraPos()
+{
+    if (dragging())
+        return;
+    bool wardrobe = onWardrobeScreen();
+    if (wardrobe && animationCam_)
+    {
+        int flag = animationCam_->getBool("cameraMoveLOpen")   ? 1
+                   : animationCam_->getBool("cameraMoveROpen") ? 2
+                                                               : 0;
+        if (flag != 0)
+        {
+            animationCam_->applyRootMotion = true;
+            placeCamera(world(), kCentredCamera);
+            animationCamFlag_ = flag;
+        }
+    }
+    if (wardrobe)
+    {
+        setBoxButton(world(), "Panel", false);
+        setBoxButton(world(), "PanelOther", false);
+    }
+    if (engine::GameObject* click = world().find("Click"))
+    {
+        if (auto* animator = click->getComponent<engine::Animator>())
+            animator->setBool("isTrigger", true);
+    }
+    else
+        engine::log::error("TakePhoto: no object 'Click'");
+
+    if (engine::Screenshot* screenshots = engine::Screenshot::of(world()))
+        screenshots->requestSave({"Velkinor", "Ravlo", "jpeg", 0, 0, 0, 0});
+    else
+        engine::log::error("TakePhoto: no screenshot system");
+
+    showImage(takePhotoButton, "takePhotoButton", false);
+    if (wardrobe)
+    {
+        showImage(takePhotoBGButton, "takePhotoBGButton", false);
+        showImage(backButton, "backButton", false);
+        setGroupAlpha(boxAnimRight, "boxAnimRight", 0);
+        setGroupAlpha(boxAnimLeft, "boxAnimLeft", 0);
+    }
+}
+
+void TakePhoto::ScreenshotTaken(std::shared_ptr<const engine::Image> image)
+{
+    if (!screenshot)
+        engine::log::error("TakePhoto: 'screenshot' not set");
+    else if (image && !image->empty())
+    {
+        auto whole = engine::Rect{0, 0, static_cast<float>(image->width), static_cast<float>(image->height)};
+        screenshot->sprite = engine::spriteFromImage("photo", image, whole, {0, 0});
+        screenshot->color = {1, 1, 1, 1};
+    }
+    startRoutine(takeBG());
+}
+
+void TakePhoto::ScreenshotSaved(const std::string& path)
+{
+    logIfUnsaved(path);
+}
+
+engine::Routine TakePhoto::takeBG()
+{
+    playPhotoSound();
+    co_await engine::WaitSeconds{1};
+    setActive(player_, "player", false);
+    setActive(photoBG, "photoBG", true);
+    if (engine::Animator* flash = animatorOf(clickImage, "clickImage"))
+        flash->setBool("isTrigger", false);
+    if (prefs::get(world(), prefs::kPlayer, 0) == 0)
+        AudioController::playSound(world(), kChildPageSound);
+}
+
+void TakePhoto::closePhotoPage()
+{
+    if (!isActiveAndEnabled())
+        return;
+    if (animationCamFlag_ != 0)
+    {
+        placeCamera(world(), {animationCamFlag_ == 2 ? 2.0f : -2.0f, 0, -10});
+        if (animationCam_)
+            animationCam_->applyRootMotion = false;
+        animationCamFlag_ = 0;
+    }
+    setActive(photoBG, "photoBG", false);
+    setActive(player_, "player", true);
+    showImage(takePhotoButton, "takePhotoButton", true);
+    if (!onWardrobeScreen())
+        return;
+    startRoutine(playMouth());
+    showImage(takePhotoBGButton, "takePhotoBGButton", true);
+    showImage(backButton, "backButton", true);
+    setGroupAlpha(boxAnimRight, "boxAnimRight", 1);
+    setGroupAlpha(boxAnimLeft, "boxAnimLeft", 1);
+    setBoxButton(world(), "Panel", true);
+    setBoxButton(world(), "PanelOther", true);
+}
+
+void TakePhoto::playPhotoSound()
+{
+    AudioController::playSound(world(), kShutterSound);
+}
+
+engine::Routine TakePhoto::playMouth()
+{
+    AudioController* audio = AudioController::find(world());
+    if (!audio)
+        co_return;
+    bool mother = prefs::get(world(), prefs::kPlayer, 0) != 0;
+    const char* parameter = mother ? "mouthMom" : "mouth";
+    int line = mother ? kMotherLine : kChildLine;
+    if (engine::Animator* mouth = player_ ? animatorOf(player_, "player") : nullptr)
+        mouth->setBool(parameter, true);
+    AudioController::playSound(world(), line);
+    float length = 0;
+    if (line < static_cast<int>(audio->soundList.size()) && audio->soundList[line])
+        length = audio->soundList[line]->length;
+    co_await engine::WaitSeconds{length};
+    if (engine::Animator* mouth = player_ ? animatorOf(player_, "player") : nullptr)
+        mouth->setBool(parameter, false);
+}
