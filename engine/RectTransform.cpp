@@ -3,7 +3,9 @@
 // differs from that record, code has moved the object through its Transform and the anchored position
 // is measured anew; otherwise the stored anchored position holds and a changed reference point (the
 // parent was resized) moves the object to keep it. Scene loading may set the fields in any order: they
-// are stored raw and applied once, when the rectangle is first used or wakes.
+// are stored raw and applied once, when the rectangle is first used or wakes. A rectangle that starts
+// without an anchored position keeps an object placed away from its parent's origin where it is (code
+// adding a rectangle to a placed object); one at the origin starts at its anchor (anchored position 0).
 #include "engine/RectTransform.h"
 
 #include "engine/GameObject.h"
@@ -91,7 +93,7 @@ void RectTransform::place() const
     if (placed_)
         return;
     placed_ = true;
-    if (anchoredGiven_)
+    if (anchoredGiven_ || localXY() == Vec2{})
         const_cast<RectTransform*>(this)->apply();
     else
     {

@@ -285,6 +285,13 @@ TEST_F(UiWorld, UiSceneFieldsApplyInAnyOrderWhenTheRectangleWakes)
     auto* plain = static_cast<RectTransform*>(placed->attach(createComponent("RectTransform")));
     expectNear(placed->transform().localPosition(), {7, 8, 0});
     expectNear(plain->anchoredPosition(), {7, 8});
+    // One at the parent's origin starts at its anchor, like a fresh rectangle.
+    auto topLeft = createComponent("RectTransform");
+    type->field("anchorMin")->read(*topLeft, nlohmann::json{0, 1}, context);
+    type->field("anchorMax")->read(*topLeft, nlohmann::json{0, 1}, context);
+    GameObject* fresh = world.createObject("fresh", &panel->gameObject());
+    fresh->attach(std::move(topLeft));
+    expectNear(fresh->transform().localPosition(), {-200, 150, 0});
 }
 
 TEST_F(UiWorld, UiGridPlacesActiveChildrenInTwoColumnsAndSizesTheContent)
