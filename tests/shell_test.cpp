@@ -2,17 +2,25 @@
 // placement, the motion effects and the push registration, on small worlds built in code.
 #include "FBS/FBS.h"
 #include "Scripts/AudioController.h"
+#include "Scripts/BoxAnimLeft.h"
+#include "Scripts/BoxAnimRight.h"
+#include "Scripts/EyesLook.h"
 #include "Scripts/GamePreferences.h"
 #include "Scripts/ObjectAnimations.h"
+#include "Scripts/OpenScene.h"
 #include "Scripts/PutNearScreen.h"
 #include "Scripts/RandomBG.h"
 #include "Scripts/Splash.h"
 #include "Scripts/StartAnimation.h"
+#include "Scripts/SwipeAndPinch.h"
+#include "Scripts/TalkScript.h"
+#include "Scripts/WebCamPhotoCamera.h"
 #include "engine/Animation.h"
 #include "engine/AnimationClip.h"
 #include "engine/AnimationSystem.h"
 #include "engine/Animator.h"
 #include "engine/AudioSource.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
@@ -23,8 +31,12 @@
 #include "engine/World.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 using namespace engine;
@@ -552,4 +564,415 @@ TEST(ShellAnimations, EveryClipAndControllerLoads)
         EXPECT_NE(loadAnimationClip(clip), nullptr) << clip;
     for (const char* controller : {"splash_controller", "play_button", "figure_ch1", "figure_ch2"})
         EXPECT_NE(loadAnimatorController(controller), nullptr) << controller;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Scene flow and chooser
+
+namespace
+{
+/// Clip and controller files of the chooser figures with lengths of their own (child 1.6 s, mother
+/// 1.2 s), so that tests can tell a figure's clip length from the voice length.
+class FigureClips
+{
+  public:
+    FigureClips()
+    {
+        root_ = std::filesystem::temp_directory_path() / ("ravlo_shell_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root_ / "data" / "anim");
+        write(
+            "ch1",
+            R"({"length": 1.6, "tracks": [{"property": "localPosition.x", "keys": [[0, -9], [1.6, -3]]}]})");
+        write("ch2",
+              R"({"length": 1.2, "tracks": [{"property": "localPosition.x", "keys": [[0, 9], [1.2, 3]]}]})");
+        write("figure_ch1", R"({"parameters": [{"name": "ravlo"}], "states": [{"name": "Rest"}]})");
+        write("figure_ch2", R"({"parameters": [{"name": "mom"}], "states": [{"name": "Rest"}]})");
+        write("play_button",
+              R"({"parameters": [{"name": "start"}, {"name": "idle"}], "states": [{"name": "Rest"}]})");
+        clearAnimationCache();
+        setContentRoot(root_);
+    }
+    ~FigureClips()
+    {
+        clearAnimationCache();
+        setContentRoot(RAVLO_SOURCE_DIR);
+        std::filesystem::remove_all(root_);
+    }
+
+  private:
+    void write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(root_ / "data" / "anim" / (name + ".json")) << text;
+    }
+    std::filesystem::path root_;
+};
+
+/// The chooser's objects: audio, the two figures with their glow children, the play button carrying
+/// the OpenScene and the motion effects, and the loading overlay. "Main" builds an empty scene.
+struct ChooserStage
+{
+    ShellWorld shell;
+    FigureClips clips;
+    OpenScene* flow = nullptr;
+    Animation* child = nullptr;
+    Animation* mother = nullptr;
+    Animator* childGlow = nullptr;
+    Animator* motherGlow = nullptr;
+    Animator* playAnimator = nullptr;
+    Button* playButton = nullptr;
+    GameObject* play = nullptr;
+    GameObject* overlay = nullptr;
+    bool withAudio = true;
+    float motherVoice = 1.87f, childVoice = 1.55f;
+
+    ChooserStage(bool audio = true, float mother = 1.87f, float child = 1.55f)
+        : withAudio(audio), motherVoice(mother), childVoice(child)
+    {
+        shell.build = [this](World& w, const std::string& name)
+        {
+            if (name == "CharacterChooser")
+                build(w);
+        };
+        shell.world.loadSceneNow("CharacterChooser");
+        shell.steps(1);
+    }
+
+    void build(World& w)
+    {
+        if (withAudio)
+            shell.addAudio(motherVoice, childVoice);
+        auto figure = [&](const char* name, const char* clip, const char* controller, Animator*& glow)
+        {
+            GameObject* object = w.createObject(name);
+            auto* player = object->addComponent<Animation>();
+            player->clips = {clip};
+            player->playAutomatically = false;
+            w.createObject("Shadow", object);
+            glow = w.createObject("Glow", object)->addComponent<Animator>();
+            glow->controller = controller;
+            glow->awake();
+            return player;
+        };
+        child = figure("Ch1", "ch1", "figure_ch1", childGlow);
+        mother = figure("Ch2", "ch2", "figure_ch2", motherGlow);
+        play = w.createObject("Play");
+        play->addComponent<RectTransform>();
+        play->addComponent<UiImage>();
+        playButton = play->addComponent<Button>();
+        playAnimator = play->addComponent<Animator>();
+        playAnimator->controller = "play_button";
+        playAnimator->awake();
+        flow = play->addComponent<OpenScene>();
+        flow->playButton = playButton;
+        play->addComponent<ObjectAnimations>();
+        overlay = w.createObject("Load_Anim");
+        overlay->addComponent<SpriteRenderer>()->setEnabled(false);
+        w.createObject("Spinner", overlay)->setActive(false);
+    }
+
+    bool overlayShown() const
+    {
+        return overlay->getComponent<SpriteRenderer>()->enabled() && overlay->child(0)->activeSelf();
+    }
+};
+} // namespace
+
+TEST(OpenScene, TwoQuickTapsStartOneChange)
+{
+    ChooserStage stage;
+    stage.flow->setType(0);
+    stage.flow->openScene("Main");
+    stage.flow->openScene("Main");
+    stage.shell.steps(1);
+    stage.flow->openScene("CharacterChooser");
+    EXPECT_TRUE(stage.flow->isLoading);
+    EXPECT_EQ(stage.shell.world.routineCount(), 1);
+    auto oneShots = stage.shell.played(AudioEvent::Kind::PlayOneShot);
+    EXPECT_EQ(std::count(oneShots.begin(), oneShots.end(), "sound15"), 1);
+    EXPECT_EQ(std::count(oneShots.begin(), oneShots.end(), "sound18"), 1);
+    int loads = stage.shell.world.sceneLoads();
+    stage.shell.runUntil(stage.shell.world.time() + 4);
+    EXPECT_EQ(stage.shell.world.sceneName(), "Main");
+    EXPECT_EQ(stage.shell.world.sceneLoads(), loads + 1);
+    EXPECT_EQ(AudioController::find(stage.shell.world), nullptr);
+}
+
+TEST(OpenScene, TwoChoicesKeepTheFirst)
+{
+    ChooserStage stage;
+    stage.flow->setType(1);
+    stage.flow->setType(0);
+    EXPECT_EQ(prefs::get(stage.shell.world, prefs::kPlayer, -1), 1);
+    EXPECT_FALSE(stage.flow->setTypeFlag);
+}
+
+TEST(OpenScene, TheVoiceLengthTimesTheFiguresExit)
+{
+    struct Case
+    {
+        const char* what;
+        int player;
+        float voice;
+        float childTime, motherTime, wait;
+        const char* voiceClip;
+    } cases[] = {
+        // A voice of exactly 1 s is short: each clip starts at its own end and the wait is the chosen
+        // figure's clip (the child's, 1.6 s).
+        {"short child voice", 0, 1.0f, 1.6f, 1.2f, 1.6f, "sound18"},
+        // A long voice: both clips start at 2.5 s and the overlay waits for the voice.
+        {"long mother voice", 1, 2.5f, 2.5f, 2.5f, 2.5f, "sound16"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ChooserStage stage(true, c.voice, c.voice);
+        stage.flow->setType(c.player);
+        double t0 = stage.shell.world.time();
+        stage.flow->openScene("Main");
+
+        AnimationState* childClip = stage.child->state("ch1");
+        AnimationState* motherClip = stage.mother->state("ch2");
+        EXPECT_FLOAT_EQ(childClip->time(), c.childTime);
+        EXPECT_FLOAT_EQ(motherClip->time(), c.motherTime);
+        EXPECT_EQ(childClip->speed(), -1);
+        EXPECT_EQ(motherClip->speed(), -1);
+        EXPECT_TRUE(stage.child->isPlaying("ch1"));
+        EXPECT_TRUE(stage.mother->isPlaying("ch2"));
+        EXPECT_FLOAT_EQ(stage.flow->animTime(), c.wait);
+        EXPECT_EQ(stage.childGlow->getBool("ravlo"), c.player == 0);
+        EXPECT_EQ(stage.motherGlow->getBool("mom"), c.player == 1);
+        auto oneShots = stage.shell.played(AudioEvent::Kind::PlayOneShot);
+        EXPECT_EQ(oneShots, (std::vector<std::string>{"sound15", c.voiceClip}));
+        EXPECT_EQ(AudioController::find(stage.shell.world)->lastLevel, "CharacterChooser");
+
+        stage.shell.runUntil(t0 + c.wait - 0.05);
+        EXPECT_FALSE(stage.overlayShown());
+        stage.shell.runUntil(t0 + c.wait + 0.05);
+        EXPECT_TRUE(stage.overlayShown());
+        stage.shell.runUntil(t0 + c.wait + 1.95);
+        EXPECT_EQ(stage.shell.world.sceneName(), "CharacterChooser");
+        stage.shell.runUntil(t0 + c.wait + 2.05);
+        EXPECT_EQ(stage.shell.world.sceneName(), "Main");
+    }
+}
+
+TEST(OpenScene, WithoutTheAudioControllerTheChangeStillGoesOn)
+{
+    ChooserStage stage(false);
+    stage.flow->openScene("Main");
+    EXPECT_FLOAT_EQ(stage.flow->animTime(), 1);
+    EXPECT_EQ(stage.flow->lastLevel, "CharacterChooser");
+    EXPECT_FALSE(stage.childGlow->getBool("ravlo"));
+    stage.shell.runUntil(stage.shell.world.time() + 3.1);
+    EXPECT_EQ(stage.shell.world.sceneName(), "Main");
+}
+
+TEST(OpenScene, PlayBringsTheFiguresInAndSpinsTheButtonAway)
+{
+    ChooserStage stage;
+    stage.play->transform().setPosition({0, -0.5f, 0});
+    stage.flow->getCharacters();
+    EXPECT_FALSE(stage.playButton->enabled());
+    EXPECT_FALSE(stage.playAnimator->getBool("start"));
+    EXPECT_TRUE(stage.playAnimator->getBool("idle"));
+    EXPECT_FALSE(stage.playAnimator->enabled());
+    EXPECT_EQ(stage.play->transform().localScale(), (Vec3{0.5f, 0.5f, 1}));
+    EXPECT_EQ(stage.play->getComponent<RectTransform>()->pivot(), (Vec2{0, 1}));
+    EXPECT_TRUE(stage.play->getComponent<ObjectAnimations>()->turn_smaller_changeAlpha);
+    EXPECT_TRUE(stage.child->isPlaying("ch1"));
+    EXPECT_TRUE(stage.mother->isPlaying("ch2"));
+    EXPECT_EQ(stage.shell.played(AudioEvent::Kind::PlayOneShot), std::vector<std::string>{"sound14"});
+
+    stage.shell.steps(1);
+    EXPECT_NEAR(stage.play->transform().position().x, 0, 1e-5);
+    EXPECT_NEAR(stage.play->transform().position().y, -0.5f, 1e-5);
+}
+
+TEST(OpenScene, SetPivotShiftsUpLeftAndIgnoresNoRectangle)
+{
+    ShellWorld shell;
+    OpenScene::SetPivot(nullptr, {0, 1});
+    GameObject* object = shell.world.createObject("rect");
+    auto* rect = object->addComponent<RectTransform>();
+    object->transform().setPosition({1, 2, 3});
+    OpenScene::SetPivot(rect, {0, 1});
+    EXPECT_EQ(rect->pivot(), (Vec2{0, 1}));
+    Vec3 p = object->transform().position();
+    EXPECT_FLOAT_EQ(p.x, -3.485f);
+    EXPECT_FLOAT_EQ(p.y, 6.485f);
+    EXPECT_EQ(p.z, 0);
+}
+
+namespace
+{
+/// The main room as the scene flow sees it, with the mother chosen: both character objects with their
+/// boxes, the eyes, the hint, the camera surface, the three roots and the overlay.
+struct MainStage
+{
+    ShellWorld shell;
+    OpenScene* flow = nullptr;
+    GameObject* overlay = nullptr;
+    int builds = 0;
+
+    MainStage()
+    {
+        shell.world.services().camera = std::make_unique<HeadlessCamera>();
+        prefs::set(shell.world, prefs::kPlayer, 1);
+        shell.build = [this](World& w, const std::string& name)
+        {
+            if (name == "Main")
+                build(w);
+        };
+        shell.world.loadSceneNow("Main");
+        shell.steps(1);
+    }
+
+    void build(World& w)
+    {
+        ++builds;
+        shell.addAudio();
+        GameObject* camera = w.createObject("Main Camera");
+        camera->setTag("MainCamera");
+        camera->addComponent<Camera>();
+        camera->addComponent<Animator>()->controller = "main_camera";
+        camera->transform().setPosition({2, 0, -10});
+        w.createObject("MainBG")->addComponent<TalkScript>();
+        for (const char* name : {"ravlo", "ravlo_mom"})
+        {
+            if (w.find(name))
+                continue;
+            GameObject* character = w.createObject(name);
+            character->addComponent<BoxAnimLeft>();
+            character->addComponent<BoxAnimRight>();
+            character->addComponent<SwipeAndPinch>()->setEnabled(false);
+            character->addComponent<Animator>();
+            character->setActive(std::string(name) == "ravlo_mom");
+        }
+        w.createObject("eyes")->addComponent<EyesLook>();
+        w.createObject("CamPhoto")->addComponent<WebCamPhotoCamera>();
+        GameObject* main = w.createObject("main");
+        GameObject* room = w.createObject("roomPhoto");
+        room->setActive(false);
+        GameObject* controls = w.createObject("mainControllers");
+        overlay = w.createObject("Load_Anim");
+        overlay->addComponent<SpriteRenderer>()->setEnabled(false);
+        w.createObject("Spinner", overlay)->setActive(false);
+        flow = w.createObject("SceneFlow")->addComponent<OpenScene>();
+        flow->main = main;
+        flow->roomPhoto = room;
+        flow->mainControllers = controls;
+    }
+
+    GameObject* mother() const { return shell.world.find("ravlo_mom"); }
+    bool overlayShown() const
+    {
+        return overlay->getComponent<SpriteRenderer>()->enabled() && overlay->child(0)->activeSelf();
+    }
+};
+} // namespace
+
+TEST(OpenScene, ThePhotoRoomOpensInPlaceAfterTheCameraPermission)
+{
+    struct Case
+    {
+        const char* what;
+        bool granted;
+        double ready;
+    } cases[] = {{"permission granted before", true, 2.0}, {"permission asked", false, 3.5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MainStage stage;
+        World& w = stage.shell.world;
+        stage.shell.permissions().setGranted(c.granted);
+        stage.shell.permissions().setMode(HeadlessPermissions::Mode::Grant);
+        auto* hint = w.find("MainBG")->getComponent<TalkScript>();
+        ASSERT_GT(hint->timer, 0);
+        double t0 = w.time();
+        stage.flow->openScene("RoomPhoto");
+
+        GameObject* mother = stage.mother();
+        ASSERT_NE(mother, nullptr);
+        EXPECT_FALSE(mother->getComponent<BoxAnimRight>()->enabled());
+        EXPECT_FALSE(mother->getComponent<BoxAnimLeft>()->enabled());
+        EXPECT_TRUE(mother->getComponent<SwipeAndPinch>()->enabled());
+        EXPECT_FALSE(mother->getComponent<Animator>()->enabled());
+        EXPECT_FALSE(w.find("eyes")->getComponent<EyesLook>()->enabled());
+        EXPECT_EQ(mother->transform().localScale(), (Vec3{0.5f, 0.5f, 0.5f}));
+        EXPECT_EQ(mother->transform().position(), (Vec3{0, 0, -1}));
+        EXPECT_EQ(hint->timer, 0);
+        EXPECT_EQ(w.find("main"), nullptr);
+        EXPECT_EQ(w.find("mainControllers"), nullptr);
+        EXPECT_NE(w.find("roomPhoto"), nullptr);
+        EXPECT_EQ(w.find("Main Camera")->transform().position(), (Vec3{0, 0, -10}));
+        EXPECT_FALSE(w.find("Main Camera")->getComponent<Animator>()->enabled());
+        EXPECT_TRUE(stage.overlayShown());
+        EXPECT_EQ(AudioController::find(w)->lastLevel, "Main");
+        auto* camera = w.find("CamPhoto")->getComponent<WebCamPhotoCamera>();
+        EXPECT_EQ(camera->webCamTexture != nullptr, c.granted);
+        EXPECT_EQ(stage.shell.permissions().requests(), c.granted ? 0 : 1);
+
+        stage.shell.runUntil(t0 + c.ready - 0.05);
+        EXPECT_TRUE(stage.flow->isLoading);
+        EXPECT_TRUE(stage.overlayShown());
+        EXPECT_NE(camera->webCamTexture, nullptr);
+        stage.shell.runUntil(t0 + c.ready + 0.05);
+        EXPECT_FALSE(stage.flow->isLoading);
+        EXPECT_FALSE(stage.overlayShown());
+        EXPECT_EQ(w.sceneName(), "Main");
+        EXPECT_EQ(stage.builds, 1);
+    }
+}
+
+TEST(OpenScene, ARefusedPermissionStillOpensThePhotoRoomWithoutCamera)
+{
+    MainStage stage;
+    stage.shell.permissions().setMode(HeadlessPermissions::Mode::Deny);
+    double t0 = stage.shell.world.time();
+    stage.flow->openScene("RoomPhoto");
+    stage.shell.runUntil(t0 + 3.55);
+    EXPECT_FALSE(stage.flow->isLoading);
+    EXPECT_EQ(stage.shell.world.find("CamPhoto")->getComponent<WebCamPhotoCamera>()->webCamTexture, nullptr);
+}
+
+TEST(OpenScene, LeavingThePhotoRoomStopsTheCameraAndReloadsMainWithoutTheCharacter)
+{
+    MainStage stage;
+    World& w = stage.shell.world;
+    stage.shell.permissions().setGranted(true);
+    stage.flow->openScene("RoomPhoto");
+    stage.shell.runUntil(w.time() + 2.1);
+    auto camera = w.find("CamPhoto")->getComponent<WebCamPhotoCamera>()->webCamTexture;
+    ASSERT_NE(camera, nullptr);
+    w.find("ravlo_mom")->dontDestroyOnLoad();
+
+    double t0 = w.time();
+    stage.flow->openScene("Main");
+    EXPECT_FALSE(camera->isPlaying());
+    EXPECT_EQ(w.find("ravlo_mom"), nullptr);
+    EXPECT_TRUE(stage.overlayShown());
+    stage.shell.runUntil(t0 + 1.95);
+    EXPECT_EQ(stage.builds, 1);
+    stage.shell.runUntil(t0 + 2.05);
+    EXPECT_EQ(stage.builds, 2);
+    EXPECT_EQ(w.findAll("ravlo_mom").size(), 1u);
+}
+
+TEST(OpenScene, NoChangeWhileAnItemIsHeldOnEitherSide)
+{
+    struct Case
+    {
+        int right, left;
+        bool changes;
+    } cases[] = {{700, 0, false}, {0, 300, false}, {0, 0, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.right) + "/" + std::to_string(c.left));
+        MainStage stage;
+        GameObject* mother = stage.mother();
+        mother->getComponent<BoxAnimRight>()->pullObject = c.right;
+        mother->getComponent<BoxAnimLeft>()->pullObject = c.left;
+        stage.flow->checkPhotoBGClickOp("CharacterChooser");
+        EXPECT_EQ(stage.flow->isLoading, c.changes);
+    }
 }

@@ -1,0 +1,374 @@
+// The scene flow. openScene guards with isLoading, plays the leaving effects of the chooser, records
+// the scene being left (also in the persistent AudioController) and starts loadAsync. The routine
+// waits for the figures' exit when leaving the chooser, shows the loading overlay, destroys the
+// surviving character object before a real load, and either rearranges "Main" into the photo room or
+// loads the target two seconds later.
+#include "Scripts/OpenScene.h"
+
+#include "Scripts/AudioController.h"
+#include "Scripts/BoxAnimLeft.h"
+#include "Scripts/BoxAnimRight.h"
+#include "Scripts/EyesLook.h"
+#include "Scripts/GamePreferences.h"
+#include "Scripts/ObjectAnimations.h"
+#include "Scripts/SwipeAndPinch.h"
+#include "Scripts/TalkScript.h"
+#include "Scripts/WebCamPhotoCamera.h"
+#include "engine/Animation.h"
+#include "engine/Animator.h"
+#include "engine/Button.h"
+#include "engine/Log.h"
+#include "engine/RectTransform.h"
+#include "engine/ScrollRect.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/World.h"
+
+RAVLO_REGISTER_COMPONENT(OpenScene);
+
+void OpenScene::describe(engine::TypeBuilder<OpenScene>& type)
+{
+    type.field("playButton", &OpenScene::playButton)
+        .field("main", &OpenScene::main)
+        .field("roomPhoto", &OpenScene::roomPhoto)
+        .field("mainControllers", &OpenScene::mainControllers)
+        .field("isLoading", &OpenScene::isLoading)
+        .field("lastLevel", &OpenScene::lastLevel)
+        .field("setTypeFlag", &OpenScene::setTypeFlag)
+        .property("animTime", [](const OpenScene& c) { return nlohmann::json(c.animTime_); })
+        .field("scrollLeft", &OpenScene::scrollLeft)
+        .field("scrollRight", &OpenScene::scrollRight)
+        .operation("openScene", &OpenScene::openScene)
+        .operation("setType", &OpenScene::setType)
+        .operation("getCharacters", &OpenScene::getCharacters)
+        .operation("playBackButtonSound", &OpenScene::playBackButtonSound)
+        .operation("playOpenButtonSound", &OpenScene::playOpenButtonSound)
+        .operation("checkPhotoBGClickOp", &OpenScene::checkPhotoBGClickOp)
+        .operation("scrollLeftControls", &OpenScene::scrollLeftControls)
+        .operation("scrollRightControls", &OpenScene::scrollRightControls);
+}
+
+namespace
+{
+constexpr const char* kCameraPermission = "android.permission.CAMERA";
+
+engine::GameObject* required(engine::World& world, const std::string& name)
+{
+    engine::GameObject* object = world.find(name);
+    if (!object)
+        engine::log::error("OpenScene: no object '" + name + "'");
+    return object;
+}
+
+/// The first component T on the object, or null after an error line.
+template <class T> T* requiredComponent(engine::GameObject* object, const char* typeName)
+{
+    if (!object)
+        return nullptr;
+    T* component = object->getComponent<T>();
+    if (!component)
+        engine::log::error("OpenScene: '" + object->path() + "' has no " + typeName);
+    return component;
+}
+
+template <class T> T* componentOf(engine::World& world, const std::string& name, const char* typeName)
+{
+    return requiredComponent<T>(required(world, name), typeName);
+}
+
+template <class T> void switchComponent(engine::GameObject* object, const char* typeName, bool enabled)
+{
+    if (T* component = requiredComponent<T>(object, typeName))
+        component->setEnabled(enabled);
+}
+
+const char* characterName(engine::World& world)
+{
+    return prefs::get(world, prefs::kPlayer, 0) != 0 ? "ravlo_mom" : "ravlo";
+}
+
+engine::AnimationState* clipState(engine::Animation* player, const char* clip)
+{
+    if (!player)
+        return nullptr;
+    engine::AnimationState* state = player->state(clip);
+    if (!state)
+        engine::log::error("OpenScene: '" + player->gameObject().path() + "' has no clip '" + clip + "'");
+    return state;
+}
+
+void setClipTime(engine::AnimationState* state, float time)
+{
+    if (state)
+        state->setTime(time);
+}
+
+float clipLength(const engine::AnimationState* state)
+{
+    return state ? state->length() : 0;
+}
+
+void showOverlay(engine::GameObject* overlay, bool shown)
+{
+    if (!overlay)
+        return;
+    if (auto* renderer = overlay->getComponent<engine::SpriteRenderer>())
+        renderer->setEnabled(shown);
+    else
+        engine::log::error("OpenScene: '" + overlay->path() + "' has no SpriteRenderer");
+    if (engine::GameObject* spinner = overlay->child(0))
+        spinner->setActive(shown);
+    else
+        engine::log::error("OpenScene: '" + overlay->path() + "' has no child 0");
+}
+
+void setActive(const engine::Ref<engine::GameObject>& object, bool active, const char* field)
+{
+    if (object)
+        object->setActive(active);
+    else
+        engine::log::error(std::string("OpenScene: field '") + field + "' is not set");
+}
+
+void startCamera(engine::World& world)
+{
+    if (auto* camera = componentOf<WebCamPhotoCamera>(world, "CamPhoto", "WebCamPhotoCamera"))
+        camera->InitCam();
+}
+
+float scrollbarValue(engine::World& world, const char* tag, float current)
+{
+    engine::GameObject* view = world.findWithTag(tag);
+    if (!view)
+    {
+        engine::log::error(std::string("OpenScene: no object tagged '") + tag + "'");
+        return current;
+    }
+    auto* scroll = requiredComponent<engine::ScrollRect>(view, "ScrollRect");
+    if (!scroll)
+        return current;
+    if (!scroll->verticalScrollbar)
+    {
+        engine::log::error("OpenScene: '" + view->path() + "' has no vertical scroll bar");
+        return current;
+    }
+    return scroll->verticalScrollbar->value;
+}
+} // namespace
+
+void OpenScene::start()
+{
+    isLoading = false;
+    setTypeFlag = true;
+    scrollLeft = 0;
+    scrollRight = 0;
+}
+
+void OpenScene::openScene(const std::string& name)
+{
+    if (isLoading)
+        return;
+    isLoading = true;
+    if (world().sceneName() == "CharacterChooser")
+        playChooserExit();
+
+    lastLevel = world().sceneName();
+    if (AudioController* audio = AudioController::find(world()))
+        audio->lastLevel = lastLevel;
+    else
+        engine::log::error("OpenScene: no object 'AudioController'; the scene left is not passed on");
+    startRoutine(loadAsync(name));
+}
+
+void OpenScene::playChooserExit()
+{
+    AudioController::playSound(world(), 15);
+    auto* childPlayer = componentOf<engine::Animation>(world(), "Ch1", "Animation");
+    auto* motherPlayer = componentOf<engine::Animation>(world(), "Ch2", "Animation");
+    engine::AnimationState* childClip = clipState(childPlayer, "ch1");
+    engine::AnimationState* motherClip = clipState(motherPlayer, "ch2");
+    if (childClip)
+        childClip->setSpeed(-1);
+    if (motherClip)
+        motherClip->setSpeed(-1);
+
+    bool mother = prefs::get(world(), prefs::kPlayer, 0) != 0;
+    int voice = mother ? 16 : 18;
+    if (AudioController* audio = AudioController::find(world()))
+    {
+        float voiceLength = 0;
+        if (voice < static_cast<int>(audio->soundList.size()) && audio->soundList[static_cast<size_t>(voice)])
+            voiceLength = audio->soundList[static_cast<size_t>(voice)]->length;
+        audio->playSoundClip(voice, 1);
+        bool longVoice = voiceLength > 1;
+        setClipTime(childClip, longVoice ? voiceLength : clipLength(childClip));
+        setClipTime(motherClip, longVoice ? voiceLength : clipLength(motherClip));
+
+        engine::GameObject* figure = required(world(), mother ? "Ch2" : "Ch1");
+        engine::GameObject* glow = figure ? figure->child(1) : nullptr;
+        if (figure && !glow)
+            engine::log::error("OpenScene: '" + figure->path() + "' has no child 1");
+        if (auto* animator = requiredComponent<engine::Animator>(glow, "Animator"))
+            animator->setBool(mother ? "mom" : "ravlo", true);
+
+        animTime_ = longVoice ? voiceLength : clipLength(mother ? motherClip : childClip);
+    }
+    if (childPlayer)
+        childPlayer->play("ch1");
+    if (motherPlayer)
+        motherPlayer->play("ch2");
+}
+
+engine::Routine OpenScene::loadAsync(std::string level)
+{
+    const std::string current = world().sceneName();
+    if (current == "CharacterChooser")
+        co_await engine::WaitSeconds{animTime_};
+    else if (current == "Main")
+    {
+        if (engine::GameObject* camera = world().find("Main Camera"))
+            if (auto* animator = camera->getComponent<engine::Animator>())
+            {
+                animator->setEnabled(false);
+                camera->transform().setPosition({0, 0, -10});
+            }
+    }
+
+    engine::Ref<engine::GameObject> load = required(world(), "Load_Anim");
+    showOverlay(load.get(), true);
+
+    if (level == "CharacterChooser" || level == "Main")
+    {
+        if (engine::GameObject* child = world().find("ravlo"))
+            world().destroy(child);
+        else if (engine::GameObject* mother = world().find("ravlo_mom"))
+            world().destroy(mother);
+    }
+
+    if (level == "RoomPhoto")
+    {
+        arrangePhotoRoom();
+        auto* permissions = world().services().permissions.get();
+        if (permissions && permissions->granted(kCameraPermission))
+        {
+            startCamera(world());
+            co_await engine::WaitSeconds{2};
+        }
+        else
+        {
+            if (permissions)
+                permissions->request(kCameraPermission);
+            else
+                engine::log::error("OpenScene: no permission service");
+            co_await engine::WaitSeconds{1.5};
+            if (permissions && permissions->granted(kCameraPermission))
+                startCamera(world());
+            co_await engine::WaitSeconds{2};
+        }
+        isLoading = false;
+        showOverlay(load.get(), false);
+        co_return;
+    }
+
+    if (level == "Main" && current == "Main")
+        if (auto* camera = componentOf<WebCamPhotoCamera>(world(), "CamPhoto", "WebCamPhotoCamera");
+            camera && camera->webCamTexture)
+            camera->webCamTexture->stop();
+    co_await engine::WaitSeconds{2};
+    world().loadScene(level);
+    isLoading = false;
+}
+
+void OpenScene::arrangePhotoRoom()
+{
+    engine::GameObject* character = required(world(), characterName(world()));
+    switchComponent<BoxAnimRight>(character, "BoxAnimRight", false);
+    switchComponent<BoxAnimLeft>(character, "BoxAnimLeft", false);
+    switchComponent<SwipeAndPinch>(character, "SwipeAndPinch", true);
+    switchComponent<engine::Animator>(character, "Animator", false);
+    switchComponent<EyesLook>(required(world(), "eyes"), "EyesLook", false);
+    if (character)
+    {
+        character->transform().setLocalScale({0.5f, 0.5f, 0.5f});
+        character->transform().setPosition({0, 0, -1});
+    }
+    if (auto* hint = componentOf<TalkScript>(world(), "MainBG", "TalkScript"))
+        hint->timer = 0;
+    setActive(roomPhoto, true, "roomPhoto");
+    setActive(main, false, "main");
+    setActive(mainControllers, false, "mainControllers");
+}
+
+void OpenScene::setType(int type)
+{
+    if (!setTypeFlag)
+        return;
+    setTypeFlag = false;
+    prefs::set(world(), prefs::kPlayer, type);
+}
+
+void OpenScene::getCharacters()
+{
+    if (playButton)
+        playButton->setEnabled(false);
+    else
+        engine::log::error("OpenScene: field 'playButton' is not set");
+
+    if (engine::GameObject* play = required(world(), "Play"))
+    {
+        if (auto* animator = requiredComponent<engine::Animator>(play, "Animator"))
+        {
+            animator->setBool("start", false);
+            animator->setBool("idle", true);
+            animator->setEnabled(false);
+        }
+        play->transform().setLocalScale({0.5f, 0.5f, 1});
+        SetPivot(requiredComponent<engine::RectTransform>(play, "RectTransform"), {0, 1});
+    }
+    if (auto* effects = requiredComponent<ObjectAnimations>(&gameObject(), "ObjectAnimations"))
+        effects->turn_smaller_changeAlpha = true;
+    if (auto* child = componentOf<engine::Animation>(world(), "Ch1", "Animation"))
+        child->play();
+    if (auto* mother = componentOf<engine::Animation>(world(), "Ch2", "Animation"))
+        mother->play();
+    AudioController::playSound(world(), 14);
+}
+
+void OpenScene::playBackButtonSound()
+{
+    AudioController::playSound(world(), 4);
+}
+
+void OpenScene::playOpenButtonSound()
+{
+    AudioController::playSound(world(), 15);
+}
+
+void OpenScene::checkPhotoBGClickOp(const std::string& name)
+{
+    engine::GameObject* character = required(world(), characterName(world()));
+    auto* right = requiredComponent<BoxAnimRight>(character, "BoxAnimRight");
+    auto* left = requiredComponent<BoxAnimLeft>(character, "BoxAnimLeft");
+    if (!right || !left)
+        return;
+    if (right->pullObject == 0 && left->pullObject == 0)
+        openScene(name);
+}
+
+void OpenScene::SetPivot(engine::RectTransform* rect, engine::Vec2 pivot)
+{
+    if (!rect)
+        return;
+    rect->setPivot(pivot);
+    engine::Vec3 position = rect->transform().position();
+    rect->transform().setPosition({position.x - 4.485f, position.y + 4.485f, 0});
+}
+
+void OpenScene::scrollLeftControls()
+{
+    scrollLeft = scrollbarValue(world(), "scrollL", scrollLeft);
+}
+
+void OpenScene::scrollRightControls()
+{
+    scrollRight = scrollbarValue(world(), "scrollR", scrollRight);
+}
