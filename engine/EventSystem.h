@@ -16,12 +16,14 @@
 // - Press: enter (if new), then onPointerDown. The object that handled it is the pressed object.
 // - Drag: the first object up the press chain with an active and enabled drag handler (handlesDrag(),
 //   a scroll view) when the press begins is its drag object. Once the press has moved more than
-//   dragThreshold pixels from where it began, the drag begins: the pressed object gets onPointerUp
-//   and loses its click, and the drag object's active and enabled components get onBeginDrag, then
-//   onDrag each frame the pointer moves, and onEndDrag on release (a handler switched off meanwhile
-//   just misses them).
-// - Release: onPointerUp to the pressed object (when not already sent); onPointerClick to it when no
-//   drag took the press and the release hit is the pressed object or one of its children; then exits.
+//   dragThreshold pixels from where it began, the drag begins: the pressed object (unless it is the
+//   drag object) gets onPointerUp and loses its click, and the drag object's active and enabled components
+//   get onBeginDrag, then onDrag each frame the pointer moves, and onEndDrag on release (a handler switched
+//   off meanwhile just misses them).
+// - Release, in this order: onPointerUp to the pressed object (when not already sent); onPointerClick
+//   to it when no drag took the press and the release hit is the pressed object or one of its
+//   children (when nothing handled the press, the click climbs the press chain to the first object
+//   that is also under the release point and handles it); onEndDrag; then the exits.
 // - Wheel (Input::wheelDelta, when pinch emulation is off): the first enabled ScrollRect up the chain of
 //   the image under Input::wheelPosition scrolls.
 // Controls below a CanvasGroup that is not interactable get no press, release or click.
