@@ -8,11 +8,12 @@
 
 #include "engine/Camera.h"
 #include "engine/Component.h"
-#include "engine/Drawable.h"
 #include "engine/Dump.h"
 #include "engine/Log.h"
+#include "engine/RectTransform.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
+#include "engine/SpriteRenderer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -1084,16 +1085,10 @@ class Runner
             return {point.x, static_cast<float>(world().screen().height) - point.y};
         GameObject* object = requireObject(point.path);
         Vec3 centre = object->transform().position();
-        for (Component* component : object->components())
-        {
-            const auto* drawable = dynamic_cast<const Drawable*>(component);
-            DrawQuad quad;
-            if (drawable && component->enabled() && drawable->buildQuad(quad))
-            {
-                centre = (quad.corners[0] + quad.corners[2]) * 0.5f;
-                break;
-            }
-        }
+        if (auto* rect = object->getComponent<RectTransform>())
+            centre = rect->worldCenter();
+        else if (auto* sprite = object->getComponent<SpriteRenderer>())
+            centre = sprite->bounds().center;
         Camera* camera = Camera::main(world());
         if (!camera)
             throw Abort{"no main camera to find the screen point of '" + object->path() + "'"};

@@ -28,7 +28,8 @@ class ScenarioSyntaxError : public std::runtime_error
 /// A touch position in a script: screen pixels with the origin at the top-left, or an object's centre.
 struct ScenarioPoint
 {
-    /// When set, the screen centre of the object at this path (its drawn quad, else its position).
+    /// When set, the screen centre of the object at this path (its UI rectangle, else its sprite's
+    /// bounds, else its position).
     std::string path;
     float x = 0, y = 0;
 };
