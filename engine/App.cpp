@@ -16,15 +16,12 @@
 #include "engine/SceneLoader.h"
 #include "engine/Screenshot.h"
 #include "engine/Window.h"
+#include "engine/WindowSettings.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
-
-#ifndef RAVLO_VERSION
-#define RAVLO_VERSION "0.0.0"
-#endif
 
 namespace engine
 {
@@ -99,6 +96,7 @@ std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std
                 error = "--window wants WIDTHxHEIGHT (64 to 16384 each), not '" + *size + "'";
                 return std::nullopt;
             }
+            options.windowGiven = true;
         }
         else if (arg == "--script" || arg == "--out" || arg == "--content")
         {
@@ -126,6 +124,9 @@ App::App(const AppOptions& options) : options_(options)
     windowOptions.fullscreen = options.fullscreen && !options.headless;
     windowOptions.headless = options.headless;
     windowOptions.vsync = !options.headless;
+    if (!options.headless)
+        windowOptions = rememberedWindow(windowOptions, loadWindowSettings(windowSettingsFile()),
+                                         options.windowGiven, options.fullscreen);
     window_ = Window::create(windowOptions);
     if (!window_)
     {
@@ -227,6 +228,8 @@ int App::runLoop()
         else
             frame(std::min(dt, kLongestFrame));
     }
+    if (!options_.headless)
+        saveWindowSettings(windowSettingsFile(), window_->state());
     return 0;
 }
 
@@ -270,7 +273,7 @@ int App::runScript(const fs::path& script, const fs::path& out)
     return 0;
 }
 
-int appMain(int argc, const char* const* argv)
+int appMain(int argc, const char* const* argv, const char* version)
 {
     std::string error;
     std::optional<AppOptions> options = parseAppOptions(argc, argv, error);
@@ -286,7 +289,7 @@ int appMain(int argc, const char* const* argv)
     }
     if (options->version)
     {
-        std::printf("ravlo %s\n", RAVLO_VERSION);
+        std::printf("ravlo %s\n", version);
         return 0;
     }
     std::error_code ec;

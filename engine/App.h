@@ -24,6 +24,8 @@ struct AppOptions
     /// Window size in points (headless: the picture's size in pixels).
     int width = 1280;
     int height = 720;
+    /// The size came from --window (else the remembered window's size is used).
+    bool windowGiven = false;
     bool fullscreen = false;
     /// No window and no devices: headless backends, fixed 60 fps.
     bool headless = false;
@@ -80,7 +82,7 @@ class App
 };
 
 /// The program's main: parses the options and runs the game or a script; returns the exit code
-/// (0 done, 1 failure, 2 bad command line or script).
-int appMain(int argc, const char* const* argv);
+/// (0 done, 1 failure, 2 bad command line or script). `version` is what --version prints.
+int appMain(int argc, const char* const* argv, const char* version);
 
 } // namespace engine

@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv)
 {
-    return engine::appMain(argc, argv);
+    return engine::appMain(argc, argv, RAVLO_VERSION);
 }

@@ -1,6 +1,7 @@
 // Scenario scripts: the parser's verdicts, and scripted runs against a small fixture stage: expectations
 // holding and failing with their actual values, waits, touches reaching the input, device controls,
 // calls and dumps.
+#include "engine/App.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
@@ -408,4 +409,38 @@ expect file Ravlo/*.png exists
     else
         ::unsetenv("XDG_DATA_HOME");
     fs::remove_all(home);
+}
+
+TEST(AppOptions, CommandLineIsReadOrRefusedWithAReason)
+{
+    auto parse = [](std::vector<const char*> args, std::string& error)
+    {
+        args.insert(args.begin(), "ravlo");
+        return parseAppOptions(static_cast<int>(args.size()), args.data(), error);
+    };
+    std::string error;
+    auto options = parse({"--window", "800x600", "--fullscreen", "--content", "/c", "--out", "o"}, error);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->width, 800);
+    EXPECT_EQ(options->height, 600);
+    EXPECT_TRUE(options->fullscreen);
+    EXPECT_FALSE(options->headless);
+    EXPECT_EQ(options->content, "/c");
+    EXPECT_EQ(options->out, "o");
+    auto scripted = parse({"--script", "s.txt"}, error);
+    ASSERT_TRUE(scripted);
+    EXPECT_TRUE(scripted->headless);
+
+    const std::vector<std::pair<std::vector<const char*>, std::string>> refused = {
+        {{"--bogus"}, "unknown option '--bogus'"}, {{"--window"}, "--window needs"},
+        {{"--window", "800"}, "WIDTHxHEIGHT"},     {{"--window", "800x600x2"}, "WIDTHxHEIGHT"},
+        {{"--window", "10x10"}, "WIDTHxHEIGHT"},   {{"--script"}, "--script needs"},
+    };
+    for (const auto& [args, message] : refused)
+    {
+        SCOPED_TRACE(message);
+        error.clear();
+        EXPECT_FALSE(parse(args, error));
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
 }
