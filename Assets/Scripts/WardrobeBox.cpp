@@ -14,9 +14,11 @@
 #include "Scripts/AudioController.h"
 #include "Scripts/BoxAnimLeft.h"
 #include "Scripts/BoxAnimRight.h"
+#include "Scripts/EyesLook.h"
 #include "Scripts/GamePreferences.h"
 #include "Scripts/LongPressEventTrigger.h"
 #include "Scripts/SampleButton.h"
+#include "Scripts/TalkScript.h"
 #include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/Button.h"
@@ -130,7 +132,32 @@ std::optional<std::vector<Item>> readItemList(const std::string& resource)
         fault("item list '" + resource + "' not found");
         return std::nullopt;
     }
-    auto document = engine::XmlDocument::parse(*text);
+    return parseItemList(*text, resource);
+}
+
+engine::Camera* mainCamera(engine::World& world)
+{
+    engine::Camera* camera = engine::Camera::main(world);
+    if (!camera)
+        fault("no main camera");
+    return camera;
+}
+
+void setEyesFollow(engine::World& world, bool follow)
+{
+    GameObject* eyes = findOrFault(world, "eyes");
+    auto* look = eyes ? eyes->getComponent<EyesLook>() : nullptr;
+    if (look)
+        look->moveEyes = follow;
+    else if (eyes)
+        fault("'eyes' has no EyesLook");
+}
+
+} // namespace
+
+std::optional<std::vector<Item>> parseItemList(const std::string& text, const std::string& resource)
+{
+    auto document = engine::XmlDocument::parse(text);
     if (!document->ok())
     {
         fault("item list '" + resource + "' is not well-formed XML: " + document->error());
@@ -167,33 +194,6 @@ std::optional<std::vector<Item>> readItemList(const std::string& resource)
     }
     return items;
 }
-
-engine::Camera* mainCamera(engine::World& world)
-{
-    engine::Camera* camera = engine::Camera::main(world);
-    if (!camera)
-        fault("no main camera");
-    return camera;
-}
-
-void setEyesFollow(engine::World& world, bool follow)
-{
-    GameObject* eyes = findOrFault(world, "eyes");
-    if (!eyes)
-        return;
-    engine::Component* look = eyes->getComponent("EyesLook");
-    const engine::FieldOf<engine::Component>* field =
-        look && look->typeInfo() ? look->typeInfo()->field("moveEyes") : nullptr;
-    if (!field)
-    {
-        fault("'eyes' has no EyesLook with moveEyes");
-        return;
-    }
-    engine::LoadContext context(world, "wardrobe");
-    field->read(*look, follow, context);
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // Lookups
@@ -441,8 +441,11 @@ template <class Box> void WardrobeBox<Box>::openBoxFrom(bool calledByTwin)
     if (isPlaying(findOrFault(world(), Box::kSide.otherPanel)) && !box.onceClick)
         return;
     box.onceClick = false;
-    if (GameObject* mainBG = findOrFault(world(), "MainBG"))
-        engine::invokeOperation(*mainBG, "TalkScript", "stopTimer", {});
+    GameObject* mainBG = findOrFault(world(), "MainBG");
+    if (auto* hint = mainBG ? mainBG->getComponent<TalkScript>() : nullptr)
+        hint->stopTimer();
+    else if (mainBG)
+        fault("'MainBG' has no TalkScript");
 
     engine::AnimationState* clip = box.anim ? box.anim->state(Box::kSide.clip) : nullptr;
     if (box.anim && !clip)
