@@ -973,7 +973,6 @@ class Runner
 
         size_t next = 1;
         Component* component = componentOf(*object, first);
-        std::vector<int> indices;
         if (!component && path.root == Path::Root::Type)
         {
             component = componentOf(*object, Segment{path.name, {}});

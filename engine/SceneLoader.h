@@ -1,6 +1,7 @@
 // Scene files: scenes/NAME.json (JSON with comments) describing a tree of objects and their components
 // by registered type and field names; `{"include": "parts/x.json"}` entries splice the objects of another
-// file under scenes/ in place. scenes/build.json lists the scenes in build order.
+// file under scenes/ in place (include names are relative to the scenes folder, whichever file names
+// them). scenes/build.json lists the scenes in build order.
 #pragma once
 
 #include "engine/World.h"
