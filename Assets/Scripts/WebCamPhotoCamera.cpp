@@ -79,11 +79,9 @@ void WebCamPhotoCamera::update()
 
 void WebCamPhotoCamera::showNewFrame()
 {
-    long frame = webCamTexture->frameNumber();
-    if (frame == shownFrame_)
-        return;
     const engine::Image& latest = webCamTexture->latest();
-    if (latest.empty())
+    long frame = webCamTexture->frameNumber();
+    if (frame == shownFrame_ || latest.empty())
         return;
     shownFrame_ = frame;
     auto image = std::make_shared<const engine::Image>(latest);
