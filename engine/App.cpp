@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 namespace engine
@@ -60,7 +61,9 @@ std::string appUsage()
            "  --headless          no window, no devices: an off-screen picture, fixed 60 fps\n"
            "  --script FILE       run a scenario script headless (see docs/scenarios.md)\n"
            "  --out DIR           where a script's dumps and screenshots go (default: its folder)\n"
-           "  --content DIR       content root holding data/ and scenes/\n";
+           "  --content DIR       content root holding data/ and scenes/\n"
+           "  --frames N          stop after N frames\n"
+           "  --frame-times FILE  write each frame's wall and CPU time to FILE at the end\n";
 }
 
 std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std::string& error)
@@ -105,6 +108,26 @@ std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std
                 return std::nullopt;
             (arg == "--script" ? options.script : arg == "--out" ? options.out : options.content) = *path;
         }
+        else if (arg == "--frames")
+        {
+            std::optional<std::string> count = value("a number of frames");
+            if (!count)
+                return std::nullopt;
+            if (count->empty() || count->size() > 9 ||
+                count->find_first_not_of("0123456789") != std::string::npos || std::atoi(count->c_str()) < 1)
+            {
+                error = "--frames wants a whole number above 0, not '" + *count + "'";
+                return std::nullopt;
+            }
+            options.frames = std::atoi(count->c_str());
+        }
+        else if (arg == "--frame-times")
+        {
+            std::optional<std::string> path = value("a file");
+            if (!path)
+                return std::nullopt;
+            options.frameTimes = *path;
+        }
         else
         {
             error = "unknown option '" + arg + "'";
@@ -116,8 +139,51 @@ std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std
     return options;
 }
 
+/// Each frame's wall and CPU time (the whole process), kept in memory and written when the app closes.
+struct App::FrameLog
+{
+    struct Entry
+    {
+        double wallMs;
+        double cpuMs;
+        long long endUnixMicros;
+    };
+    std::filesystem::path file;
+    std::vector<Entry> entries;
+
+    void record(std::chrono::steady_clock::time_point wallStart, std::clock_t cpuStart)
+    {
+        using namespace std::chrono;
+        double wall = duration<double, std::milli>(steady_clock::now() - wallStart).count();
+        double cpu = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        long long end = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+        entries.push_back({wall, cpu, end});
+    }
+
+    ~FrameLog()
+    {
+        std::FILE* out = std::fopen(file.c_str(), "w");
+        if (!out)
+        {
+            log::error("frame times could not be written to " + file.string());
+            return;
+        }
+        std::fputs("# frame wall_ms cpu_ms end_unix_us\n", out);
+        for (size_t i = 0; i < entries.size(); ++i)
+            std::fprintf(out, "%zu %.4f %.4f %lld\n", i + 1, entries[i].wallMs, entries[i].cpuMs,
+                         entries[i].endUnixMicros);
+        std::fclose(out);
+    }
+};
+
 App::App(const AppOptions& options) : options_(options)
 {
+    if (!options.frameTimes.empty())
+    {
+        frameLog_ = std::make_unique<FrameLog>();
+        frameLog_->file = options.frameTimes;
+        frameLog_->entries.reserve(4096);
+    }
     WindowOptions windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -193,7 +259,7 @@ void App::addSystems()
 bool App::startFirstScene()
 {
     const std::string& first = world_->buildOrder().front();
-    return world_->loadSceneNow(first) && !world_->roots().empty();
+    return world_->loadSceneNow(first);
 }
 
 void App::pressBack(World& world)
@@ -205,17 +271,22 @@ void App::pressBack(World& world)
 
 void App::frame(float dt)
 {
+    auto wallStart = std::chrono::steady_clock::now();
+    std::clock_t cpuStart = std::clock();
     window_->pollEvents(*world_);
     if (window_->backPressed())
         pressBack(*world_);
     world_->step(dt);
+    if (frameLog_)
+        frameLog_->record(wallStart, cpuStart);
 }
 
 int App::runLoop()
 {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    while (!window_->quitRequested())
+    for (int frames = 0; !window_->quitRequested() && (options_.frames == 0 || frames < options_.frames);
+         ++frames)
     {
         auto now = clock::now();
         float dt = std::chrono::duration<float>(now - last).count();

@@ -376,8 +376,7 @@ int World::sceneIndex() const
 
 bool World::loadSceneNow(const std::string& name)
 {
-    replaceScene(name);
-    return sceneName_ == name;
+    return replaceScene(name);
 }
 
 void World::awakeLoaded(const std::vector<GameObject*>& objects)
@@ -389,7 +388,7 @@ void World::awakeLoaded(const std::vector<GameObject*>& objects)
     }
 }
 
-void World::replaceScene(const std::string& name)
+bool World::replaceScene(const std::string& name)
 {
     for (auto& system : systems_)
         system->onSceneUnload(*this);
@@ -400,8 +399,10 @@ void World::replaceScene(const std::string& name)
     sceneName_ = name;
     sceneStartTime_ = time_;
     ++sceneLoads_;
-    if (!sceneBuilder_ || !sceneBuilder_(*this, name))
-        log::error("Scene load: '" + name + "' could not be built");
+    if (sceneBuilder_ && sceneBuilder_(*this, name))
+        return true;
+    log::error("Scene load: '" + name + "' could not be built");
+    return false;
 }
 
 } // namespace engine

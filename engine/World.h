@@ -130,7 +130,7 @@ class World
     /// objects stay). Unknown names or indices are logged and ignored.
     void loadScene(int buildIndex);
     void loadScene(const std::string& name);
-    /// Loads a scene now (start-up and tests).
+    /// Loads a scene now (start-up and tests); false when its builder failed (the reason is logged).
     bool loadSceneNow(const std::string& name);
     /// Runs the creation steps (awake, then onEnable) of the components of freshly loaded objects, object
     /// by object in the given order; an object that is inactive by its turn is skipped (it wakes when it
@@ -172,7 +172,7 @@ class World
     void runUpdates(bool late);
     void runRoutines();
     void freeDestroyed();
-    void replaceScene(const std::string& name);
+    bool replaceScene(const std::string& name);
     void collectSubtree(GameObject& object, std::vector<GameObject*>& out) const;
     void notifyActivation(GameObject& object, bool active);
     GameObject* cloneTree(const GameObject& original, GameObject* parent, struct CloneMap& clones);

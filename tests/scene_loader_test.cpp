@@ -253,6 +253,11 @@ TEST(SceneLoader, BuildOrderAndSceneBuilderReplaceScenes)
     World world;
     world.setBuildOrder(readBuildOrder(kFixtures));
     world.setSceneBuilder(sceneBuilderFor(kFixtures));
+    {
+        log::Capture capture;
+        EXPECT_FALSE(world.loadSceneNow("Missing"));
+        EXPECT_TRUE(capture.contains("no file scenes/Missing.json"));
+    }
     ASSERT_TRUE(world.loadSceneNow("Tiny"));
     world.loadScene("Other");
     world.step(1.0f / 60);
