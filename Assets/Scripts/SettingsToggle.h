@@ -1,0 +1,50 @@
+// A parent's switch for the music or the sounds: a small picture-only control on a UI image. A tap does
+// nothing; only a press held for holdSeconds (two seconds, an adult gate against a child's taps) flips
+// the switch, while the picture grows a little to show the hold being counted. The picture always shows
+// the AudioController's current state, so it is right after a restart too. Music off also stops the
+// music playing now; music on waits for the next scene's music.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Registry.h"
+#include "engine/SpriteCodec.h"
+
+#include <string>
+
+/// A held-press music or sound switch (component on a UI object with an Image).
+class SettingsToggle : public engine::Component
+{
+  public:
+    /// Which switch: "music" or "sound" (scene data).
+    std::string setting = "music";
+    /// Pictures shown while the switch is on and off (scene data).
+    engine::SpriteRef onSprite;
+    engine::SpriteRef offSprite;
+    /// Seconds of game time a press must be held to flip the switch.
+    float holdSeconds = 2;
+
+    /// Flips the switch through the AudioController (the held press calls it); nothing without one.
+    void toggle();
+    /// The switch is on (state 1); false without an AudioController.
+    bool isOn() const;
+    /// Share of the hold done for the press under way, 0 to 1 (0 when none).
+    float holdProgress() const;
+
+    void start() override;
+    void update() override;
+    void onPointerDown(const engine::PointerEvent& event) override;
+    void onPointerUp(const engine::PointerEvent& event) override;
+    void onPointerExit(const engine::PointerEvent& event) override;
+    void onDisable() override;
+
+    static void describe(engine::TypeBuilder<SettingsToggle>& type);
+
+  private:
+    void showState();
+    void release();
+
+    engine::Vec3 restScale_{1, 1, 1};
+    bool held_ = false;
+    bool flipped_ = false;
+    double heldSince_ = 0;
+};
