@@ -40,6 +40,10 @@ if(RAVLO_TESTS)
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR}
                    ${CMAKE_SOURCE_DIR}/tests/install/start.txt)
   set_tests_properties(install.temp_root PROPERTIES LABELS install TIMEOUT 120)
+  add_test(NAME e2e.wardrobe_settings
+           COMMAND ravlo --headless --script ${CMAKE_SOURCE_DIR}/tests/install/wardrobe_settings.txt --out
+                   ${CMAKE_BINARY_DIR}/e2e-out/wardrobe_settings)
+  set_tests_properties(e2e.wardrobe_settings PROPERTIES LABELS e2e ENVIRONMENT "SDL_AUDIODRIVER=dummy")
   if(RAVLO_APPSTREAMCLI)
     add_test(NAME install.metainfo
              COMMAND ${RAVLO_APPSTREAMCLI} validate --no-net ${CMAKE_SOURCE_DIR}/packaging/io.ravlo.Ravlo.metainfo.xml)

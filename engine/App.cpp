@@ -328,6 +328,13 @@ int App::runScript(const fs::path& script, const fs::path& out)
         fs::create_directories(file.parent_path(), ec);
         return savePng(renderer_->captureScreen(), file);
     };
+    host.key = [&](const std::string& key)
+    {
+        if (key != "escape")
+            return false;
+        pressBack(*world_);
+        return true;
+    };
     host.report = [](const std::string& failure) { std::fprintf(stderr, "FAILED %s\n", failure.c_str()); };
     ScenarioResult result = runScenario(scenario, host);
     if (!started)

@@ -490,6 +490,7 @@ ScenarioCommand parseLine(const std::vector<std::string>& words)
         {"camera", Verb::Camera}, {"clock", Verb::Clock},
         {"seed", Verb::Seed},     {"startup-screen", Verb::StartupScreen},
         {"pref", Verb::PrefSet},  {"touch", Verb::TouchDown},
+        {"key", Verb::Key},
     };
     LineParser line(words);
     std::string verbWord = line.take("a verb");
@@ -587,6 +588,14 @@ ScenarioCommand parseLine(const std::vector<std::string>& words)
         command.args.push_back(target);
         if (!line.done())
             command.args.push_back(line.take("an argument"));
+        break;
+    }
+    case Verb::Key:
+    {
+        std::string key = line.take("a key name");
+        if (key != "escape")
+            throw std::invalid_argument("expected key escape");
+        command.args.push_back(key);
         break;
     }
     case Verb::Permission:
@@ -1197,6 +1206,10 @@ class Runner
             break;
         case Verb::Call:
             call(command);
+            break;
+        case Verb::Key:
+            if (!host_.key || !host_.key(command.args[0]))
+                throw Abort{"this run has no keyboard"};
             break;
         default:
             setup(command);

@@ -81,7 +81,8 @@ struct ScenarioCommand
         Camera,
         Clock,
         Seed,
-        StartupScreen
+        StartupScreen,
+        Key
     };
     Verb verb = Verb::Wait;
     /// Line number, from 1, and the line as written.
@@ -94,7 +95,7 @@ struct ScenarioCommand
     ScenarioPoint to;
     ScenarioCondition condition;
     /// Remaining words, quotes removed: pref key and value, file name, call target and argument, device
-    /// control words.
+    /// control words, key name.
     std::vector<std::string> args;
 
     /// Device and start-up controls; those before any other line act before the first scene loads.
@@ -124,6 +125,9 @@ struct ScenarioHost
     std::function<void()> start;
     /// Saves the last drawn frame as PNG; empty when nothing draws (then `screenshot` lines fail).
     std::function<bool(const std::filesystem::path&)> screenshot;
+    /// Presses and releases a key of the desktop ("escape"), as the window would; false when the run
+    /// has no keyboard (then `key` lines fail). Empty: no keyboard.
+    std::function<bool(const std::string& key)> key;
     /// Where `dump` and `screenshot` files go.
     std::filesystem::path outDir;
     /// Receives each failure as it happens (may be empty).
