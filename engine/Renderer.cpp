@@ -1,6 +1,8 @@
 // The SDL renderer behind the drawing system. On a window the frame is drawn into a target texture
 // and copied to the screen, so the drawn frame can still be read after it has been shown; headless
-// drawing goes straight into the off-screen surface, which keeps it anyway.
+// drawing goes straight into the off-screen surface, which keeps it anyway. The game is drawn into the
+// window's viewport (the whole frame, or a letterboxed part after a resize); the bars stay black, and
+// drawing, the world's screen and captures all count pixels from the viewport's corner.
 //
 // Textures are cached on the sprites (Sprite::textureCache): one per sprite, made for the renderer's
 // current raster scale and the sprite's version. A vector sprite is rasterised for the screen's pixels
@@ -77,6 +79,8 @@ struct Renderer::Backend
     bool useTarget = false;
     bool software = false;
     SDL_Texture* target = nullptr;
+    /// The game's part of the frame (the viewport) in frame pixels from the top-left.
+    PixelRect game;
     int frameWidth = 0;
     int frameHeight = 0;
     int maxTextureSize = 4096;
@@ -89,10 +93,27 @@ struct Renderer::Backend
 
     bool alive() const { return sdl && !rendererAlive.expired(); }
 
-    void prepareFrame(Screen screen)
+    /// Binds the frame, clears it to black and the game's part to the background; later drawing is
+    /// in the game's part, origin at its top-left.
+    void prepareFrame(Screen screen, PixelRect viewport, Color background)
     {
-        frameWidth = screen.width;
-        frameHeight = screen.height;
+        game = viewport;
+        frameWidth = viewport.width;
+        frameHeight = viewport.height;
+        bindFrame(screen);
+        SDL_RenderSetViewport(sdl, nullptr);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        SDL_Rect area{viewport.x, viewport.y, viewport.width, viewport.height};
+        SDL_RenderSetViewport(sdl, &area);
+        SDL_SetRenderDrawColor(sdl, channel(background.r), channel(background.g), channel(background.b),
+                               channel(background.a));
+        SDL_RenderFillRect(sdl, nullptr);
+    }
+
+    void bindFrame(Screen screen)
+    {
         if (!useTarget)
             return;
         int w = 0, h = 0;
@@ -308,18 +329,14 @@ void Renderer::run(World& world)
     quadsDrawn_ = 0;
     if (!b.alive())
         return;
-    Screen screen = window_.screen();
-    world.setScreen(screen);
-    b.prepareFrame(screen);
+    PixelRect viewport = window_.viewport();
+    world.setScreen({viewport.width, viewport.height});
     Camera* camera = Camera::main(world);
-    Color clear = camera ? camera->background : Color{0, 0, 0, 1};
-    SDL_SetRenderDrawBlendMode(b.sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(b.sdl, channel(clear.r), channel(clear.g), channel(clear.b), channel(clear.a));
-    SDL_RenderClear(b.sdl);
+    b.prepareFrame(window_.screen(), viewport, camera ? camera->background : Color{0, 0, 0, 1});
     pixelsPerUnit_ = 0;
     if (camera && camera->orthographicSize > 0)
     {
-        pixelsPerUnit_ = static_cast<float>(screen.height) / (2 * camera->orthographicSize);
+        pixelsPerUnit_ = static_cast<float>(viewport.height) / (2 * camera->orthographicSize);
         collect(world);
         for (const Entry& entry : entries_)
         {
@@ -352,9 +369,10 @@ Image Renderer::capture(Rect area) const
     image.width = x1 - x0;
     image.height = y1 - y0;
     image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
-    SDL_Rect rect{x0, b.frameHeight - y1, image.width, image.height};
+    SDL_Rect rect{b.game.x + x0, b.game.y + b.frameHeight - y1, image.width, image.height};
     if (b.target)
         SDL_SetRenderTarget(b.sdl, b.target);
+    SDL_RenderSetViewport(b.sdl, nullptr);
     if (SDL_RenderReadPixels(b.sdl, &rect, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4) != 0)
     {
         log::error(std::string("frame could not be read: ") + SDL_GetError());

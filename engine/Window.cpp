@@ -28,6 +28,23 @@ constexpr float kPinchRadius = 100;
 constexpr float kPinchStep = 20;
 constexpr float kPinchMinimum = 10;
 constexpr double kQuitHoldSeconds = 1.0;
+/// How much of a window's top edge must lie on a display for a remembered place to be used.
+constexpr int kVisibleTop = 64;
+
+/// False when a window placed at (x, y) would have its top edge off every display (a remembered
+/// place on a display that is gone).
+bool showsTopOnADisplay(int x, int y, int width)
+{
+    SDL_Rect top{x, y, width, kVisibleTop};
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display)
+    {
+        SDL_Rect bounds, overlap;
+        if (SDL_GetDisplayUsableBounds(display, &bounds) == 0 && SDL_IntersectRect(&top, &bounds, &overlap) &&
+            overlap.w >= kVisibleTop && overlap.h >= kVisibleTop / 2)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -60,6 +77,11 @@ struct Window::Platform
     bool quitKeyHeld = false;
     double quitKeySince = 0;
 
+    /// The scene load the layout aspect belongs to (-1: none yet) and that aspect.
+    int layoutSceneLoads = -1;
+    float layoutAspect = 0;
+    PixelRect viewport;
+
     ~Platform()
     {
         rendererAlive.reset();
@@ -83,7 +105,26 @@ struct Window::Platform
         return {w, h};
     }
 
-    /// Window points to drawable pixels, origin bottom-left.
+    /// The viewport for the current drawable: a freshly loaded scene takes the drawable's aspect.
+    void updateViewport(World& world)
+    {
+        Screen drawable = screen();
+        if (world.sceneLoads() != layoutSceneLoads || layoutAspect <= 0)
+        {
+            layoutSceneLoads = world.sceneLoads();
+            layoutAspect = drawable.height > 0 ? static_cast<float>(drawable.width) / drawable.height : 1;
+        }
+        viewport = letterbox(drawable, layoutAspect);
+        world.setScreen({viewport.width, viewport.height});
+    }
+
+    /// Drawable pixels (origin top-left) to the game's screen pixels (origin bottom-left of the viewport).
+    Vec2 gamePixels(float x, float y) const
+    {
+        return {x - static_cast<float>(viewport.x), static_cast<float>(viewport.y + viewport.height) - y};
+    }
+
+    /// Window points to game pixels.
     Vec2 pixelsOfPoint(int x, int y) const
     {
         Screen size = screen();
@@ -98,13 +139,13 @@ struct Window::Platform
                 sy = static_cast<float>(size.height) / static_cast<float>(h);
             }
         }
-        return {static_cast<float>(x) * sx, static_cast<float>(size.height) - static_cast<float>(y) * sy};
+        return gamePixels(static_cast<float>(x) * sx, static_cast<float>(y) * sy);
     }
 
     Vec2 pixelsOfFinger(float x, float y) const
     {
         Screen size = screen();
-        return {x * static_cast<float>(size.width), (1 - y) * static_cast<float>(size.height)};
+        return gamePixels(x * static_cast<float>(size.width), y * static_cast<float>(size.height));
     }
 
     int fingerId(SDL_FingerID sdlFinger, bool create)
@@ -363,8 +404,9 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options)
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.fullscreen)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        int x = options.x >= 0 ? options.x : SDL_WINDOWPOS_CENTERED;
-        int y = options.y >= 0 ? options.y : SDL_WINDOWPOS_CENTERED;
+        bool placed = options.x >= 0 && options.y >= 0 && showsTopOnADisplay(options.x, options.y, width);
+        int x = placed ? options.x : SDL_WINDOWPOS_CENTERED;
+        int y = placed ? options.y : SDL_WINDOWPOS_CENTERED;
         platform->window = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
         if (platform->window)
         {
@@ -396,13 +438,14 @@ void Window::pollEvents(World& world)
 {
     Platform& p = *platform_;
     p.backPressed = false;
+    p.updateViewport(world);
     p.advancePinch(world);
     SDL_Event event;
     while (SDL_PollEvent(&event))
         p.handle(world, event);
     if (p.quitKeyHeld && world.time() - p.quitKeySince >= kQuitHoldSeconds)
         p.quitRequested = true;
-    world.setScreen(p.screen());
+    p.updateViewport(world);
 }
 
 bool Window::quitRequested() const
@@ -423,6 +466,28 @@ bool Window::headless() const
 Screen Window::screen() const
 {
     return platform_->screen();
+}
+
+PixelRect Window::viewport() const
+{
+    const Platform& p = *platform_;
+    if (p.layoutAspect <= 0)
+        return {0, 0, p.screen().width, p.screen().height};
+    return p.viewport;
+}
+
+PixelRect letterbox(Screen drawable, float aspect)
+{
+    PixelRect full{0, 0, drawable.width, drawable.height};
+    if (aspect <= 0 || drawable.width <= 0 || drawable.height <= 0)
+        return full;
+    int width = static_cast<int>(std::lround(static_cast<float>(drawable.height) * aspect));
+    if (width < drawable.width - 1)
+        return {(drawable.width - width) / 2, 0, width, drawable.height};
+    int height = static_cast<int>(std::lround(static_cast<float>(drawable.width) / aspect));
+    if (height < drawable.height - 1)
+        return {0, (drawable.height - height) / 2, drawable.width, height};
+    return full;
 }
 
 WindowState Window::state() const

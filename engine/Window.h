@@ -41,6 +41,17 @@ struct WindowState
     bool fullscreen = false;
 };
 
+/// A rectangle of drawable pixels, origin at the top-left.
+struct PixelRect
+{
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+};
+
+/// The largest rectangle of the given aspect (width over height) centred in the drawable; the whole
+/// drawable when the aspects match to within a pixel.
+PixelRect letterbox(Screen drawable, float aspect);
+
 /// The window (or off-screen picture) and its drawing context; one per program. Keep it alive longer
 /// than the world whose renderer draws into it.
 class Window
@@ -53,7 +64,7 @@ class Window
     Window& operator=(const Window&) = delete;
 
     /// Pumps pending platform events into the world's input and sets the world's screen to the
-    /// drawable size; resets the per-frame key flags first. Call once before each world step.
+    /// viewport's size; resets the per-frame key flags first. Call once before each world step.
     void pollEvents(World& world);
 
     /// The user closed the window (or held Ctrl+Q for a second).
@@ -63,6 +74,10 @@ class Window
 
     /// Drawable size in pixels (larger than the window's point size on high-DPI screens).
     Screen screen() const;
+    /// Where the game is drawn, and the world's screen: the whole drawable as a scene is loaded; after
+    /// a resize or a full-screen switch the scene keeps the aspect it was laid out for, letterboxed
+    /// (black bars) until the next scene load. Input positions are relative to this rectangle.
+    PixelRect viewport() const;
     /// Current size, place and mode.
     WindowState state() const;
     bool fullscreen() const;
