@@ -19,7 +19,8 @@ std::string items(const std::string& body)
 
 std::string item(const std::string& id, const std::string& name, const std::string& group = "ust")
 {
-    return "<Item><id>" + id + "</id><name>" + name + "</name><type>t</type><group>" + group + "</group></Item>";
+    return "<Item><id>" + id + "</id><name>" + name + "</name><type>t</type><group>" + group +
+           "</group></Item>";
 }
 
 struct ParseCase
@@ -43,17 +44,26 @@ TEST(ItemList, ParsesItemsInDocumentOrderOrRefusesTheList)
         {"no items", "<Root><Other/></Root>", true, {}},
         {"nested deeper", items("<Group>" + item("1", "a") + "</Group>" + item("2", "b")), true, {"a", "b"}},
         {"spaces and sign around the id", items(item(" 1 ", "a") + item("\n+2\t", "b")), true, {"a", "b"}},
-        {"name kept as written", items(item("1", " a b ") + item("2", "x&amp;y")), true, {" a b ", "x&amp;y"}},
+        {"name kept as written",
+         items(item("1", " a b ") + item("2", "x&amp;y")),
+         true,
+         {" a b ", "x&amp;y"}},
         {"id attribute ignored",
-         "<Items><Item id=\"9\"><id>1</id><name>a</name><type>t</type><group>ust</group></Item></Items>", true, {"a"}},
+         "<Items><Item id=\"9\"><id>1</id><name>a</name><type>t</type><group>ust</group></Item></Items>",
+         true,
+         {"a"}},
         {"first child of a name counts, extra children ignored",
-         "<Items><Item><id>1</id><id>5</id><name>a</name><name>b</name><type>t</type><group>ust</group><x/></Item>"
+         "<Items><Item><id>1</id><id>5</id><name>a</name><name>b</name><type>t</type><group>ust</group><x/></"
+         "Item>"
          "</Items>",
          true,
          {"a"}},
         {"99 items", items(ninetyNine), true, std::vector<std::string>(99, "n")},
         {"100 items", items(ninetyNine + item("100", "n")), false, {}},
-        {"no id child", "<Items><Item id=\"1\"><name>a</name><type>t</type><group>ust</group></Item></Items>", false, {}},
+        {"no id child",
+         "<Items><Item id=\"1\"><name>a</name><type>t</type><group>ust</group></Item></Items>",
+         false,
+         {}},
         {"no group child", "<Items><Item><id>1</id><name>a</name><type>t</type></Item></Items>", false, {}},
         {"id not an integer", items(item("one", "a")), false, {}},
         {"id with a fraction", items(item("1.5", "a")), false, {}},
@@ -91,12 +101,14 @@ TEST(ItemList, ThePlayerPreferenceChoosesTheLists)
         const char* leftFirst;
         const char* rightFirst;
     };
-    for (const Case& c : {Case{-1, "r_", "r_"}, Case{0, "r_", "r_"}, Case{1, "m_", "m_"}, Case{2, "r_", "r_"}})
+    for (const Case& c :
+         {Case{-1, "r_", "r_"}, Case{0, "r_", "r_"}, Case{1, "m_", "m_"}, Case{2, "r_", "r_"}})
     {
         SCOPED_TRACE(c.player);
         WardrobeScene scene(SceneOptions::forPlayer(c.player));
         // The boxes of the character on screen read the lists; player 2 still shows the child.
-        auto* leftBox = (c.player == 1 ? scene.find("ravlo_mom") : scene.find("ravlo"))->getComponent<BoxAnimLeft>();
+        auto* leftBox =
+            (c.player == 1 ? scene.find("ravlo_mom") : scene.find("ravlo"))->getComponent<BoxAnimLeft>();
         auto* rightBox = leftBox->gameObject().getComponent<BoxAnimRight>();
         ASSERT_FALSE(leftBox->itemList.empty());
         ASSERT_FALSE(rightBox->itemList.empty());
@@ -198,7 +210,8 @@ TEST(BoxSetUp, AFailedSetUpLeavesThatBoxInertAndTheOtherWorking)
     const Case cases[] = {
         {"malformed XML", "<Items><Item>", 0},
         {"swapped ids", items(item("2", "r_top_dots") + item("1", "r_top_stripes")), 0},
-        {"missing icon", items(item("1", "r_top_dots") + item("2", "no_such_icon") + item("3", "r_top_star")), 1},
+        {"missing icon", items(item("1", "r_top_dots") + item("2", "no_such_icon") + item("3", "r_top_star")),
+         1},
         {"a name that leaves the data folder", items(item("1", "../sprites/r_top_dots")), 0},
     };
     for (const Case& c : cases)

@@ -15,8 +15,8 @@
 #include "engine/Log.h"
 #include "engine/Physics2D.h"
 #include "engine/Preferences.h"
-#include "engine/Rigidbody2D.h"
 #include "engine/Resources.h"
+#include "engine/Rigidbody2D.h"
 #include "engine/SceneLoader.h"
 #include "engine/ScrollRect.h"
 #include "engine/SpriteRenderer.h"
@@ -155,7 +155,10 @@ class WardrobeScene
         UiImage* image = icon(leftBox, id);
         return image && image->isActiveAndEnabled();
     }
-    engine::Animator* cameraController() const { return find("Main Camera")->getComponent<engine::Animator>(); }
+    engine::Animator* cameraController() const
+    {
+        return find("Main Camera")->getComponent<engine::Animator>();
+    }
     engine::ScrollRect* scroll(const std::string& panel) const
     {
         return find(panel)->child(1)->getComponent<engine::ScrollRect>();
@@ -169,10 +172,7 @@ class WardrobeScene
     }
 
     /// Screen point (pixels) of a world point.
-    Vec2 screenOf(Vec3 point) const
-    {
-        return engine::Camera::main(world)->worldToScreenPoint(point).xy();
-    }
+    Vec2 screenOf(Vec3 point) const { return engine::Camera::main(world)->worldToScreenPoint(point).xy(); }
     void down(Vec2 screen, int finger = 0) { world.input().push({PointerInput::Kind::Down, finger, screen}); }
     void move(Vec2 screen, int finger = 0) { world.input().push({PointerInput::Kind::Move, finger, screen}); }
     void up(Vec2 screen, int finger = 0) { world.input().push({PointerInput::Kind::Up, finger, screen}); }

@@ -1,0 +1,373 @@
+// Moving items with the finger: dragging out of the panel, taking worn items off the body, the
+// arbitration between the boxes, and a long random session after which no garment is lost.
+#include "wardrobe_fixture.h"
+
+#include "Scripts/EyesLook.h"
+#include "engine/RectTransform.h"
+
+#include <random>
+
+using namespace wardrobe_test;
+
+namespace
+{
+
+constexpr int kTop = 1, kBottom = 7, kDress = 12;
+const Vec3 kTopArea{0, -0.74f, 0};
+const Vec3 kFarAway{8.3f, 4.4f, 0};
+
+SpriteRenderer* renderer(GameObject* object)
+{
+    return object ? object->getComponent<SpriteRenderer>() : nullptr;
+}
+
+bool eyesFollow(WardrobeScene& scene)
+{
+    return scene.find("eyes")->getComponent<EyesLook>()->moveEyes;
+}
+
+/// Starts a drag of a left item (as a long press does) and holds the finger at a world point.
+void dragTo(WardrobeScene& scene, int id, Vec3 point)
+{
+    scene.left->wearClothes(id * 100);
+    scene.down(scene.screenOf(point));
+    scene.step(2);
+}
+
+/// Finger up, then frames until the box lets go of the item (at most `limit`); returns the frames.
+int releaseAndSettle(WardrobeScene& scene, Vec3 point, int limit = 120)
+{
+    scene.up(scene.screenOf(point));
+    int frames = 0;
+    while ((scene.left->pullObject != 0 || scene.right->pullObject != 0) && frames < limit)
+    {
+        scene.step();
+        ++frames;
+    }
+    return frames;
+}
+
+} // namespace
+
+TEST(Drag, ADraggedItemFollowsTheFingerAndSettlesOnItsArea)
+{
+    WardrobeScene scene;
+    dragTo(scene, kTop, {1.5f, 1, 0});
+    GameObject* dragged = scene.find("Object_1");
+    ASSERT_NE(dragged, nullptr);
+    EXPECT_EQ(renderer(dragged)->spriteName(), "r_top_stripes_yer");
+    EXPECT_EQ(renderer(dragged)->sortingOrder, 15);
+    EXPECT_NEAR(dragged->transform().position().x, 1.5f, 0.02f);
+    EXPECT_NEAR(dragged->transform().position().y, 1, 0.02f);
+    EXPECT_EQ(scene.sounds(kPickUp), 1);
+    EXPECT_FALSE(scene.icon(true, kTop)->enabled());
+    EXPECT_TRUE(eyesFollow(scene));
+    EXPECT_TRUE(scene.left->sendElement);
+    releaseAndSettle(scene, {1.5f, 1, 0});
+    EXPECT_TRUE(scene.wears("ust", "r_top_stripes"));
+    EXPECT_FALSE(scene.base("ust")->enabled());
+    EXPECT_EQ(scene.find("Object_1"), nullptr);
+    EXPECT_FALSE(scene.inPanel(true, kTop));
+    EXPECT_EQ(scene.right->lastScore, 1);
+    EXPECT_EQ(scene.left->areaItemList[0].id, kTop);
+    EXPECT_FALSE(scene.left->sendElement);
+    EXPECT_FALSE(eyesFollow(scene));
+    EXPECT_EQ(scene.sounds(kPickUp), 1);
+}
+
+TEST(Drag, TheGlideCoversATwentiethOfASecondsShareOfTheWayEachFrame)
+{
+    for (float dt : {1.0f / 60, 1.0f / 30, 0.1f})
+    {
+        SCOPED_TRACE(dt);
+        WardrobeScene scene;
+        Vec3 start{1.5f, 1, 0};
+        dragTo(scene, kTop, start);
+        scene.up(scene.screenOf(start));
+        GameObject* dragged = scene.find("Object_1");
+        Vec3 before = dragged->transform().position();
+        scene.step(1, dt);
+        float share = std::min(1.0f, dt * 20);
+        Vec3 expected = before + (kTopArea - before) * share;
+        Vec3 after = dragged->transform().position();
+        EXPECT_NEAR(after.x, expected.x, 1e-4);
+        EXPECT_NEAR(after.y, expected.y, 1e-4);
+        EXPECT_EQ(scene.right->lastScore, 0);
+        int frames = releaseAndSettle(scene, start);
+        EXPECT_EQ(scene.right->lastScore, 1);
+        EXPECT_TRUE(scene.wears("ust", "r_top_stripes"));
+        EXPECT_LE(frames, 30);
+    }
+}
+
+TEST(Drag, LetGoAwayFromHerItFadesForTwentyFramesAndGoesBackToThePanel)
+{
+    WardrobeScene scene;
+    dragTo(scene, kTop, kFarAway);
+    EXPECT_FALSE(scene.left->sendElement);
+    scene.up(scene.screenOf(kFarAway));
+    int frames = 0;
+    while (scene.find("Object_1"))
+    {
+        scene.step();
+        ++frames;
+        if (scene.find("Object_1"))
+        {
+            EXPECT_FALSE(scene.icon(true, kTop)->enabled());
+        }
+    }
+    EXPECT_EQ(frames, 21);
+    EXPECT_TRUE(scene.inPanel(true, kTop));
+    EXPECT_EQ(scene.left->pullObject, 0);
+    EXPECT_FALSE(scene.wears("ust", "r_top_stripes"));
+    EXPECT_EQ(scene.right->lastScore, 0);
+    scene.step(2);
+    EXPECT_EQ(scene.icon(true, kTop)->color.a, 1);
+    EXPECT_EQ(scene.left->uiObjectAnim[0], -1);
+}
+
+TEST(Drag, AFingerComingDownAgainCatchesAFadingItem)
+{
+    WardrobeScene scene;
+    dragTo(scene, kTop, kFarAway);
+    scene.up(scene.screenOf(kFarAway));
+    scene.step(10);
+    GameObject* dragged = scene.find("Object_1");
+    ASSERT_LT(renderer(dragged)->color.a, 0.6f);
+    Vec3 elsewhere{6, -3, 0};
+    scene.down(scene.screenOf(elsewhere));
+    scene.step();
+    EXPECT_NEAR(dragged->transform().position().x, 6, 0.02f);
+    EXPECT_EQ(renderer(dragged)->color.a, 1);
+    releaseAndSettle(scene, elsewhere);
+    EXPECT_TRUE(scene.inPanel(true, kTop));
+}
+
+TEST(Drag, ALongGarmentArrivingTakesOffTopAndBottom)
+{
+    WardrobeScene scene;
+    scene.left->wearClothes(kTop);
+    scene.left->wearClothes(kBottom);
+    scene.step(3);
+    dragTo(scene, kDress, {0.5f, -1, 0});
+    engine::log::Capture log;
+    releaseAndSettle(scene, {0.5f, -1, 0});
+    EXPECT_TRUE(scene.wears("uzun", "r_dress_flowers"));
+    EXPECT_FALSE(scene.area("ust")->enabled());
+    EXPECT_FALSE(scene.area("alt")->enabled());
+    EXPECT_FALSE(scene.base("ust")->enabled());
+    EXPECT_FALSE(scene.base("alt")->enabled());
+    EXPECT_TRUE(log.contains("GO!"));
+    EXPECT_EQ(scene.left->uiObjectAnim, (std::array<int, 2>{kTop, kBottom}));
+    scene.step(3);
+    EXPECT_TRUE(scene.inPanel(true, kTop));
+    EXPECT_TRUE(scene.inPanel(true, kBottom));
+}
+
+TEST(Drop, ATappedTopLetGoAwayFromHerComesOffAndBackToThePanel)
+{
+    WardrobeScene scene;
+    scene.left->wearClothes(kTop);
+    scene.step(3);
+    engine::log::Capture log;
+    scene.down(scene.screenOf(kTopArea));
+    scene.step(2);
+    GameObject* dragged = scene.find("Object_1");
+    ASSERT_NE(dragged, nullptr);
+    EXPECT_FALSE(scene.area("ust")->enabled());
+    EXPECT_TRUE(scene.base("ust")->enabled());
+    EXPECT_TRUE(log.contains("ust"));
+    EXPECT_EQ(scene.left->order, 6);
+    EXPECT_TRUE(scene.left->moving);
+    EXPECT_FALSE(scene.left->headPos);
+    scene.move(scene.screenOf(kFarAway));
+    scene.step(2);
+    int frames = releaseAndSettle(scene, kFarAway);
+    EXPECT_EQ(frames, 21);
+    EXPECT_TRUE(log.contains("ELSEEEE"));
+    EXPECT_TRUE(scene.inPanel(true, kTop));
+    EXPECT_FALSE(scene.area("ust")->enabled());
+    EXPECT_TRUE(scene.base("ust")->enabled());
+    EXPECT_EQ(scene.left->objectStatus, 0);
+    EXPECT_FALSE(scene.left->moving);
+    EXPECT_EQ(scene.right->lastScore, 1);
+    EXPECT_EQ(scene.sounds(kPickUp), 2);
+}
+
+TEST(Drop, ATappedItemLetGoOverHerIsWornAgain)
+{
+    WardrobeScene scene;
+    scene.left->wearClothes(kTop);
+    scene.step(3);
+    engine::log::Capture log;
+    scene.down(scene.screenOf(kTopArea));
+    scene.step(2);
+    scene.move(scene.screenOf({0.8f, 0.5f, 0}));
+    scene.step(2);
+    releaseAndSettle(scene, {0.8f, 0.5f, 0});
+    EXPECT_TRUE(scene.wears("ust", "r_top_stripes"));
+    EXPECT_FALSE(scene.base("ust")->enabled());
+    EXPECT_TRUE(log.contains("SENDDDDD"));
+    EXPECT_EQ(scene.left->order, -1);
+    EXPECT_EQ(scene.left->objectStatus, 0);
+    EXPECT_EQ(scene.right->lastScore, 1);
+    EXPECT_EQ(scene.left->areaItemList[0].id, kTop);
+    EXPECT_FALSE(scene.inPanel(true, kTop));
+}
+
+TEST(Drop, PickingOffALongGarmentShowsTheBaseSpritesAtOnce)
+{
+    WardrobeScene scene;
+    scene.left->wearClothes(kDress);
+    scene.step(3);
+    scene.down(scene.screenOf({0, -2.6f, 0}));
+    scene.step(2);
+    EXPECT_TRUE(scene.base("ust")->enabled());
+    EXPECT_TRUE(scene.base("alt")->enabled());
+    scene.move(scene.screenOf(kFarAway));
+    scene.step();
+    releaseAndSettle(scene, kFarAway);
+    EXPECT_TRUE(scene.base("ust")->enabled());
+    EXPECT_TRUE(scene.base("alt")->enabled());
+    EXPECT_TRUE(scene.inPanel(true, kDress));
+}
+
+TEST(Drop, TheHigherAreaGoesFirstAndATieGoesToTheLeftBox)
+{
+    // Right item 1 is a necklace (order 8) lying over the top (order 6).
+    for (bool tie : {false, true})
+    {
+        SCOPED_TRACE(tie ? "tie" : "higher right");
+        WardrobeScene scene;
+        ASSERT_EQ(scene.right->itemList[0].getGroup(), "kolye");
+        scene.left->wearClothes(kTop);
+        scene.right->wearClothes(1);
+        scene.step(3);
+        if (tie)
+            scene.area("kolye")->sortingOrder = 6;
+        // Both boxes take the touch as their area taps do (one frame loop per box cannot, since the first
+        // tap stops the scrolling that the other's idle step waits for).
+        Vec3 both{0, -0.3f, 0};
+        scene.down(scene.screenOf(both));
+        scene.left->wearClothes(-100 * kTop);
+        scene.left->clickArea = "ust";
+        scene.left->objectStatus = 1;
+        scene.right->wearClothes(-100);
+        scene.right->clickArea = "kolye";
+        scene.right->objectStatus = 1;
+        scene.step(2);
+        bool leftFirst = scene.find("Object_1") != nullptr;
+        EXPECT_EQ(leftFirst, tie);
+        EXPECT_NE(scene.find("Object1") != nullptr, tie);
+        EXPECT_EQ(scene.sounds(kPickUp), 3);
+        // The waiting box's item stays on the body until the first has settled.
+        EXPECT_EQ(scene.area("ust")->enabled(), !tie);
+        EXPECT_EQ(scene.area("kolye")->enabled(), tie);
+        releaseAndSettle(scene, both);
+        EXPECT_TRUE(scene.wears("ust", "r_top_stripes"));
+        EXPECT_TRUE(scene.wears("kolye", scene.right->itemList[0].getName()));
+        EXPECT_EQ(scene.sounds(kPickUp), 4);
+        EXPECT_EQ(scene.left->objectStatus + scene.right->objectStatus, 0);
+    }
+}
+
+namespace
+{
+
+/// Every item is on the body or back in its panel, and neither box holds one.
+void expectNothingLost(WardrobeScene& scene)
+{
+    EXPECT_EQ(scene.left->pullObject, 0);
+    EXPECT_EQ(scene.right->pullObject, 0);
+    EXPECT_EQ(scene.left->objectStatus, 0);
+    EXPECT_EQ(scene.right->objectStatus, 0);
+    for (bool leftBox : {true, false})
+    {
+        const auto& list = leftBox ? scene.left->itemList : scene.right->itemList;
+        for (const Item& item : list)
+        {
+            bool worn = scene.wears(item.getGroup(), item.getName());
+            bool inPanel = scene.inPanel(leftBox, item.getId());
+            EXPECT_NE(worn, inPanel) << (leftBox ? "left " : "right ") << item.getId() << " "
+                                     << item.getName();
+            if (inPanel)
+            {
+                EXPECT_EQ(scene.icon(leftBox, item.getId())->color.a, 1);
+            }
+            EXPECT_EQ(scene.find((leftBox ? "Object_" : "Object") + std::to_string(item.getId())), nullptr);
+        }
+    }
+}
+
+Vec2 buttonPoint(WardrobeScene& scene, bool leftBox, int id)
+{
+    return engine::EventSystem::screenCenter(
+        *scene.button(leftBox, id)->getComponent<engine::RectTransform>());
+}
+
+} // namespace
+
+TEST(NothingLost, ALongRandomSessionLeavesEveryGarmentOnTheBodyOrInItsPanel)
+{
+    for (int player : {0, 1})
+    {
+        SCOPED_TRACE(player);
+        WardrobeScene scene(SceneOptions::forPlayer(player));
+        std::mt19937 random(20240601u + static_cast<unsigned>(player));
+        auto chance = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        auto uniform = [&](float lo, float hi)
+        { return lo + (hi - lo) * static_cast<float>(random() % 10000) / 10000.0f; };
+        auto bodyPoint = [&]
+        {
+            const auto& areas = scene.left->areaItemList;
+            Vec3 p = areas[static_cast<size_t>(chance(static_cast<int>(areas.size())))].position;
+            return scene.screenOf({p.x + uniform(-0.5f, 0.5f), p.y + uniform(-0.5f, 0.5f), 0});
+        };
+        auto anywhere = [&] { return Vec2{uniform(0, 1280), uniform(0, 720)}; };
+        auto openButton = [&](const char* panel)
+        {
+            return engine::EventSystem::screenCenter(
+                *scene.find(panel)->child(2)->getComponent<engine::RectTransform>());
+        };
+        for (int action = 0; action < 240; ++action)
+        {
+            bool leftBox = chance(2) == 0;
+            int count = static_cast<int>((leftBox ? scene.left : nullptr) ? scene.left->itemList.size()
+                                                                          : scene.right->itemList.size());
+            int id = 1 + chance(count);
+            Vec2 start;
+            switch (chance(6))
+            {
+            case 0:
+                start = openButton(leftBox ? "PanelOther" : "Panel");
+                break;
+            case 1:
+            case 2:
+                start = buttonPoint(scene, leftBox, id);
+                break;
+            case 3:
+                start = bodyPoint();
+                break;
+            default:
+                start = anywhere();
+            }
+            scene.down(start);
+            if (chance(8) == 0)
+                scene.down(anywhere(), 1);
+            int hold = chance(3) == 0 ? chance(5) : 10 + chance(40);
+            scene.step(1 + hold / 2);
+            Vec2 end = chance(2) ? bodyPoint() : anywhere();
+            for (int m = 1; m <= 4; ++m)
+            {
+                scene.move({start.x + (end.x - start.x) * m / 4, start.y + (end.y - start.y) * m / 4});
+                scene.step(1 + chance(3));
+            }
+            scene.up(end);
+            scene.up(end, 1);
+            scene.step(chance(30));
+        }
+        scene.step(60);
+        expectNothingLost(scene);
+        EXPECT_GT(scene.right->lastScore, 10);
+    }
+}
