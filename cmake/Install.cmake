@@ -59,9 +59,9 @@ set(CPACK_PACKAGE_VENDOR "The Ravlo developers")
 set(CPACK_PACKAGE_CONTACT "The Ravlo developers <ravlo@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "dress-up game for young children")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Pick the girl Ravlo or her mother, dress her with clothes from two wardrobe boxes and take her\n"
-    "photo in front of the camera picture. Made for children from three to seven: no text to read,\n"
-    "no shop, no adverts.")
+    "Pick the girl Ravlo or her mother, dress her with clothes from two wardrobe boxes and take\n\
+her photo in front of the camera picture. Made for children from three to seven: no text to\n\
+read, no shop, no adverts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
