@@ -95,10 +95,11 @@ class WardrobeScene
         world.addSystem(std::make_unique<engine::EventSystem>());
         world.addSystem(std::make_unique<engine::AnimationSystem>());
         engine::buildSceneFile(world, root_ / "scenes", "WardrobeTest");
-        std::string name = options.player == 1 ? "ravlo_mom" : "ravlo";
-        character = world.find(name);
-        if (GameObject* other = world.find(options.player == 1 ? "ravlo" : "ravlo_mom"))
-            other->setActive(false);
+        // The room's background component shows the chosen character and hides the other.
+        bool mother = options.player == 1;
+        character = world.findAll(mother ? "ravlo_mom" : "ravlo").at(0);
+        character->setActive(true);
+        world.findAll(mother ? "ravlo" : "ravlo_mom").at(0)->setActive(false);
         left = character->getComponent<BoxAnimLeft>();
         right = character->getComponent<BoxAnimRight>();
         step();
