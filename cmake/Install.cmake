@@ -40,6 +40,13 @@ if(RAVLO_TESTS)
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR}
                    ${CMAKE_SOURCE_DIR}/tests/install/start.txt)
   set_tests_properties(install.temp_root PROPERTIES LABELS install TIMEOUT 120)
+  find_program(RAVLO_DPKG_DEB dpkg-deb)
+  if(RAVLO_DPKG_DEB)
+    add_test(NAME install.debian_package
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/package_test.sh ${CMAKE_BINARY_DIR}
+                     ${CMAKE_SOURCE_DIR}/tests/install/start.txt)
+    set_tests_properties(install.debian_package PROPERTIES LABELS install TIMEOUT 180)
+  endif()
   add_test(NAME e2e.wardrobe_settings
            COMMAND ravlo --headless --script ${CMAKE_SOURCE_DIR}/tests/install/wardrobe_settings.txt --out
                    ${CMAKE_BINARY_DIR}/e2e-out/wardrobe_settings)

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder into a temporary folder, checks its declared library
+# dependencies and its contents, unpacks it into a temporary root (no root rights needed) and starts
+# the unpacked game headless until the chooser shows.
+# Usage: package_test.sh BUILD_DIR SCRIPT
+set -euo pipefail
+
+build=$1
+script=$2
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/ravlo-package.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+(cd "$build" && cpack -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log" >&2; fail "cpack"; }
+deb=$(ls "$tmp"/out/ravlo_*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || fail "no package was made"
+
+depends=$(dpkg-deb --field "$deb" Depends)
+for library in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libbox2d2 libpugixml1v5 libv4l-0; do
+  grep -q "$library" <<<"$depends" || fail "the package does not depend on $library: $depends"
+done
+[ "$(dpkg-deb --field "$deb" Package)" = ravlo ] || fail "package name"
+
+dpkg-deb --contents "$deb" | awk '{print $6}' >"$tmp/contents.txt"
+for file in ./usr/bin/ravlo ./usr/share/ravlo/scenes/build.json ./usr/share/applications/ravlo.desktop \
+  ./usr/share/metainfo/io.ravlo.Ravlo.metainfo.xml ./usr/share/icons/hicolor/256x256/apps/ravlo.png; do
+  grep -qx "$file" "$tmp/contents.txt" || fail "$file is not in the package"
+done
+
+dpkg-deb -x "$deb" "$tmp/root"
+mkdir -p "$tmp/home"
+cp "$script" "$tmp/start.txt"
+(
+  cd "$tmp"
+  env -u RAVLO_CONTENT_DIR HOME="$tmp/home" SDL_AUDIODRIVER=dummy \
+    "$tmp/root/usr/bin/ravlo" --headless --script "$tmp/start.txt" --out "$tmp/run"
+) || fail "the packaged game did not reach the chooser"
+echo "package test passed: $(basename "$deb")"
