@@ -35,6 +35,10 @@ struct AppOptions
     std::filesystem::path out;
     /// Content root holding data/ and scenes/; found next to the program when empty.
     std::filesystem::path content;
+    /// The real loop stops after this many frames; 0 runs until the window closes.
+    int frames = 0;
+    /// Where each frame's wall and CPU time go when the program ends (benchmarks); none when empty.
+    std::filesystem::path frameTimes;
 };
 
 /// Parses the arguments; nothing (with a message in `error`) when they are not understood.
@@ -71,6 +75,7 @@ class App
     static void pressBack(World& world);
 
   private:
+    struct FrameLog;
     void fillServices();
     void addSystems();
 
@@ -78,6 +83,7 @@ class App
     std::unique_ptr<Window> window_;
     std::unique_ptr<World> world_;
     Renderer* renderer_ = nullptr;
+    std::unique_ptr<FrameLog> frameLog_;
     bool ok_ = false;
 };
 
