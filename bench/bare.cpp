@@ -1,0 +1,230 @@
+// The floor of the benchmarks: a bare SDL2 program that opens the game's window with the game's renderer
+// (headless: SDL's dummy video driver and the software renderer on an off-screen surface, as the game
+// does) and presents frames. With a sprite list it rasterises those SVG sprites once at the listed
+// texture sizes and keeps them (--load), or also draws them every frame at the listed screen
+// rectangles through the renderer's copy path (--draw). It writes the same frame-times file as the game.
+//
+// Sprite list lines: NAME TEXTURE_W TEXTURE_H X Y W H ANGLE (screen pixels from the top-left, degrees);
+// a name with no data/sprites/NAME.svg gets a blank texture of that size.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct Options
+{
+    bool headless = false;
+    int width = 1280;
+    int height = 720;
+    int frames = 1;
+    std::string frameTimes;
+    std::string spriteList;
+    bool draw = false;
+    std::string content = ".";
+};
+
+struct Listed
+{
+    std::string name;
+    int textureWidth = 0, textureHeight = 0;
+    SDL_FRect target{};
+    double angle = 0;
+    SDL_Texture* texture = nullptr;
+};
+
+struct FrameTime
+{
+    double wallMs;
+    double cpuMs;
+    long long endUnixMicros;
+};
+
+void usage()
+{
+    std::fputs("Usage: ravlo_bare [--headless] [--window WxH] [--frames N] [--frame-times FILE]\n"
+               "                  [--load LIST | --draw LIST] [--content DIR]\n",
+               stderr);
+}
+
+bool parse(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--headless")
+            options.headless = true;
+        else if (arg == "--window" && hasValue)
+        {
+            if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2)
+                return false;
+        }
+        else if (arg == "--frames" && hasValue)
+            options.frames = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--frame-times" && hasValue)
+            options.frameTimes = argv[++i];
+        else if ((arg == "--load" || arg == "--draw") && hasValue)
+        {
+            options.spriteList = argv[++i];
+            options.draw = arg == "--draw";
+        }
+        else if (arg == "--content" && hasValue)
+            options.content = argv[++i];
+        else
+            return false;
+    }
+    return true;
+}
+
+std::vector<Listed> readList(const std::string& file)
+{
+    std::vector<Listed> listed;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        Listed entry;
+        words >> entry.name >> entry.textureWidth >> entry.textureHeight >> entry.target.x >>
+            entry.target.y >> entry.target.w >> entry.target.h >> entry.angle;
+        if (words && entry.textureWidth > 0 && entry.textureHeight > 0)
+            listed.push_back(entry);
+    }
+    return listed;
+}
+
+SDL_Texture* rasterise(SDL_Renderer* renderer, const std::string& content, const Listed& entry)
+{
+    std::string path = content + "/data/sprites/" + entry.name + ".svg";
+    SDL_Surface* surface = nullptr;
+    if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb"))
+        surface = IMG_LoadSizedSVG_RW(file, entry.textureWidth, entry.textureHeight);
+    if (!surface)
+        surface = SDL_CreateRGBSurfaceWithFormat(0, entry.textureWidth, entry.textureHeight, 32,
+                                                 SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_FreeSurface(surface);
+    if (texture)
+    {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    return texture;
+}
+
+long long unixMicros()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+double cpuMillis()
+{
+    return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, options))
+    {
+        usage();
+        return 2;
+    }
+    if (options.headless)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        std::fprintf(stderr, "video start failed: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    if (options.headless)
+    {
+        surface =
+            SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    }
+    else
+    {
+        window = SDL_CreateWindow("Ravlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window)
+            renderer = SDL_CreateRenderer(window, -1,
+                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                                              SDL_RENDERER_PRESENTVSYNC);
+    }
+    if (!renderer)
+    {
+        std::fprintf(stderr, "renderer could not be made: %s\n", SDL_GetError());
+        return 1;
+    }
+
+    std::vector<Listed> sprites =
+        options.spriteList.empty() ? std::vector<Listed>{} : readList(options.spriteList);
+    for (Listed& entry : sprites)
+        entry.texture = rasterise(renderer, options.content, entry);
+
+    std::vector<FrameTime> times;
+    times.reserve(static_cast<size_t>(options.frames));
+    for (int frame = 0; frame < options.frames; ++frame)
+    {
+        auto wallStart = std::chrono::steady_clock::now();
+        double cpuStart = cpuMillis();
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+        {
+        }
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        if (options.draw)
+            for (const Listed& entry : sprites)
+                if (entry.angle == 0)
+                    SDL_RenderCopyF(renderer, entry.texture, nullptr, &entry.target);
+                else
+                    SDL_RenderCopyExF(renderer, entry.texture, nullptr, &entry.target, entry.angle, nullptr,
+                                      SDL_FLIP_NONE);
+        SDL_RenderPresent(renderer);
+        double wall =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+        times.push_back({wall, cpuMillis() - cpuStart, unixMicros()});
+    }
+
+    if (!options.frameTimes.empty())
+    {
+        std::FILE* out = std::fopen(options.frameTimes.c_str(), "w");
+        if (!out)
+            return 1;
+        std::fputs("# frame wall_ms cpu_ms end_unix_us\n", out);
+        for (size_t i = 0; i < times.size(); ++i)
+            std::fprintf(out, "%zu %.4f %.4f %lld\n", i + 1, times[i].wallMs, times[i].cpuMs,
+                         times[i].endUnixMicros);
+        std::fclose(out);
+    }
+    for (Listed& entry : sprites)
+        SDL_DestroyTexture(entry.texture);
+    SDL_DestroyRenderer(renderer);
+    if (surface)
+        SDL_FreeSurface(surface);
+    if (window)
+        SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}

@@ -1,0 +1,467 @@
+// The game's own benchmarks and the measuring drivers behind bench/run.sh.
+//
+// Every measured state is reached by playing a scenario script (bench/scripts/*.txt) through the real
+// scenes. "The drag" is bench/scripts/drag.txt: "Main" with the child dressed, both item panels open and
+// full, and a garment lifted by a long press whose finger stays down; each measured frame then moves
+// that finger a little, so the drag stays in progress.
+//
+// Google Benchmark cases (run without a mode option):
+//   MainFrame      one whole headless frame of the drag: input, components, physics, animation, drawing;
+//   MainFrameStep  the world's frame step of the drag without drawing (components, physics, UI events,
+//                  animation);
+//   FindByName     World::find for the names the game looks up every frame, in the drag's scene.
+// Modes (one per run):
+//   --callgrind-steps N   plays the drag without drawing, then runs N frame steps with callgrind's
+//                         instrumentation on (run it under valgrind --tool=callgrind --instr-atstart=no);
+//   --draw-list FILE      plays the drag headless and writes what the renderer draws in one frame, in the
+//                         bare program's sprite list format (see bare.cpp);
+//   --sprite-list FILE SCRIPT  plays SCRIPT headless and writes the sprites the scene holds at the frame
+//                         where their textures are largest, in the same format (for the bare --load).
+#include "engine/AnimationSystem.h"
+#include "engine/App.h"
+#include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/EventSystem.h"
+#include "engine/Log.h"
+#include "engine/Physics2D.h"
+#include "engine/Renderer.h"
+#include "engine/Resources.h"
+#include "engine/Scenario.h"
+#include "engine/SceneLoader.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/SurfaceRenderer.h"
+#include "engine/UiImage.h"
+
+#include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace
+{
+
+constexpr float kStep = 1.0f / kScenarioFps;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+/// The finger the drag script keeps down (its `touch down 1 ...` line).
+constexpr int kDragFinger = 1;
+
+fs::path benchFolder()
+{
+    return fs::path(RAVLO_SOURCE_DIR) / "bench";
+}
+
+/// A fresh user data folder for this process, so preferences and photos start empty.
+void useFreshUserData()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    fs::path home = fs::temp_directory_path() / ("ravlo-bench-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove_all(home, ec);
+    fs::create_directories(home, ec);
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+}
+
+/// Plays a script to its end through a host; false (with the failures printed) when a line failed.
+bool play(const fs::path& script, ScenarioHost& host)
+{
+    Scenario scenario;
+    try
+    {
+        scenario = loadScenario(script);
+    }
+    catch (const ScenarioSyntaxError& error)
+    {
+        std::fprintf(stderr, "%s\n", error.what());
+        return false;
+    }
+    host.outDir = fs::temp_directory_path() / "ravlo-bench-out";
+    host.report = [](const std::string& failure) { std::fprintf(stderr, "FAILED %s\n", failure.c_str()); };
+    return runScenario(scenario, host).passed();
+}
+
+/// Where the drag's finger is held; the measured frames rock it around there.
+struct HeldFinger
+{
+    Vec2 at;
+    int frame = 0;
+
+    void move(World& world)
+    {
+        float dx = (frame++ % 2 == 0) ? 3.0f : -3.0f;
+        at.x += dx;
+        world.input().push({PointerInput::Kind::Move, kDragFinger, at, false});
+    }
+};
+
+Vec2 heldFingerPosition(const World& world)
+{
+    for (const Touch& touch : world.input().touches())
+        if (touch.fingerId == kDragFinger)
+            return touch.position;
+    return {kWidth / 2.0f, kHeight / 2.0f};
+}
+
+/// The game headless with drawing: the real App.
+struct DrawnGame
+{
+    std::unique_ptr<App> app;
+    bool ready = false;
+
+    explicit DrawnGame(const fs::path& script)
+    {
+        useFreshUserData();
+        AppOptions options;
+        options.headless = true;
+        options.width = kWidth;
+        options.height = kHeight;
+        app = std::make_unique<App>(options);
+        if (!app->ok())
+            return;
+        ScenarioHost host;
+        host.world = &app->world();
+        host.start = [this] { app->startFirstScene(); };
+        host.step = [this] { app->frame(kStep); };
+        ready = play(script, host);
+    }
+    World& world() { return app->world(); }
+};
+
+/// The game's frame step without drawing: the App's world and systems minus the renderer and captures.
+struct UndrawnGame
+{
+    std::unique_ptr<World> world;
+    bool ready = false;
+
+    explicit UndrawnGame(const fs::path& script)
+    {
+        useFreshUserData();
+        world = std::make_unique<World>();
+        world->setScreen({kWidth, kHeight});
+        Services& services = world->services();
+        services.preferences = std::make_unique<MemoryPreferenceStore>();
+        services.gallery = createFolderGallery(userDataFolder());
+        services.audio = createHeadlessAudio();
+        services.camera = std::make_unique<HeadlessCamera>();
+        services.permissions = std::make_unique<HeadlessPermissions>();
+        services.push = std::make_unique<HeadlessPush>();
+        services.clock = std::make_unique<ScriptedClock>(world->clock());
+        world->addSystem(std::make_unique<Physics2D>());
+        world->addSystem(std::make_unique<EventSystem>());
+        world->addSystem(std::make_unique<AnimationSystem>());
+        world->setBuildOrder(readBuildOrder(scenesRoot()));
+        world->setSceneBuilder(sceneBuilderFor(scenesRoot()));
+        if (world->buildOrder().empty())
+            return;
+        ScenarioHost host;
+        host.world = world.get();
+        host.start = [this] { world->loadSceneNow(world->buildOrder().front()); };
+        host.step = [this] { world->step(kStep); };
+        ready = play(script, host);
+    }
+};
+
+fs::path dragScript()
+{
+    return benchFolder() / "scripts" / "drag.txt";
+}
+
+void MainFrame(benchmark::State& state)
+{
+    static DrawnGame game(dragScript());
+    if (!game.ready)
+    {
+        state.SkipWithError("the drag script failed");
+        return;
+    }
+    HeldFinger finger{heldFingerPosition(game.world())};
+    for (auto _ : state)
+    {
+        finger.move(game.world());
+        game.app->frame(kStep);
+    }
+    if (auto* renderer = game.world().system<Renderer>())
+        state.counters["quads"] = renderer->quadsDrawn();
+}
+BENCHMARK(MainFrame)->Unit(benchmark::kMicrosecond);
+
+void MainFrameStep(benchmark::State& state)
+{
+    static UndrawnGame game(dragScript());
+    if (!game.ready)
+    {
+        state.SkipWithError("the drag script failed");
+        return;
+    }
+    HeldFinger finger{heldFingerPosition(*game.world)};
+    for (auto _ : state)
+    {
+        finger.move(*game.world);
+        game.world->step(kStep);
+    }
+}
+BENCHMARK(MainFrameStep)->Unit(benchmark::kMicrosecond);
+
+void FindByName(benchmark::State& state)
+{
+    static UndrawnGame game(dragScript());
+    if (!game.ready)
+    {
+        state.SkipWithError("the drag script failed");
+        return;
+    }
+    static const char* const names[] = {"AudioController", "Main Camera", "eyes",    "MainBG",
+                                        "Panel",           "PanelOther",  "Button7", "Object_1"};
+    for (auto _ : state)
+        for (const char* name : names)
+            benchmark::DoNotOptimize(game.world->find(name));
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(std::size(names)));
+}
+BENCHMARK(FindByName)->Unit(benchmark::kNanosecond);
+
+/// The measured frame steps under callgrind: collection is switched on around them only.
+__attribute__((noinline)) void measuredSteps(World& world, HeldFinger& finger, int steps)
+{
+    for (int i = 0; i < steps; ++i)
+    {
+        finger.move(world);
+        world.step(kStep);
+    }
+}
+
+int callgrindSteps(int steps)
+{
+    UndrawnGame game(dragScript());
+    if (!game.ready)
+        return 1;
+    HeldFinger finger{heldFingerPosition(*game.world)};
+    measuredSteps(*game.world, finger, 30);
+    CALLGRIND_START_INSTRUMENTATION;
+    CALLGRIND_ZERO_STATS;
+    measuredSteps(*game.world, finger, steps);
+    CALLGRIND_STOP_INSTRUMENTATION;
+    std::printf("steps=%d objects=%zu\n", steps, game.world->findAll("").size());
+    return 0;
+}
+
+/// Texture size the renderer makes for a sprite at a screen scale (its rounding and limits).
+std::pair<int, int> textureSize(const Sprite& sprite, float pixelsPerUnit)
+{
+    const Image& source = sprite.sourceImage();
+    if (!sprite.isVector())
+        return {source.width, source.height};
+    constexpr float step = 1.0f / 64;
+    float wanted = pixelsPerUnit / sprite.pixelsPerUnit();
+    float scale = std::max(step, std::round(wanted / step) * step);
+    scale = std::min(scale, 4096.0f / static_cast<float>(std::max(source.width, source.height)));
+    return {std::max(1, static_cast<int>(std::lround(static_cast<float>(source.width) * scale))),
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(source.height) * scale)))};
+}
+
+/// One line of the bare program's sprite list.
+struct ListedSprite
+{
+    std::string name;
+    int textureWidth = 0, textureHeight = 0;
+    float x = 0, y = 0, w = 0, h = 0, angle = 0;
+};
+
+std::string listName(const Sprite& sprite)
+{
+    std::string name = sprite.name().empty() ? "unnamed" : sprite.name();
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+}
+
+bool writeList(const fs::path& file, const std::vector<ListedSprite>& sprites, const std::string& heading)
+{
+    std::FILE* out = std::fopen(file.c_str(), "w");
+    if (!out)
+        return false;
+    std::fprintf(out, "# %s\n# name texture_w texture_h x y w h angle\n", heading.c_str());
+    for (const ListedSprite& s : sprites)
+        std::fprintf(out, "%s %d %d %.2f %.2f %.2f %.2f %.3f\n", s.name.c_str(), s.textureWidth,
+                     s.textureHeight, s.x, s.y, s.w, s.h, s.angle);
+    std::fclose(out);
+    return true;
+}
+
+/// What the renderer draws this frame, in its order: enabled drawables of active objects whose quads
+/// are visible, as screen rectangles from the top-left.
+std::vector<ListedSprite> drawnSprites(World& world, float pixelsPerUnit)
+{
+    struct Found
+    {
+        ListedSprite listed;
+        int order;
+        int sceneIndex;
+    };
+    std::vector<Found> found;
+    Camera* camera = Camera::main(world);
+    if (!camera)
+        return {};
+    auto visit = [&](auto& self, GameObject& object) -> void
+    {
+        if (!object.activeSelf())
+            return;
+        for (int k = 0;; ++k)
+        {
+            const Drawable* drawable = object.getComponent<Drawable>(k);
+            if (!drawable)
+                break;
+            DrawQuad quad;
+            if (!dynamic_cast<const Component*>(drawable)->enabled() || !drawable->buildQuad(quad) ||
+                !quad.sprite || quad.color.a <= 0 || !camera->intersectsView(boundsOfQuad(quad.corners)))
+                continue;
+            Vec3 c[4];
+            for (int i = 0; i < 4; ++i)
+                c[i] = camera->worldToScreenPoint(quad.corners[i]);
+            Found entry;
+            auto [tw, th] = textureSize(*quad.sprite, pixelsPerUnit);
+            entry.listed.name = listName(*quad.sprite);
+            entry.listed.textureWidth = tw;
+            entry.listed.textureHeight = th;
+            entry.listed.w = std::hypot(c[1].x - c[0].x, c[1].y - c[0].y);
+            entry.listed.h = std::hypot(c[3].x - c[0].x, c[3].y - c[0].y);
+            float cx = (c[0].x + c[2].x) / 2, cy = kHeight - (c[0].y + c[2].y) / 2;
+            entry.listed.x = cx - entry.listed.w / 2;
+            entry.listed.y = cy - entry.listed.h / 2;
+            entry.listed.angle = -std::atan2(c[1].y - c[0].y, c[1].x - c[0].x) * 180.0f / 3.14159265f;
+            entry.order = drawable->drawOrder();
+            entry.sceneIndex = static_cast<int>(found.size());
+            found.push_back(entry);
+        }
+        for (GameObject* child : object.children())
+            self(self, *child);
+    };
+    for (GameObject* root : world.roots())
+        visit(visit, *root);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return a.order < b.order; });
+    std::vector<ListedSprite> listed;
+    for (const Found& f : found)
+        listed.push_back(f.listed);
+    return listed;
+}
+
+int drawList(const fs::path& file)
+{
+    DrawnGame game(dragScript());
+    if (!game.ready)
+        return 1;
+    HeldFinger finger{heldFingerPosition(game.world())};
+    finger.move(game.world());
+    game.app->frame(kStep);
+    auto* renderer = game.world().system<Renderer>();
+    std::vector<ListedSprite> sprites = drawnSprites(game.world(), renderer->pixelsPerUnit());
+    if (static_cast<int>(sprites.size()) != renderer->quadsDrawn())
+        std::fprintf(stderr, "warning: %zu sprites listed, the renderer drew %d\n", sprites.size(),
+                     renderer->quadsDrawn());
+    std::printf("quads=%d\n", renderer->quadsDrawn());
+    return writeList(file, sprites, "drawn in one frame of the drag") ? 0 : 1;
+}
+
+/// The sprites held by the scene's picture components (active or not), each once, at texture size.
+std::vector<ListedSprite> heldSprites(World& world, float pixelsPerUnit, long long& bytes)
+{
+    std::map<const Sprite*, ListedSprite> held;
+    auto add = [&](const SpriteRef& sprite)
+    {
+        if (!sprite || sprite->sourceImage().empty() || held.count(sprite.get()))
+            return;
+        auto [tw, th] = textureSize(*sprite, pixelsPerUnit);
+        held[sprite.get()] = {listName(*sprite), tw, th, 0, 0, 0, 0, 0};
+    };
+    world.visit(
+        [&](GameObject& object)
+        {
+            for (Component* component : object.components())
+            {
+                if (auto* r = dynamic_cast<SpriteRenderer*>(component))
+                    add(r->sprite);
+                else if (auto* i = dynamic_cast<UiImage*>(component))
+                    add(i->sprite);
+                else if (auto* s = dynamic_cast<SurfaceRenderer*>(component))
+                    add(s->picture);
+            }
+        });
+    std::vector<ListedSprite> listed;
+    bytes = 0;
+    for (auto& [sprite, entry] : held)
+    {
+        bytes += 4LL * entry.textureWidth * entry.textureHeight;
+        listed.push_back(entry);
+    }
+    return listed;
+}
+
+int spriteList(const fs::path& file, const fs::path& script)
+{
+    useFreshUserData();
+    AppOptions options;
+    options.headless = true;
+    options.width = kWidth;
+    options.height = kHeight;
+    App app(options);
+    if (!app.ok())
+        return 1;
+    std::vector<ListedSprite> largest;
+    long long largestBytes = -1;
+    std::string largestScene;
+    ScenarioHost host;
+    host.world = &app.world();
+    host.start = [&] { app.startFirstScene(); };
+    host.step = [&]
+    {
+        app.frame(kStep);
+        long long bytes = 0;
+        float ppu = app.world().system<Renderer>()->pixelsPerUnit();
+        std::vector<ListedSprite> held = heldSprites(app.world(), ppu > 0 ? ppu : kHeight / 10.0f, bytes);
+        if (bytes > largestBytes)
+        {
+            largestBytes = bytes;
+            largest = std::move(held);
+            largestScene = app.world().sceneName();
+        }
+    };
+    if (!play(script, host))
+        return 1;
+    std::printf("sprites=%zu texture_bytes=%lld scene=%s\n", largest.size(), largestBytes,
+                largestScene.c_str());
+    return writeList(file, largest, "held by the scene " + largestScene + " at its largest") ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("RAVLO_CONTENT_DIR"))
+        setContentRoot(RAVLO_SOURCE_DIR);
+    if (argc >= 3 && std::strcmp(argv[1], "--callgrind-steps") == 0)
+        return callgrindSteps(std::max(1, std::atoi(argv[2])));
+    if (argc >= 3 && std::strcmp(argv[1], "--draw-list") == 0)
+        return drawList(argv[2]);
+    if (argc >= 4 && std::strcmp(argv[1], "--sprite-list") == 0)
+        return spriteList(argv[2], argv[3]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
