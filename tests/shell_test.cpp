@@ -25,6 +25,7 @@
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
+#include "engine/ScrollRect.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UiImage.h"
@@ -975,4 +976,32 @@ TEST(OpenScene, NoChangeWhileAnItemIsHeldOnEitherSide)
         stage.flow->checkPhotoBGClickOp("CharacterChooser");
         EXPECT_EQ(stage.flow->isLoading, c.changes);
     }
+}
+
+TEST(OpenScene, ScrollControlsKeepEachPanelsPosition)
+{
+    ShellWorld shell;
+    World& w = shell.world;
+    auto makeView = [&](const char* tag, float position)
+    {
+        GameObject* view = w.createObject(tag);
+        view->setTag(tag);
+        view->addComponent<RectTransform>()->setSizeDelta({100, 100});
+        GameObject* content = w.createObject("Content", view);
+        auto* rect = content->addComponent<RectTransform>();
+        rect->setPivot({0.5f, 1});
+        rect->setSizeDelta({100, 500});
+        auto* scroll = view->addComponent<ScrollRect>();
+        scroll->content = rect;
+        scroll->setVerticalNormalizedPosition(position);
+    };
+    makeView("scrollL", 0.25f);
+    makeView("scrollR", 0.75f);
+    auto* flow = w.createObject("SceneFlow")->addComponent<OpenScene>();
+    shell.steps(1);
+    flow->scrollLeftControls();
+    EXPECT_NEAR(flow->scrollLeft, 0.25f, 1e-4);
+    EXPECT_EQ(flow->scrollRight, 0);
+    flow->scrollRightControls();
+    EXPECT_NEAR(flow->scrollRight, 0.75f, 1e-4);
 }

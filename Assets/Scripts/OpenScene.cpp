@@ -135,7 +135,9 @@ void startCamera(engine::World& world)
         camera->InitCam();
 }
 
-float scrollbarValue(engine::World& world, const char* tag, float current)
+/// The vertical scroll position (what the view's vertical scroll bar shows) of the view tagged `tag`;
+/// `current` when there is no such view.
+float scrollPosition(engine::World& world, const char* tag, float current)
 {
     engine::GameObject* view = world.findWithTag(tag);
     if (!view)
@@ -144,14 +146,7 @@ float scrollbarValue(engine::World& world, const char* tag, float current)
         return current;
     }
     auto* scroll = requiredComponent<engine::ScrollRect>(view, "ScrollRect");
-    if (!scroll)
-        return current;
-    if (!scroll->verticalScrollbar)
-    {
-        engine::log::error("OpenScene: '" + view->path() + "' has no vertical scroll bar");
-        return current;
-    }
-    return scroll->verticalScrollbar->value;
+    return scroll ? scroll->verticalNormalizedPosition() : current;
 }
 } // namespace
 
@@ -365,10 +360,10 @@ void OpenScene::SetPivot(engine::RectTransform* rect, engine::Vec2 pivot)
 
 void OpenScene::scrollLeftControls()
 {
-    scrollLeft = scrollbarValue(world(), "scrollL", scrollLeft);
+    scrollLeft = scrollPosition(world(), "scrollL", scrollLeft);
 }
 
 void OpenScene::scrollRightControls()
 {
-    scrollRight = scrollbarValue(world(), "scrollR", scrollRight);
+    scrollRight = scrollPosition(world(), "scrollR", scrollRight);
 }
