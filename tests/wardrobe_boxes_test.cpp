@@ -43,7 +43,7 @@ float cameraX(WardrobeScene& scene)
 
 } // namespace
 
-TEST(CameraMoves, EachBoxSetsItsRowOfParametersInTheCamera)
+TEST(WardrobeCameraMoves, EachBoxSetsItsRowOfParametersInTheCamera)
 {
     struct Case
     {
@@ -95,7 +95,7 @@ TEST(CameraMoves, EachBoxSetsItsRowOfParametersInTheCamera)
     }
 }
 
-TEST(CameraMoves, TheCameraFollowsTheOpenBox)
+TEST(WardrobeCameraMoves, TheCameraFollowsTheOpenBox)
 {
     WardrobeScene scene;
     scene.left->openBox();
@@ -116,7 +116,7 @@ TEST(CameraMoves, TheCameraFollowsTheOpenBox)
     EXPECT_EQ(parameters(scene), only({"cameraMoveLOpen", "cameraMoveRClose"}));
 }
 
-TEST(CameraMoves, BothZeroBringsTheCameraBackAndAClosePointsItAtTheOtherSide)
+TEST(WardrobeCameraMoves, BothZeroBringsTheCameraBackAndAClosePointsItAtTheOtherSide)
 {
     WardrobeScene scene;
     scene.right->openBox();
@@ -134,7 +134,7 @@ TEST(CameraMoves, BothZeroBringsTheCameraBackAndAClosePointsItAtTheOtherSide)
     EXPECT_NEAR(cameraX(scene), 2, 1e-4);
 }
 
-TEST(OpenBox, PlaysTheClipForwardsToOpenAndBackwardsToClose)
+TEST(WardrobeOpenBox, PlaysTheClipForwardsToOpenAndBackwardsToClose)
 {
     WardrobeScene scene;
     auto* talk = scene.find("MainBG")->getComponent<TalkScript>();
@@ -157,7 +157,7 @@ TEST(OpenBox, PlaysTheClipForwardsToOpenAndBackwardsToClose)
     EXPECT_EQ(scene.sounds(kRightBoxSound), 1);
 }
 
-TEST(OpenBox, APressWhileTheBoxsClipRunsOnlyResetsAndPostpones)
+TEST(WardrobeOpenBox, APressWhileTheBoxsClipRunsOnlyResetsAndPostpones)
 {
     WardrobeScene scene;
     scene.left->openBox();
@@ -174,7 +174,7 @@ TEST(OpenBox, APressWhileTheBoxsClipRunsOnlyResetsAndPostpones)
     EXPECT_EQ(parameters(scene), before);
 }
 
-TEST(OpenBox, APressIsIgnoredWhileTheOtherPanelsClipRuns)
+TEST(WardrobeOpenBox, APressIsIgnoredWhileTheOtherPanelsClipRuns)
 {
     WardrobeScene scene;
     scene.right->openBox();
@@ -184,7 +184,7 @@ TEST(OpenBox, APressIsIgnoredWhileTheOtherPanelsClipRuns)
     EXPECT_TRUE(scene.right->boxState);
 }
 
-TEST(OpenBox, OpeningOneBoxClosesTheOtherInTheSameFrame)
+TEST(WardrobeOpenBox, OpeningOneBoxClosesTheOtherInTheSameFrame)
 {
     WardrobeScene scene;
     scene.right->openBox();
@@ -198,7 +198,7 @@ TEST(OpenBox, OpeningOneBoxClosesTheOtherInTheSameFrame)
     EXPECT_FALSE(scene.left->onceClick);
 }
 
-TEST(OpenBox, ATwinCalledToCloseDoesNotCallBack)
+TEST(WardrobeOpenBox, ATwinCalledToCloseDoesNotCallBack)
 {
     WardrobeScene scene;
     scene.left->boxState = true;
@@ -210,7 +210,7 @@ TEST(OpenBox, ATwinCalledToCloseDoesNotCallBack)
     EXPECT_EQ(scene.sounds(kLeftBoxSound), 1);
 }
 
-TEST(OpenBox, WithTheCheckerInViewTheCameraIsLeftAlone)
+TEST(WardrobeOpenBox, WithTheCheckerInViewTheCameraIsLeftAlone)
 {
     WardrobeScene scene(SceneOptions::onScreen(2400, 1000));
     scene.left->openBox();
@@ -225,7 +225,7 @@ TEST(OpenBox, WithTheCheckerInViewTheCameraIsLeftAlone)
     EXPECT_NEAR(cameraX(scene), 0, 1e-4);
 }
 
-TEST(OpenBox, TheHolderResetStopsTheEntrancesAndLaysOutTheBoxes)
+TEST(WardrobeOpenBox, TheHolderResetStopsTheEntrancesAndLaysOutTheBoxes)
 {
     WardrobeScene scene;
     scene.find("Holder")->getComponent<engine::Animation>()->play();

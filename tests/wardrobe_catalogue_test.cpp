@@ -33,7 +33,7 @@ struct ParseCase
 
 } // namespace
 
-TEST(ItemList, ParsesItemsInDocumentOrderOrRefusesTheList)
+TEST(WardrobeItemList, ParsesItemsInDocumentOrderOrRefusesTheList)
 {
     engine::log::setEcho(false);
     std::string ninetyNine;
@@ -93,7 +93,7 @@ TEST(ItemList, ParsesItemsInDocumentOrderOrRefusesTheList)
     engine::log::setEcho(true);
 }
 
-TEST(ItemList, ThePlayerPreferenceChoosesTheLists)
+TEST(WardrobeItemList, ThePlayerPreferenceChoosesTheLists)
 {
     struct Case
     {
@@ -118,7 +118,7 @@ TEST(ItemList, ThePlayerPreferenceChoosesTheLists)
     }
 }
 
-TEST(BoxSetUp, FillsBothPanelsWithNamedButtonsAndLogsTheItemNames)
+TEST(WardrobeSetUp, FillsBothPanelsWithNamedButtonsAndLogsTheItemNames)
 {
     engine::log::Capture log;
     WardrobeScene scene;
@@ -165,7 +165,7 @@ TEST(BoxSetUp, FillsBothPanelsWithNamedButtonsAndLogsTheItemNames)
     EXPECT_FALSE(scene.left->boxState);
 }
 
-TEST(BoxSetUp, ClickAndLongPressCallbacksCarryTheId)
+TEST(WardrobeSetUp, ClickAndLongPressCallbacksCarryTheId)
 {
     WardrobeScene scene;
     // Item 12 of the left list is a long garment; its click puts it on at once.
@@ -177,7 +177,7 @@ TEST(BoxSetUp, ClickAndLongPressCallbacksCarryTheId)
     EXPECT_EQ(scene.right->pullObject, 3);
 }
 
-TEST(BoxSetUp, CameraStatusFollowsWhetherTheCheckerIsInView)
+TEST(WardrobeSetUp, CameraStatusFollowsWhetherTheCheckerIsInView)
 {
     WardrobeScene narrow;
     EXPECT_FALSE(narrow.left->cameraStatus);
@@ -187,7 +187,7 @@ TEST(BoxSetUp, CameraStatusFollowsWhetherTheCheckerIsInView)
     EXPECT_TRUE(wide.right->cameraStatus);
 }
 
-TEST(BoxSetUp, AnEmptyListGivesAnEmptyPanelThatStillOpens)
+TEST(WardrobeSetUp, AnEmptyListGivesAnEmptyPanelThatStillOpens)
 {
     WardrobeScene scene(SceneOptions::withList("ravloLeft", "<Items/>"));
     ASSERT_TRUE(scene.left->ready());
@@ -199,7 +199,7 @@ TEST(BoxSetUp, AnEmptyListGivesAnEmptyPanelThatStillOpens)
     EXPECT_FALSE(scene.left->boxState);
 }
 
-TEST(BoxSetUp, AFailedSetUpLeavesThatBoxInertAndTheOtherWorking)
+TEST(WardrobeSetUp, AFailedSetUpLeavesThatBoxInertAndTheOtherWorking)
 {
     struct Case
     {

@@ -12,10 +12,10 @@ namespace
 
 using engine::PointerInput;
 
-class LongPress : public ::testing::Test
+class LongPressTrigger : public ::testing::Test
 {
   protected:
-    LongPress()
+    LongPressTrigger()
     {
         engine::log::setEcho(false);
         engine::GameObject* camera = world.createObject("Main Camera");
@@ -26,7 +26,7 @@ class LongPress : public ::testing::Test
         trigger->onLongPress.add(*trigger, [this] { ++fired; });
         world.step(1.0f); // game time 1 s, a value a float holds exactly
     }
-    ~LongPress() override { engine::log::setEcho(true); }
+    ~LongPressTrigger() override { engine::log::setEcho(true); }
 
     void press(engine::Vec2 at = {640, 360})
     {
@@ -41,7 +41,7 @@ class LongPress : public ::testing::Test
     int fired = 0;
 };
 
-TEST_F(LongPress, NothingFiresBeforeTheFirstPress)
+TEST_F(LongPressTrigger, NothingFiresBeforeTheFirstPress)
 {
     EXPECT_TRUE(trigger->isPointerDown);
     EXPECT_TRUE(trigger->longPressTriggered);
@@ -49,7 +49,7 @@ TEST_F(LongPress, NothingFiresBeforeTheFirstPress)
     EXPECT_EQ(fired, 0);
 }
 
-TEST_F(LongPress, APressHeldExactlyTheThresholdWaitsForTheNextFrame)
+TEST_F(LongPressTrigger, APressHeldExactlyTheThresholdWaitsForTheNextFrame)
 {
     press();
     world.step(0.25f);
@@ -58,7 +58,7 @@ TEST_F(LongPress, APressHeldExactlyTheThresholdWaitsForTheNextFrame)
     EXPECT_EQ(fired, 1);
 }
 
-TEST_F(LongPress, FiresOncePerPressHoweverLongItIsHeld)
+TEST_F(LongPressTrigger, FiresOncePerPressHoweverLongItIsHeld)
 {
     press();
     for (int frame = 0; frame < 120; ++frame)
@@ -71,7 +71,7 @@ TEST_F(LongPress, FiresOncePerPressHoweverLongItIsHeld)
     EXPECT_EQ(fired, 2);
 }
 
-TEST_F(LongPress, LeavingTheControlCancelsUntilTheNextPress)
+TEST_F(LongPressTrigger, LeavingTheControlCancelsUntilTheNextPress)
 {
     press();
     world.step(0.1f);
@@ -87,7 +87,7 @@ TEST_F(LongPress, LeavingTheControlCancelsUntilTheNextPress)
     EXPECT_EQ(fired, 1);
 }
 
-TEST_F(LongPress, AReleasedPressStillFiresWhenTheFingerIsHeldNearWhereItBegan)
+TEST_F(LongPressTrigger, AReleasedPressStillFiresWhenTheFingerIsHeldNearWhereItBegan)
 {
     press({640, 360});
     trigger->onPointerUp({});
@@ -106,7 +106,7 @@ TEST_F(LongPress, AReleasedPressStillFiresWhenTheFingerIsHeldNearWhereItBegan)
     EXPECT_EQ(log.count("DIST: "), 3);
 }
 
-TEST_F(LongPress, AReleasedPressHeldFarFromItsStartDoesNotFire)
+TEST_F(LongPressTrigger, AReleasedPressHeldFarFromItsStartDoesNotFire)
 {
     press({640, 360});
     trigger->onPointerUp({});

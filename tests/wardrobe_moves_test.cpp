@@ -49,7 +49,7 @@ int releaseAndSettle(WardrobeScene& scene, Vec3 point, int limit = 120)
 
 } // namespace
 
-TEST(Drag, ADraggedItemFollowsTheFingerAndSettlesOnItsArea)
+TEST(WardrobeDrag, ADraggedItemFollowsTheFingerAndSettlesOnItsArea)
 {
     WardrobeScene scene;
     dragTo(scene, kTop, {1.5f, 1, 0});
@@ -75,7 +75,7 @@ TEST(Drag, ADraggedItemFollowsTheFingerAndSettlesOnItsArea)
     EXPECT_EQ(scene.sounds(kPickUp), 1);
 }
 
-TEST(Drag, TheGlideCoversATwentiethOfASecondsShareOfTheWayEachFrame)
+TEST(WardrobeDrag, TheGlideCoversATwentiethOfASecondsShareOfTheWayEachFrame)
 {
     for (float dt : {1.0f / 60, 1.0f / 30, 0.1f})
     {
@@ -100,7 +100,7 @@ TEST(Drag, TheGlideCoversATwentiethOfASecondsShareOfTheWayEachFrame)
     }
 }
 
-TEST(Drag, LetGoAwayFromHerItFadesForTwentyFramesAndGoesBackToThePanel)
+TEST(WardrobeDrag, LetGoAwayFromHerItFadesForTwentyFramesAndGoesBackToThePanel)
 {
     WardrobeScene scene;
     dragTo(scene, kTop, kFarAway);
@@ -126,7 +126,7 @@ TEST(Drag, LetGoAwayFromHerItFadesForTwentyFramesAndGoesBackToThePanel)
     EXPECT_EQ(scene.left->uiObjectAnim[0], -1);
 }
 
-TEST(Drag, AFingerComingDownAgainCatchesAFadingItem)
+TEST(WardrobeDrag, AFingerComingDownAgainCatchesAFadingItem)
 {
     WardrobeScene scene;
     dragTo(scene, kTop, kFarAway);
@@ -143,7 +143,7 @@ TEST(Drag, AFingerComingDownAgainCatchesAFadingItem)
     EXPECT_TRUE(scene.inPanel(true, kTop));
 }
 
-TEST(Drag, ALongGarmentArrivingTakesOffTopAndBottom)
+TEST(WardrobeDrag, ALongGarmentArrivingTakesOffTopAndBottom)
 {
     WardrobeScene scene;
     scene.left->wearClothes(kTop);
@@ -164,7 +164,7 @@ TEST(Drag, ALongGarmentArrivingTakesOffTopAndBottom)
     EXPECT_TRUE(scene.inPanel(true, kBottom));
 }
 
-TEST(Drop, ATappedTopLetGoAwayFromHerComesOffAndBackToThePanel)
+TEST(WardrobeDrop, ATappedTopLetGoAwayFromHerComesOffAndBackToThePanel)
 {
     WardrobeScene scene;
     scene.left->wearClothes(kTop);
@@ -194,7 +194,7 @@ TEST(Drop, ATappedTopLetGoAwayFromHerComesOffAndBackToThePanel)
     EXPECT_EQ(scene.sounds(kPickUp), 2);
 }
 
-TEST(Drop, ATappedItemLetGoOverHerIsWornAgain)
+TEST(WardrobeDrop, ATappedItemLetGoOverHerIsWornAgain)
 {
     WardrobeScene scene;
     scene.left->wearClothes(kTop);
@@ -215,7 +215,7 @@ TEST(Drop, ATappedItemLetGoOverHerIsWornAgain)
     EXPECT_FALSE(scene.inPanel(true, kTop));
 }
 
-TEST(Drop, PickingOffALongGarmentShowsTheBaseSpritesAtOnce)
+TEST(WardrobeDrop, PickingOffALongGarmentShowsTheBaseSpritesAtOnce)
 {
     WardrobeScene scene;
     scene.left->wearClothes(kDress);
@@ -232,7 +232,7 @@ TEST(Drop, PickingOffALongGarmentShowsTheBaseSpritesAtOnce)
     EXPECT_TRUE(scene.inPanel(true, kDress));
 }
 
-TEST(Drop, TheHigherAreaGoesFirstAndATieGoesToTheLeftBox)
+TEST(WardrobeDrop, TheHigherAreaGoesFirstAndATieGoesToTheLeftBox)
 {
     // Right item 1 is a necklace (order 8) lying over the top (order 6).
     for (bool tie : {false, true})
@@ -307,7 +307,7 @@ Vec2 buttonPoint(WardrobeScene& scene, bool leftBox, int id)
 
 } // namespace
 
-TEST(NothingLost, ALongRandomSessionLeavesEveryGarmentOnTheBodyOrInItsPanel)
+TEST(WardrobeNothingLost, ALongRandomSessionLeavesEveryGarmentOnTheBodyOrInItsPanel)
 {
     for (int player : {0, 1})
     {

@@ -36,7 +36,7 @@ int shownId(WardrobeScene& scene, const std::string& group)
 
 } // namespace
 
-TEST(WearingRules, ExclusionOfTopsBottomsAndLongGarments)
+TEST(WardrobeWearingRules, ExclusionOfTopsBottomsAndLongGarments)
 {
     struct Case
     {
@@ -105,7 +105,7 @@ TEST(WearingRules, ExclusionOfTopsBottomsAndLongGarments)
     }
 }
 
-TEST(WearingRules, ALongGarmentSendsEntryZeroThroughSlotZeroWhicheverAreaItIs)
+TEST(WardrobeWearingRules, ALongGarmentSendsEntryZeroThroughSlotZeroWhicheverAreaItIs)
 {
     WardrobeScene scene;
     std::swap(scene.left->areaItemList[0], scene.left->areaItemList[1]);
@@ -114,7 +114,7 @@ TEST(WearingRules, ALongGarmentSendsEntryZeroThroughSlotZeroWhicheverAreaItIs)
     EXPECT_EQ(scene.left->uiObjectAnim, (std::array<int, 2>{kBottom, kTop}));
 }
 
-TEST(WearingRules, EveryClickWearCountsAndSoundsAndItsAreaRemembersTheItem)
+TEST(WardrobeWearingRules, EveryClickWearCountsAndSoundsAndItsAreaRemembersTheItem)
 {
     WardrobeScene scene;
     scene.left->wearClothes(kTop);
@@ -126,7 +126,7 @@ TEST(WearingRules, EveryClickWearCountsAndSoundsAndItsAreaRemembersTheItem)
     EXPECT_EQ(scene.left->pullObject, 0);
 }
 
-TEST(WearingRules, ClicksAndLongPressesWaitWhileEitherBoxMovesAnItem)
+TEST(WardrobeWearingRules, ClicksAndLongPressesWaitWhileEitherBoxMovesAnItem)
 {
     WardrobeScene scene;
     scene.right->pullObject = 3;
@@ -142,7 +142,7 @@ TEST(WearingRules, ClicksAndLongPressesWaitWhileEitherBoxMovesAnItem)
     EXPECT_EQ(scene.left->pullObject, kTop);
 }
 
-TEST(WearingRules, ALongPressStartsNothingForAnItemOutOfThePanel)
+TEST(WardrobeWearingRules, ALongPressStartsNothingForAnItemOutOfThePanel)
 {
     WardrobeScene scene;
     scene.left->wearClothes(kTop);
@@ -152,7 +152,7 @@ TEST(WearingRules, ALongPressStartsNothingForAnItemOutOfThePanel)
     EXPECT_EQ(scene.left->pullObject, kTop2);
 }
 
-TEST(WearingRules, AnInactiveLeftBoxIgnoresEveryCallAndARightBoxDoesNot)
+TEST(WardrobeWearingRules, AnInactiveLeftBoxIgnoresEveryCallAndARightBoxDoesNot)
 {
     WardrobeScene scene;
     scene.character->setActive(false);
@@ -165,7 +165,7 @@ TEST(WearingRules, AnInactiveLeftBoxIgnoresEveryCallAndARightBoxDoesNot)
     EXPECT_EQ(scene.right->pullObject, 2);
 }
 
-TEST(WearingRules, IdsThatNameNoItemAreIgnored)
+TEST(WardrobeWearingRules, IdsThatNameNoItemAreIgnored)
 {
     WardrobeScene scene;
     engine::log::Capture log;
@@ -184,7 +184,7 @@ TEST(WearingRules, IdsThatNameNoItemAreIgnored)
     EXPECT_EQ(scene.find("Object_21"), nullptr);
 }
 
-TEST(WearingRules, TheButtonScanStopsAtTheBoxsOwnItems)
+TEST(WardrobeWearingRules, TheButtonScanStopsAtTheBoxsOwnItems)
 {
     // The right box holds a dress and a top of its own; the scan counts the children of the left
     // panel's "Content" (20 buttons) but reads only the right box's two items.
@@ -201,7 +201,7 @@ TEST(WearingRules, TheButtonScanStopsAtTheBoxsOwnItems)
     EXPECT_TRUE(scene.wears("uzun", "r_dress_flowers"));
 }
 
-TEST(WearingRules, AnItemWithoutAnAreaStaysInThePanel)
+TEST(WardrobeWearingRules, AnItemWithoutAnAreaStaysInThePanel)
 {
     std::string list =
         "<Items><Item><id>1</id><name>r_top_dots</name><type>t</type><group>wings</group></Item>"
@@ -218,7 +218,7 @@ TEST(WearingRules, AnItemWithoutAnAreaStaysInThePanel)
     EXPECT_EQ(scene.right->lastScore, 0);
 }
 
-TEST(FrameLoop, SlotFadesBringIconsBackAndThenEmptyTheSlots)
+TEST(WardrobeFrameLoop, SlotFadesBringIconsBackAndThenEmptyTheSlots)
 {
     WardrobeScene scene;
     wearByClick(scene, {kTop, kBottom});
@@ -233,7 +233,7 @@ TEST(FrameLoop, SlotFadesBringIconsBackAndThenEmptyTheSlots)
     EXPECT_EQ(scene.left->uiObjectAnim, (std::array<int, 2>{-1, -1}));
 }
 
-TEST(FrameLoop, AnIconBelowFullAlphaGainsOneStepPerFrameWhenNothingElseRestoresIt)
+TEST(WardrobeFrameLoop, AnIconBelowFullAlphaGainsOneStepPerFrameWhenNothingElseRestoresIt)
 {
     WardrobeScene scene;
     scene.left->uiObjectAnim = {-1, kTop};
@@ -245,7 +245,7 @@ TEST(FrameLoop, AnIconBelowFullAlphaGainsOneStepPerFrameWhenNothingElseRestoresI
     EXPECT_EQ(scene.left->uiObjectAnim[1], kTop);
 }
 
-TEST(FrameLoop, WhileASlotIsTakenNoAreaTapIsRecognised)
+TEST(WardrobeFrameLoop, WhileASlotIsTakenNoAreaTapIsRecognised)
 {
     WardrobeScene scene;
     wearByClick(scene, {kTop});
@@ -258,7 +258,7 @@ TEST(FrameLoop, WhileASlotIsTakenNoAreaTapIsRecognised)
     EXPECT_EQ(scene.left->uiObjectAnim[1], -1);
 }
 
-TEST(FrameLoop, ScrollingComesBackOnceBothBoxesAreIdle)
+TEST(WardrobeFrameLoop, ScrollingComesBackOnceBothBoxesAreIdle)
 {
     WardrobeScene scene;
     scene.left->wearClothes(kTop);
@@ -275,7 +275,7 @@ TEST(FrameLoop, ScrollingComesBackOnceBothBoxesAreIdle)
     EXPECT_FALSE(scene.scroll("Panel")->enabled());
 }
 
-TEST(FrameLoop, AreaTapsTakeOnlyAFingerThatComesDownOnAWornArea)
+TEST(WardrobeFrameLoop, AreaTapsTakeOnlyAFingerThatComesDownOnAWornArea)
 {
     WardrobeScene scene;
     wearByClick(scene, {kTop});
@@ -299,7 +299,7 @@ TEST(FrameLoop, AreaTapsTakeOnlyAFingerThatComesDownOnAWornArea)
     EXPECT_EQ(scene.left->clickArea, "ust");
 }
 
-TEST(FrameLoop, AnAreaTapActsOnlyForAnEntryThatNamesAnItemOfThatArea)
+TEST(WardrobeFrameLoop, AnAreaTapActsOnlyForAnEntryThatNamesAnItemOfThatArea)
 {
     WardrobeScene scene;
     wearByClick(scene, {kTop});
@@ -320,7 +320,7 @@ TEST(FrameLoop, AnAreaTapActsOnlyForAnEntryThatNamesAnItemOfThatArea)
     }
 }
 
-TEST(Contacts, TheFirstSevenLettersOfTheOtherNameDecideWhichBoxHearsIt)
+TEST(WardrobeContacts, TheFirstSevenLettersOfTheOtherNameDecideWhichBoxHearsIt)
 {
     struct Case
     {
@@ -350,7 +350,7 @@ TEST(Contacts, TheFirstSevenLettersOfTheOtherNameDecideWhichBoxHearsIt)
     }
 }
 
-TEST(Contacts, TheCharactersOwnAreasNeverTouchHerTrigger)
+TEST(WardrobeContacts, TheCharactersOwnAreasNeverTouchHerTrigger)
 {
     WardrobeScene scene;
     wearByClick(scene, {kTop, kShoe});

@@ -298,19 +298,21 @@ template <class Box> void WardrobeBox<Box>::setEyes(bool follow)
 // ---------------------------------------------------------------------------------------------------
 // Set-up and the item panel
 
+template <class Box> const char* WardrobeBox<Box>::listResource() const
+{
+    return prefs::get(world(), prefs::kPlayer, 0) == 1 ? Box::kSide.motherList : Box::kSide.childList;
+}
+
 template <class Box> std::vector<Item> WardrobeBox<Box>::itemListParser()
 {
-    bool mother = prefs::get(world(), prefs::kPlayer, 0) == 1;
-    return readItemList(mother ? Box::kSide.motherList : Box::kSide.childList).value_or(std::vector<Item>{});
+    return readItemList(listResource()).value_or(std::vector<Item>{});
 }
 
 template <class Box> void WardrobeBox<Box>::start()
 {
     Box& box = self();
     gameObject().dontDestroyOnLoad();
-    bool mother = prefs::get(world(), prefs::kPlayer, 0) == 1;
-    std::optional<std::vector<Item>> items =
-        readItemList(mother ? Box::kSide.motherList : Box::kSide.childList);
+    std::optional<std::vector<Item>> items = readItemList(listResource());
     if (!items)
     {
         fault(std::string(typeName()) + " stays closed: its item list could not be read");

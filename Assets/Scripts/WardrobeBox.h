@@ -143,6 +143,9 @@ template <class Box> class WardrobeBox : public engine::Component
     const Box& self() const { return static_cast<const Box&>(*this); }
     /// The other box on the same character object, or null.
     auto* twin() const;
+    /// The item list resource for the chosen character.
+    const char* listResource() const;
+    /// openBox; a call from the twin (closing it) does not call the twin back.
     void openBoxFrom(bool calledByTwin);
     void setCamera(bool opening);
 
