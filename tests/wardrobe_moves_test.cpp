@@ -313,6 +313,7 @@ TEST(WardrobeNothingLost, ALongRandomSessionLeavesEveryGarmentOnTheBodyOrInItsPa
     {
         SCOPED_TRACE(player);
         WardrobeScene scene(SceneOptions::forPlayer(player));
+        engine::log::Capture log;
         std::mt19937 random(20240601u + static_cast<unsigned>(player));
         auto chance = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         auto uniform = [&](float lo, float hi)
@@ -368,6 +369,9 @@ TEST(WardrobeNothingLost, ALongRandomSessionLeavesEveryGarmentOnTheBodyOrInItsPa
         }
         scene.step(60);
         expectNothingLost(scene);
+        // The session dressed her, dragged items out and took worn ones off again.
         EXPECT_GT(scene.right->lastScore, 10);
+        EXPECT_GT(scene.sounds(kPickUp), scene.right->lastScore);
+        EXPECT_GT(log.count("ELSEEEE"), 0);
     }
 }
