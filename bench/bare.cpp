@@ -194,13 +194,15 @@ int main(int argc, char** argv)
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        if (options.draw)
-            for (const Listed& entry : sprites)
-                if (entry.angle == 0)
-                    SDL_RenderCopyF(renderer, entry.texture, nullptr, &entry.target);
-                else
-                    SDL_RenderCopyExF(renderer, entry.texture, nullptr, &entry.target, entry.angle, nullptr,
-                                      SDL_FLIP_NONE);
+        for (size_t i = 0; options.draw && i < sprites.size(); ++i)
+        {
+            const Listed& entry = sprites[i];
+            if (entry.angle == 0)
+                SDL_RenderCopyF(renderer, entry.texture, nullptr, &entry.target);
+            else
+                SDL_RenderCopyExF(renderer, entry.texture, nullptr, &entry.target, entry.angle, nullptr,
+                                  SDL_FLIP_NONE);
+        }
         SDL_RenderPresent(renderer);
         double wall =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
