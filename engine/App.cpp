@@ -56,14 +56,18 @@ std::string appUsage()
            "\n"
            "  --help              show this text\n"
            "  --version           show the version\n"
-           "  --window WxH        window size in points (default 1280x720)\n"
+           "  --window WxH        window size in points (default: as last time, else 1280x720)\n"
            "  --fullscreen        start in full screen (F11 toggles)\n"
            "  --headless          no window, no devices: an off-screen picture, fixed 60 fps\n"
            "  --script FILE       run a scenario script headless (see docs/scenarios.md)\n"
            "  --out DIR           where a script's dumps and screenshots go (default: its folder)\n"
            "  --content DIR       content root holding data/ and scenes/\n"
            "  --frames N          stop after N frames\n"
-           "  --frame-times FILE  write each frame's wall and CPU time to FILE at the end\n";
+           "  --frame-times FILE  write each frame's wall and CPU time to FILE at the end\n"
+           "\n"
+           "Keys: F11 full screen, Escape back; to quit hold Ctrl+Q for a second or close the window.\n"
+           "Settings, the window's place and photos are kept in $XDG_DATA_HOME/ravlo\n"
+           "(~/.local/share/ravlo).\n";
 }
 
 std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std::string& error)
