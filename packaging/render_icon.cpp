@@ -1,6 +1,6 @@
 // Renders an SVG picture into square PNG files of the given sizes, with the same rasteriser the game
-// draws its sprites with: render_icon SOURCE.svg OUTPUT_FOLDER SIZE... writes OUTPUT_FOLDER/NxN/apps/ravlo.png (the
-// icon theme layout).
+// draws its sprites with: render_icon SOURCE.svg OUTPUT_FOLDER SIZE... writes
+// OUTPUT_FOLDER/NxN/apps/ravlo.png (the icon theme layout).
 #include <SDL.h>
 #include <SDL_image.h>
 
