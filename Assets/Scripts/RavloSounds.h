@@ -1,5 +1,6 @@
 // The child's voice with a moving mouth: one call plays the voice clip and keeps the mouth talking for
-// exactly the clip's length.
+// exactly the clip's length. The voice goes out through the sound source of the active object "ravlo"
+// found at start, or, without one (the mother chosen), through this object's own sound source.
 #pragma once
 
 #include "engine/AudioSource.h"
@@ -17,7 +18,8 @@ class RavloSounds : public engine::Component
     void start() override;
     /// Starts one run of the mouth routine and returns at once (bound to a control on the character).
     void headSound();
-    /// Mouth on, voice played once, wait the clip's length, mouth off.
+    /// Mouth on, voice played once (one-shot, volume 1), wait the clip's length, mouth off. Runs overlap;
+    /// none cancels another.
     engine::Routine mouthAnim();
 
     static void describe(engine::TypeBuilder<RavloSounds>& type);

@@ -48,15 +48,17 @@ class TakePhoto : public engine::Component
 
     /// Bound to the camera control: the photo request.
     void OnSaveScreenshotPress();
-    /// The photo request (camera centring, interface hidden, save request sent).
+    /// The photo request (camera centring, interface hidden, save request sent); does nothing at all
+    /// while either box of the chosen character moves an item.
     void waitCameraPos();
     /// Screenshot-taken handler: shows the image on the page and opens it a second later.
     void ScreenshotTaken(std::shared_ptr<const engine::Image> image);
-    /// Screenshot-saved handler.
+    /// Screenshot-saved handler: writes an error line for "DENIED" or "TIMEOUT" (nothing for the child).
     void ScreenshotSaved(const std::string& path);
     /// Opens the page (shutter sound, wait 1 s, hide the character, show the page).
     engine::Routine takeBG();
-    /// Bound to the page's close control.
+    /// Bound to the page's close control (bound to both instances): camera, page, character and controls
+    /// back, and on the wardrobe screen the spoken line. An instance on an inactive object does nothing.
     void closePhotoPage();
     /// Sound clip 5 through the audio controller.
     void playPhotoSound();

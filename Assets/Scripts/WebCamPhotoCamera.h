@@ -22,8 +22,8 @@ class WebCamPhotoCamera : public engine::Component
     void start() override;
     void update() override;
     void onDestroy() override;
-    /// Starts the camera picture: scale x spans the view, a new 1024x600 at 30 fps image replaces the
-    /// surface's picture and starts.
+    /// Starts the camera picture: scale x spans the view, a new 1024x600 at 30 fps image is started and
+    /// replaces the surface's picture from its first frame on (with no frames the surface keeps its own).
     void InitCam();
 
     static void describe(engine::TypeBuilder<WebCamPhotoCamera>& type);
