@@ -235,6 +235,9 @@ Vec3 RectTransform::worldCenter() const
 
 bool RectTransform::containsWorldPoint(Vec2 point) const
 {
+    Vec3 scale = transform().lossyScale();
+    if (scale.x == 0 || scale.y == 0)
+        return false;
     Vec3 local = transform().inverseTransformPoint({point.x, point.y, transform().position().z});
     return rect().contains(local.xy());
 }

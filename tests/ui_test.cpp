@@ -437,6 +437,21 @@ TEST_F(UiWorld, UiClickGoesToTheTopMostControlAndOnlyWhenReleasedOverIt)
     EXPECT_EQ(frontButton->pressed(), false);
 }
 
+TEST_F(UiWorld, UiAControlShrunkToNothingCatchesNoTouch)
+{
+    int hiddenClicks = 0, underClicks = 0;
+    makeButton(canvas, "under", {300, 300}, {0, 0}, underClicks);
+    Button* shrunk = makeButton(canvas, "shrunk", {300, 300}, {0, 0}, hiddenClicks);
+    world.step(kFrame);
+    tap({0, 0});
+    EXPECT_EQ(hiddenClicks, 1);
+    shrunk->transform().setLocalScale({0, 0, 1});
+    tap({0, 0});
+    tap({400, 300});
+    EXPECT_EQ(hiddenClicks, 1);
+    EXPECT_EQ(underClicks, 1);
+}
+
 TEST_F(UiWorld, UiDisabledOrNonInteractableButtonsDoNotClick)
 {
     int clicks = 0;
