@@ -262,15 +262,15 @@ int callgrindSteps(int steps)
 /// Texture size the renderer makes for a sprite at a screen scale (its rounding and limits).
 std::pair<int, int> textureSize(const Sprite& sprite, float pixelsPerUnit)
 {
-    const Image& source = sprite.sourceImage();
+    int width = sprite.sourceWidth(), height = sprite.sourceHeight();
     if (!sprite.isVector())
-        return {source.width, source.height};
+        return {width, height};
     constexpr float step = 1.0f / 64;
     float wanted = pixelsPerUnit / sprite.pixelsPerUnit();
     float scale = std::max(step, std::round(wanted / step) * step);
-    scale = std::min(scale, 4096.0f / static_cast<float>(std::max(source.width, source.height)));
-    return {std::max(1, static_cast<int>(std::lround(static_cast<float>(source.width) * scale))),
-            std::max(1, static_cast<int>(std::lround(static_cast<float>(source.height) * scale)))};
+    scale = std::min(scale, 4096.0f / static_cast<float>(std::max(width, height)));
+    return {std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale))),
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)))};
 }
 
 /// One line of the bare program's sprite list.
@@ -382,7 +382,7 @@ std::vector<ListedSprite> heldSprites(World& world, float pixelsPerUnit, long lo
     std::map<const Sprite*, ListedSprite> held;
     auto add = [&](const SpriteRef& sprite)
     {
-        if (!sprite || sprite->sourceImage().empty() || held.count(sprite.get()))
+        if (!sprite || sprite->sourceWidth() <= 0 || held.count(sprite.get()))
             return;
         auto [tw, th] = textureSize(*sprite, pixelsPerUnit);
         held[sprite.get()] = {listName(*sprite), tw, th, 0, 0, 0, 0, 0};

@@ -148,13 +148,13 @@ struct Renderer::Backend
     /// The sprite's texture for a raster scale (vector sprites) or at source size; made on demand.
     SDL_Texture* textureOf(const Sprite& sprite, float rasterScale)
     {
-        const Image& source = sprite.sourceImage();
-        if (source.empty())
+        int width = sprite.sourceWidth(), height = sprite.sourceHeight();
+        if (width <= 0 || height <= 0)
             return nullptr;
         float scale = 1;
         if (sprite.isVector())
         {
-            float largest = static_cast<float>(std::max(source.width, source.height));
+            float largest = static_cast<float>(std::max(width, height));
             scale = std::max(kScaleStep, std::round(rasterScale / kScaleStep) * kScaleStep);
             scale = std::min(scale, static_cast<float>(maxTextureSize) / largest);
         }
@@ -170,15 +170,14 @@ struct Renderer::Backend
             cached->rendererAlive = rendererAlive;
             sprite.textureCache = cached;
         }
-        if (!sprite.isVector() && cached->texture && cached->width == source.width &&
-            cached->height == source.height)
-            SDL_UpdateTexture(cached->texture, nullptr, source.rgba.data(), source.width * 4);
+        if (!sprite.isVector() && cached->texture && cached->width == width && cached->height == height)
+            SDL_UpdateTexture(cached->texture, nullptr, sprite.sourceImage().rgba.data(), width * 4);
         else
         {
             cached->release();
-            cached->texture = sprite.isVector() ? rasterise(sprite, scale) : upload(source);
-            cached->width = source.width;
-            cached->height = source.height;
+            cached->texture = sprite.isVector() ? rasterise(sprite, scale) : upload(sprite.sourceImage());
+            cached->width = width;
+            cached->height = height;
             if (!cached->texture)
             {
                 log::error("sprite '" + sprite.name() + "' could not be uploaded: " + SDL_GetError());
@@ -195,10 +194,9 @@ struct Renderer::Backend
 
     SDL_Texture* rasterise(const Sprite& sprite, float scale)
     {
-        const Image& source = sprite.sourceImage();
         const std::string& text = sprite.svgText();
-        int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(source.width) * scale)));
-        int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(source.height) * scale)));
+        int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite.sourceWidth()) * scale)));
+        int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite.sourceHeight()) * scale)));
         SDL_Surface* surface =
             IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), w, h);
         return surface ? textureOfSurface(sdl, surface) : nullptr;
@@ -250,10 +248,9 @@ struct Renderer::Backend
     void drawQuad(const DrawQuad& quad, const Camera& camera, SDL_Texture* texture)
     {
         const Sprite& sprite = *quad.sprite;
-        const Image& source = sprite.sourceImage();
         Rect rect = sprite.rect();
-        float w = static_cast<float>(source.width);
-        float h = static_cast<float>(source.height);
+        float w = static_cast<float>(sprite.sourceWidth());
+        float h = static_cast<float>(sprite.sourceHeight());
         float u0 = rect.x / w, u1 = rect.xMax() / w;
         float vBottom = 1 - rect.y / h, vTop = 1 - rect.yMax() / h;
         const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};

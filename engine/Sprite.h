@@ -1,6 +1,8 @@
 // Sprites: pictures loaded by resource name from data/sprites (SVG or PNG) and pictures made from
 // images in memory. 100 source pixels (SVG user units) make one world unit. The renderer rasterises an
-// SVG once per screen scale, so sprites stay sharp on any screen; the source size never changes.
+// SVG once per screen scale, so sprites stay sharp on any screen; the source size never changes. An SVG
+// is not rasterised at source size until someone asks for its source picture (outlines, tests): loading
+// reads only its size, and drawing never needs it.
 #pragma once
 
 #include "engine/Image.h"
@@ -32,8 +34,12 @@ class Sprite
     float pixelsPerUnit() const { return pixelsPerUnit_; }
     /// The rectangle of the source picture used, in source pixels, origin bottom-left.
     Rect rect() const { return rect_; }
-    /// The picture rasterised at source size (1 pixel per source unit), for outlines and tests.
-    const Image& sourceImage() const { return *source_; }
+    /// Size of the whole source picture in pixels (SVG user units), known without rasterising it.
+    int sourceWidth() const { return width_; }
+    int sourceHeight() const { return height_; }
+    /// The picture rasterised at source size (1 pixel per source unit), for outlines and tests; an SVG
+    /// is rasterised on the first call (empty when that fails).
+    const Image& sourceImage() const;
     /// True for SVG sources (re-rasterised per screen scale).
     bool isVector() const { return !svgText_.empty(); }
     const std::string& svgText() const { return svgText_; }
@@ -43,6 +49,8 @@ class Sprite
     /// Renderer-owned cached textures; opaque outside the renderer.
     mutable std::shared_ptr<void> textureCache;
 
+    /// Without a source image but with SVG text, the source picture is the whole rectangle, rasterised
+    /// from the text when first asked for.
     Sprite(std::string name, std::shared_ptr<const Image> source, Rect rect, Vec2 pivot, float pixelsPerUnit,
            std::string svgText = {});
     /// Replaces the picture (live camera images); same size not required.
@@ -50,7 +58,9 @@ class Sprite
 
   private:
     std::string name_;
-    std::shared_ptr<const Image> source_;
+    mutable std::shared_ptr<const Image> source_;
+    int width_ = 0;
+    int height_ = 0;
     Rect rect_;
     Vec2 pivot_;
     float pixelsPerUnit_;
