@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -359,6 +360,12 @@ std::optional<std::string> readAnimationFile(const std::string& name, std::strin
         return std::nullopt;
     }
     file = path->string();
+    std::error_code ec;
+    if (const std::uintmax_t size = std::filesystem::file_size(*path, ec); !ec && size > kMaxFileBytes)
+    {
+        error = file + ": larger than " + std::to_string(kMaxFileBytes) + " bytes";
+        return std::nullopt;
+    }
     std::ifstream in(*path, std::ios::binary);
     std::ostringstream text;
     if (!in || !(text << in.rdbuf()))

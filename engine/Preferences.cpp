@@ -1,8 +1,8 @@
 // The preference file is a JSON object of integers. Every change rewrites it whole: the new text goes
 // to "<file>.tmp-<pid>", is flushed to disk, renamed over the file and the folder is flushed, so the
 // file on disk is always either the old or the new version. A file that does not read as such an
-// object counts as empty (one warning) and is replaced whole on the next change. Temporary files left
-// by writers that died are removed when the store opens.
+// object, or is larger than 64 KiB, counts as empty (one warning) and is replaced whole on the next
+// change. Temporary files left by writers that died are removed when the store opens.
 #include "engine/Preferences.h"
 
 #include "engine/DurableFile.h"
@@ -26,6 +26,9 @@ namespace fs = std::filesystem;
 
 namespace
 {
+
+/// A file of three small integers is tiny; anything much larger is not a preference file.
+constexpr std::uintmax_t kMaxFileBytes = 64u << 10;
 
 std::string tempPrefix(const fs::path& file)
 {
@@ -83,6 +86,13 @@ std::optional<std::map<std::string, int>> parseValues(const std::string& text)
 FilePreferenceStore::FilePreferenceStore(fs::path file) : file_(std::move(file))
 {
     removeStaleTemporaries(file_);
+    std::error_code ec;
+    if (const std::uintmax_t size = fs::file_size(file_, ec); !ec && size > kMaxFileBytes)
+    {
+        log::error("Preference file " + file_.string() + " is larger than " +
+                   std::to_string(kMaxFileBytes >> 10) + " KiB; starting with no preferences");
+        return;
+    }
     std::ifstream in(file_, std::ios::binary);
     if (!in)
         return;

@@ -150,6 +150,13 @@ std::optional<std::string> loadTextResource(std::string_view name)
     std::optional<fs::path> file = findResource(name, ResourceKind::Text);
     if (!file)
         return std::nullopt;
+    std::error_code ec;
+    if (const std::uintmax_t size = fs::file_size(*file, ec); !ec && size > kMaxTextResourceBytes)
+    {
+        log::error("Text resource " + file->string() + " is larger than " +
+                   std::to_string(kMaxTextResourceBytes >> 20) + " MiB; not read");
+        return std::nullopt;
+    }
     std::ifstream in(*file, std::ios::binary);
     if (!in)
         return std::nullopt;

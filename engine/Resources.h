@@ -2,6 +2,7 @@
 // name with a path separator, "..", or an absolute path is rejected with an error line, never opened.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,7 +28,11 @@ bool isSafeResourceName(std::string_view name);
 /// resource is left to the caller to report).
 std::optional<std::filesystem::path> findResource(std::string_view name, ResourceKind kind);
 
-/// Reads a text resource whole; nothing when it is missing or unreadable.
+/// Largest text resource read, in bytes.
+constexpr std::uintmax_t kMaxTextResourceBytes = 1u << 20;
+
+/// Reads a text resource whole; nothing when it is missing or unreadable, or (after an error line naming
+/// the file) larger than kMaxTextResourceBytes.
 std::optional<std::string> loadTextResource(std::string_view name);
 
 /// The data folder (found next to the binary, in the install prefix, or in the source tree).

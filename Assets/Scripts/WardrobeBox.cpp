@@ -157,6 +157,12 @@ void setEyesFollow(engine::World& world, bool follow)
 
 std::optional<std::vector<Item>> parseItemList(const std::string& text, const std::string& resource)
 {
+    if (text.size() > engine::kMaxTextResourceBytes)
+    {
+        fault("item list '" + resource + "' is larger than " +
+              std::to_string(engine::kMaxTextResourceBytes >> 20) + " MiB");
+        return std::nullopt;
+    }
     auto document = engine::XmlDocument::parse(text);
     if (!document->ok())
     {
