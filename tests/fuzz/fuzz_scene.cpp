@@ -1,0 +1,74 @@
+// Fuzzes the scene file loader: the input is a scene file in a scenes folder that also holds the shipped
+// parts (so includes of real parts resolve). Loading builds the scene into a fresh world with headless
+// services, or refuses it with an error line and leaves no object of it behind.
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/SceneLoader.h"
+#include "engine/Services.h"
+#include "engine/World.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+fs::path scenesFolder;
+
+void removeScenesFolder()
+{
+    std::error_code ec;
+    fs::remove_all(scenesFolder.parent_path(), ec);
+}
+
+void fillHeadlessServices(engine::World& world)
+{
+    engine::Services& services = world.services();
+    services.audio = engine::createHeadlessAudio();
+    services.preferences = std::make_unique<engine::MemoryPreferenceStore>();
+    services.camera = std::make_unique<engine::HeadlessCamera>();
+    services.permissions = std::make_unique<engine::HeadlessPermissions>();
+    services.push = std::make_unique<engine::HeadlessPush>();
+    services.clock = std::make_unique<engine::ScriptedClock>(world.clock());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    engine::log::setEcho(false);
+    engine::setContentRoot(RAVLO_SOURCE_DIR);
+    std::error_code ec;
+    fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    scenesFolder = base / ("ravlo-fuzz-scene-" + std::to_string(::getpid())) / "scenes";
+    fs::create_directories(scenesFolder);
+    fs::copy(fs::path(RAVLO_SOURCE_DIR) / "scenes" / "parts", scenesFolder / "parts",
+             fs::copy_options::recursive, ec);
+    std::atexit(removeScenesFolder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    {
+        std::ofstream out(scenesFolder / "Fuzz.json", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    engine::World world;
+    fillHeadlessServices(world);
+    engine::GameObject* keeper = world.createObject("keeper");
+    if (!engine::loadSceneFile(world, scenesFolder, "Fuzz"))
+    {
+        if (world.roots().size() != 1 || world.roots().front() != keeper)
+            std::abort();
+    }
+    engine::log::clearHistory();
+    return 0;
+}
