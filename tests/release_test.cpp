@@ -206,6 +206,7 @@ class ResizedWindow : public ::testing::Test
   protected:
     void SetUp() override
     {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
         window = Window::create({.width = 1280, .height = 720, .vsync = false});
         ASSERT_NE(window, nullptr);
         for (Uint32 id = 1; id < 4096 && !sdlWindow; ++id)
