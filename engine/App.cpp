@@ -15,6 +15,7 @@
 #include "engine/Scenario.h"
 #include "engine/SceneLoader.h"
 #include "engine/Screenshot.h"
+#include "engine/Sprite.h"
 #include "engine/Window.h"
 #include "engine/WindowSettings.h"
 
@@ -216,7 +217,14 @@ App::App(const AppOptions& options) : options_(options)
         return;
     }
     world_->setBuildOrder(std::move(order));
-    world_->setSceneBuilder(sceneBuilderFor(scenesRoot()));
+    // The pictures that only the scene left behind showed go once the new scene holds its own.
+    world_->setSceneBuilder(
+        [build = sceneBuilderFor(scenesRoot())](World& world, const std::string& name)
+        {
+            bool built = build(world, name);
+            releaseUnusedSprites();
+            return built;
+        });
     ok_ = true;
 }
 
