@@ -216,6 +216,25 @@ TEST(WardrobeWearingRules, AnItemWithoutAnAreaStaysInThePanel)
     EXPECT_TRUE(scene.inPanel(false, 1));
     EXPECT_TRUE(scene.inPanel(false, 2));
     EXPECT_EQ(scene.right->lastScore, 0);
+    // Dragged onto her and let go, it fades back into the panel as if let go away from her.
+    scene.step(2);
+    scene.right->wearClothes(100);
+    Vec2 body = scene.screenOf({0, -0.5f, 0});
+    scene.down(body);
+    scene.step(3);
+    scene.up(body);
+    int frames = 0;
+    while (scene.right->pullObject != 0 && frames < 60)
+    {
+        scene.step();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 21);
+    EXPECT_EQ(log.count("item 1 'r_top_dots' of group 'wings' has no area entry"), 2);
+    scene.step(2);
+    EXPECT_TRUE(scene.inPanel(false, 1));
+    EXPECT_EQ(scene.icon(false, 1)->color.a, 1);
+    EXPECT_EQ(scene.right->lastScore, 0);
 }
 
 TEST(WardrobeFrameLoop, SlotFadesBringIconsBackAndThenEmptyTheSlots)
