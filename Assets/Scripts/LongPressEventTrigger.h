@@ -1,6 +1,7 @@
 // Turns a press held on a UI control into one long-press event. A press that stays down longer than
-// durationThreshold fires once; a released press still fires when the finger, held again without a
-// new press, is near where it began after the threshold (the drift check). Leaving the control cancels
+// durationThreshold fires once. A press the control has already seen go up (a scroll view took the
+// drag) still fires when, past the threshold, the held finger is within 0.3 units of where the press
+// began (the drift check, which logs the distance every frame it runs). Leaving the control cancels
 // everything until the next press. Item buttons get one each, made by code.
 #pragma once
 
