@@ -18,6 +18,7 @@
 #include "engine/Animator.h"
 #include "engine/Button.h"
 #include "engine/Log.h"
+#include "engine/Preload.h"
 #include "engine/RectTransform.h"
 #include "engine/ScrollRect.h"
 #include "engine/SpriteRenderer.h"
@@ -129,6 +130,26 @@ void setActive(const engine::Ref<engine::GameObject>& object, bool active, const
         engine::log::error(std::string("OpenScene: field '") + field + "' is not set");
 }
 
+/// Destroys the character object that survives scene loads: the active "ravlo", else the active
+/// "ravlo_mom". When neither is active (the photo page hides her while it shows), the persistent one of
+/// either name goes instead, so she is never carried into the next scene beside its own character.
+void destroySurvivingCharacter(engine::World& world)
+{
+    for (const char* name : {"ravlo", "ravlo_mom"})
+        if (engine::GameObject* character = world.find(name))
+        {
+            world.destroy(character);
+            return;
+        }
+    for (const char* name : {"ravlo", "ravlo_mom"})
+        for (engine::GameObject* character : world.findAll(name))
+            if (character->persistent())
+            {
+                world.destroy(character);
+                return;
+            }
+}
+
 void startCamera(engine::World& world)
 {
     if (auto* camera = componentOf<WebCamPhotoCamera>(world, "CamPhoto", "WebCamPhotoCamera"))
@@ -215,6 +236,7 @@ void OpenScene::playChooserExit()
 
 engine::Routine OpenScene::loadAsync(std::string level)
 {
+    engine::preloadScene(world(), level);
     const std::string current = world().sceneName();
     if (current == "CharacterChooser")
         co_await engine::WaitSeconds{animTime_};
@@ -232,12 +254,7 @@ engine::Routine OpenScene::loadAsync(std::string level)
     showOverlay(load.get(), true);
 
     if (level == "CharacterChooser" || level == "Main")
-    {
-        if (engine::GameObject* child = world().find("ravlo"))
-            world().destroy(child);
-        else if (engine::GameObject* mother = world().find("ravlo_mom"))
-            world().destroy(mother);
-    }
+        destroySurvivingCharacter(world());
 
     if (level == "RoomPhoto")
     {
@@ -257,6 +274,9 @@ engine::Routine OpenScene::loadAsync(std::string level)
             co_await engine::WaitSeconds{1.5};
             if (permissions && permissions->granted(kCameraPermission))
                 startCamera(world());
+            else
+                engine::log::info("OpenScene: the camera permission was not granted; the photo room shows no "
+                                  "camera picture");
             co_await engine::WaitSeconds{2};
         }
         isLoading = false;
