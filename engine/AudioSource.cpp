@@ -1,3 +1,5 @@
+// Sound clip fields in scene files hold the clip's resource name. A missing clip leaves the field empty
+// (the device logs an error line naming it), so the scene still loads and only that sound is silent.
 #include "engine/AudioSource.h"
 
 #include "engine/World.h"
@@ -23,8 +25,6 @@ void Codec<AudioClip>::read(AudioClip& clip, const nlohmann::json& json, LoadCon
         context.fail("expected a sound clip name");
     AudioDevice* device = context.world().services().audio.get();
     clip = device ? device->load(json.get<std::string>()) : nullptr;
-    if (device && !clip)
-        context.fail("no sound clip named '" + json.get<std::string>() + "'");
 }
 
 void AudioSource::describe(TypeBuilder<AudioSource>& type)

@@ -9,7 +9,7 @@
 namespace engine
 {
 
-/// Scene files name a clip by its resource name; dumps show the name.
+/// Scene files name a clip by its resource name (a missing clip leaves the field empty); dumps show the name.
 template <> struct Codec<AudioClip>
 {
     static nlohmann::json write(const AudioClip& clip);
