@@ -1,0 +1,240 @@
+// The random-touch soak: runs the real game headless from the splash, driven by a seeded monkey, and
+// checks the invariants after every frame. Prints the events run, the frames, the invariant failures and
+// how to replay a run; exits 1 when an invariant failed (a crash or a sanitizer report ends the process).
+//
+//   ravlo_soak [--seed N] [--seeds K] [--events N] [--window WxH] [--log] [--dump FOLDER]
+//
+// --seeds K runs seeds N .. N+K-1 one after the other, each in a fresh game with a fresh user data
+// folder. Photos the game saves are counted and removed as the run goes, so long runs keep the disk.
+#include "Invariants.h"
+#include "Monkey.h"
+
+#include "engine/App.h"
+#include "engine/Dump.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+constexpr float kFrame = 1.0f / 60;
+constexpr long kQuietFrames = 60;
+constexpr long kChunkFrames = 3000;
+
+struct Options
+{
+    std::uint64_t seed = 1;
+    int seeds = 1;
+    long events = 20000;
+    int width = 1280;
+    int height = 720;
+    bool log = false;
+    /// Where the first invariant failure of a seed is written (world dump and recent actions).
+    fs::path dumpFolder;
+};
+
+struct Outcome
+{
+    long events = 0;
+    long long frames = 0;
+    double gameSeconds = 0;
+    long failures = 0;
+    int sceneLoads = 0;
+    long photos = 0;
+    std::map<std::string, long> errorLines;
+};
+
+bool parse(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--log")
+            options.log = true;
+        else if (!value)
+            return false;
+        else if (arg == "--seed")
+            options.seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (arg == "--seeds")
+            options.seeds = std::atoi(argv[++i]);
+        else if (arg == "--dump")
+            options.dumpFolder = argv[++i];
+        else if (arg == "--events")
+            options.events = std::atol(argv[++i]);
+        else if (arg == "--window")
+        {
+            if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2)
+                return false;
+        }
+        else
+            return false;
+    }
+    return options.seeds > 0 && options.events > 0 && options.width >= 64 && options.height >= 64;
+}
+
+/// Counts and removes the photos saved so far (files in the album folders of the user data folder).
+long collectPhotos(const fs::path& home)
+{
+    long photos = 0;
+    std::error_code ec;
+    for (const fs::directory_entry& album : fs::directory_iterator(home / "ravlo", ec))
+    {
+        if (!album.is_directory(ec))
+            continue;
+        for (const fs::directory_entry& photo : fs::directory_iterator(album.path(), ec))
+        {
+            const std::string extension = photo.path().extension().string();
+            photos += extension == ".jpg" || extension == ".png";
+            fs::remove(photo.path(), ec);
+        }
+    }
+    return photos;
+}
+
+void writeFailure(const fs::path& folder, std::uint64_t seed, engine::World& world,
+                  const soak::Monkey& monkey, const soak::Invariants& invariants)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const std::string stem = "seed-" + std::to_string(seed) + "-frame-" + std::to_string(world.frameCount());
+    engine::writeDump(world, folder / (stem + ".json"));
+    std::ofstream trace(folder / (stem + ".txt"));
+    for (const std::string& message : invariants.firstMessages())
+        trace << "FAILED " << message << "\n";
+    trace << "\nrecent actions:\n";
+    for (const std::string& action : monkey.recentActions())
+        trace << action << "\n";
+    std::printf("soak: first failure written to %s/%s.{json,txt}\n", folder.c_str(), stem.c_str());
+}
+
+void noteErrors(const engine::log::Capture& capture, Outcome& outcome)
+{
+    for (const engine::log::Line& line : capture.lines())
+        if (line.error)
+            ++outcome.errorLines[line.text.substr(0, 160)];
+}
+
+Outcome runSeed(const Options& options, std::uint64_t seed, soak::Invariants& invariants)
+{
+    Outcome outcome;
+    const fs::path home = fs::temp_directory_path() / ("ravlo-soak-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove_all(home, ec);
+    fs::create_directories(home, ec);
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+
+    engine::AppOptions appOptions;
+    appOptions.headless = true;
+    appOptions.width = options.width;
+    appOptions.height = options.height;
+    auto capture = std::make_unique<engine::log::Capture>();
+    {
+        engine::App app(appOptions);
+        if (!app.ok())
+        {
+            std::fprintf(stderr, "soak: the game could not be set up\n");
+            std::exit(2);
+        }
+        engine::World& world = app.world();
+        world.services().random.seed(seed);
+        if (!app.startFirstScene())
+        {
+            std::fprintf(stderr, "soak: the first scene could not be built\n");
+            std::exit(2);
+        }
+        soak::Monkey monkey(world, seed);
+        long long settleUntil = -1;
+        while (settleUntil < 0 || world.frameCount() < settleUntil)
+        {
+            if (settleUntil < 0)
+                monkey.beforeFrame();
+            app.frame(kFrame);
+            const bool quiet =
+                !monkey.fingersDown() && world.frameCount() - monkey.lastTouchFrame() >= kQuietFrames;
+            const long before = invariants.failures();
+            invariants.check(world, quiet);
+            if (before == 0 && invariants.failures() > 0 && !options.dumpFolder.empty())
+                writeFailure(options.dumpFolder, seed, world, monkey, invariants);
+            if (settleUntil < 0 && monkey.events() >= options.events && !monkey.fingersDown())
+                settleUntil = world.frameCount() + 2 * kQuietFrames;
+            if (world.frameCount() % kChunkFrames == 0)
+            {
+                noteErrors(*capture, outcome);
+                capture = std::make_unique<engine::log::Capture>();
+                outcome.photos += collectPhotos(home);
+            }
+        }
+        outcome.events = monkey.events();
+        outcome.frames = world.frameCount();
+        outcome.gameSeconds = world.time();
+        outcome.sceneLoads = world.sceneLoads();
+    }
+    noteErrors(*capture, outcome);
+    capture.reset();
+    outcome.photos += collectPhotos(home);
+    fs::remove_all(home, ec);
+    return outcome;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, options))
+    {
+        std::fprintf(
+            stderr,
+            "usage: ravlo_soak [--seed N] [--seeds K] [--events N] [--window WxH] [--log] [--dump FOLDER]\n");
+        return 2;
+    }
+    engine::log::setEcho(options.log);
+    engine::setContentRoot(RAVLO_SOURCE_DIR);
+    long totalFailures = 0;
+    for (int run = 0; run < options.seeds; ++run)
+    {
+        const std::uint64_t seed = options.seed + static_cast<std::uint64_t>(run);
+        std::printf("soak: seed %llu, %ld events (replay: ravlo_soak --seed %llu --events %ld)\n",
+                    static_cast<unsigned long long>(seed), options.events,
+                    static_cast<unsigned long long>(seed), options.events);
+        std::fflush(stdout);
+        soak::Invariants invariants;
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome outcome = runSeed(options, seed, invariants);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf(
+            "soak: seed %llu: %ld events, %lld frames (%.0f s of game time), %d scene loads, %ld photos, "
+            "%ld invariant failures, %.1f s\n",
+            static_cast<unsigned long long>(seed), outcome.events, outcome.frames, outcome.gameSeconds,
+            outcome.sceneLoads, outcome.photos, invariants.failures(), seconds);
+        for (const auto& [kind, count] : invariants.failuresByKind())
+            std::printf("  %-34s %ld\n", kind.c_str(), count);
+        for (const std::string& message : invariants.firstMessages())
+            std::printf("  FAILED %s\n", message.c_str());
+        if (!outcome.errorLines.empty())
+        {
+            std::printf("  error lines in the log:\n");
+            for (const auto& [text, count] : outcome.errorLines)
+                std::printf("    %6ld x %s\n", count, text.c_str());
+        }
+        std::fflush(stdout);
+        totalFailures += invariants.failures();
+    }
+    std::printf("soak: %d seed(s), %ld invariant failures\n", options.seeds, totalFailures);
+    return totalFailures == 0 ? 0 : 1;
+}
