@@ -2,7 +2,8 @@
 // (headless: SDL's dummy video driver and the software renderer on an off-screen surface, as the game
 // does) and presents frames. With a sprite list it rasterises those SVG sprites once at the listed
 // texture sizes and keeps them (--load), or also draws them every frame at the listed screen
-// rectangles through the renderer's copy path (--draw). It writes the same frame-times file as the game.
+// rectangles through the renderer's copy path (--draw). It writes the same frame-times file as the game
+// (frame, wall ms, process CPU ms, main-thread CPU ms, end of the frame in microseconds since the epoch).
 //
 // Sprite list lines: NAME TEXTURE_W TEXTURE_H X Y W H ANGLE (screen pixels from the top-left, degrees);
 // a name with no data/sprites/NAME.svg gets a blank texture of that size.
@@ -46,6 +47,7 @@ struct FrameTime
 {
     double wallMs;
     double cpuMs;
+    double mainCpuMs;
     long long endUnixMicros;
 };
 
@@ -135,6 +137,13 @@ double cpuMillis()
     return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
+double threadCpuMillis()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -187,6 +196,7 @@ int main(int argc, char** argv)
     {
         auto wallStart = std::chrono::steady_clock::now();
         double cpuStart = cpuMillis();
+        double mainCpuStart = threadCpuMillis();
         SDL_Event event;
         while (SDL_PollEvent(&event))
         {
@@ -206,7 +216,7 @@ int main(int argc, char** argv)
         SDL_RenderPresent(renderer);
         double wall =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-        times.push_back({wall, cpuMillis() - cpuStart, unixMicros()});
+        times.push_back({wall, cpuMillis() - cpuStart, threadCpuMillis() - mainCpuStart, unixMicros()});
     }
 
     if (!options.frameTimes.empty())
@@ -214,10 +224,10 @@ int main(int argc, char** argv)
         std::FILE* out = std::fopen(options.frameTimes.c_str(), "w");
         if (!out)
             return 1;
-        std::fputs("# frame wall_ms cpu_ms end_unix_us\n", out);
+        std::fputs("# frame wall_ms cpu_ms main_thread_cpu_ms end_unix_us\n", out);
         for (size_t i = 0; i < times.size(); ++i)
-            std::fprintf(out, "%zu %.4f %.4f %lld\n", i + 1, times[i].wallMs, times[i].cpuMs,
-                         times[i].endUnixMicros);
+            std::fprintf(out, "%zu %.4f %.4f %.4f %lld\n", i + 1, times[i].wallMs, times[i].cpuMs,
+                         times[i].mainCpuMs, times[i].endUnixMicros);
         std::fclose(out);
     }
     for (Listed& entry : sprites)

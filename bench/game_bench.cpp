@@ -13,8 +13,8 @@
 // Modes (one per run):
 //   --callgrind-steps N   plays the drag without drawing, then runs N frame steps with callgrind's
 //                         instrumentation on (run it under valgrind --tool=callgrind --instr-atstart=no);
-//   --draw-list FILE      plays the drag headless and writes what the renderer draws in one frame, in the
-//                         bare program's sprite list format (see bare.cpp);
+//   --draw-list FILE [SCRIPT]  plays the drag (or SCRIPT) headless and writes what the renderer draws in
+//                         the next frame, in the bare program's sprite list format (see bare.cpp);
 //   --sprite-list FILE SCRIPT  plays SCRIPT headless and writes the sprites the scene holds at the frame
 //                         where their textures are largest, in the same format (for the bare --load).
 #include "engine/AnimationSystem.h"
@@ -359,9 +359,9 @@ std::vector<ListedSprite> drawnSprites(World& world, float pixelsPerUnit)
     return listed;
 }
 
-int drawList(const fs::path& file)
+int drawList(const fs::path& file, const fs::path& script)
 {
-    DrawnGame game(dragScript());
+    DrawnGame game(script);
     if (!game.ready)
         return 1;
     HeldFinger finger{heldFingerPosition(game.world())};
@@ -455,7 +455,7 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::strcmp(argv[1], "--callgrind-steps") == 0)
         return callgrindSteps(std::max(1, std::atoi(argv[2])));
     if (argc >= 3 && std::strcmp(argv[1], "--draw-list") == 0)
-        return drawList(argv[2]);
+        return drawList(argv[2], argc >= 4 ? fs::path(argv[3]) : dragScript());
     if (argc >= 4 && std::strcmp(argv[1], "--sprite-list") == 0)
         return spriteList(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);

@@ -42,7 +42,7 @@ export XDG_DATA_HOME="$work/user-data"
 export XDG_CACHE_HOME="$work/user-cache"
 mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 
-# Frame-times files: "frame wall_ms cpu_ms end_unix_us" lines after a comment line.
+# Frame-times files: "frame wall_ms cpu_ms main_thread_cpu_ms end_unix_us" lines after a comment line.
 median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) print "nan"; else if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 field() { sed -n "s/.*$1=\([^ ]*\).*/\1/p"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a/b; else print "-"}'; }
@@ -54,7 +54,7 @@ first_frame_ms() { # program args...: prints ms from before the fork to the end 
     out="$("$runproc" "$@" --frames 1 --frame-times "$times")"
     local start end
     start="$(field start_us <<<"$out")"
-    end="$(awk '!/^#/ && $1 == 1 {print $4}' "$times")"
+    end="$(awk '!/^#/ && $1 == 1 {print $5}' "$times")"
     awk -v s="$start" -v e="$end" 'BEGIN {printf "%.3f\n", (e - s) / 1000}'
 }
 startup_pair() { # label: runs both programs $runs times, interleaved
@@ -112,16 +112,19 @@ find_ns="$(bench_median FindByName)"
 
 # 4 and 5. The scripted session: its longest frame and its peak resident memory.
 note "4. the scripted session (3 runs) ..."
-longest=() rss=()
+longest=() busiest=() rss=()
 for i in 1 2 3; do
     out="$("$runproc" "$game" --script "$scripts/session.txt" --out "$work/session-out" \
         --frame-times "$work/session-$i.txt")"
     [ "$(field exit <<<"$out")" = 0 ] || { note "the session script failed"; exit 1; }
     longest+=("$(awk '!/^#/ {if ($2 > m) {m = $2; f = $1}} END {printf "%.2f %d\n", m, f}' "$work/session-$i.txt")")
+    busiest+=("$(awk '!/^#/ {if ($4 > m) {m = $4; f = $1}} END {printf "%.2f %d\n", m, f}' "$work/session-$i.txt")")
     rss+=("$(field maxrss_kb <<<"$out")")
 done
 longest_ms="$(printf '%s\n' "${longest[@]}" | awk '{print $1}' | median)"
 longest_frame="$(printf '%s\n' "${longest[@]}" | sort -g | sed -n 2p | awk '{print $2}')"
+busiest_ms="$(printf '%s\n' "${busiest[@]}" | awk '{print $1}' | median)"
+busiest_frame="$(printf '%s\n' "${busiest[@]}" | sort -g | sed -n 2p | awk '{print $2}')"
 session_frames="$(awk '!/^#/' "$work/session-1.txt" | wc -l)"
 rss_game="$(printf '%s\n' "${rss[@]}" | median)"
 note "5. memory floor: the bare program with the session's sprites loaded ..."
@@ -152,7 +155,8 @@ size_data=$((size_total - size_binary))
 mb() { awk -v b="$1" 'BEGIN {printf "%.2f MB", b / 1e6}'; }
 row() { printf '| %s | %s | %s | %s | %s | %s |\n' "$@"; }
 echo
-echo "Ravlo performance, $(date -u +%Y-%m-%d) on $(nproc) CPUs ($(uname -m)), release build"
+echo "Ravlo performance, $(date -u +%Y-%m-%d) on $(nproc) CPUs ($(uname -m)), release build;" \
+    "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 row "figure" "game" "floor" "ratio" "goal" "verdict"
 row "---" "---" "---" "---" "---" "---"
@@ -169,7 +173,9 @@ row "2. CPU per frame, drag in \"Main\" ($quads quads)" "$cpu_game ms" "$cpu_bar
 step_share="$(awk -v s="$step_us" 'BEGIN {printf "%.2f", s / 16666.7 * 100}')"
 row "3. frame step, no drawing" "$ir_per_step instructions; $step_us µs" "16.67 ms (a 60 fps frame)" "$step_share %" \
     "< 1 %" "$(verdict "$step_share" 0.9999)"
-row "4. longest frame of the session ($session_frames frames)" "$longest_ms ms (frame $longest_frame)" "33.3 ms (2 frames)" \
+row "4. longest frame of the session ($session_frames frames; median of 3)" \
+    "$longest_ms ms wall (frame $longest_frame); main thread's CPU at most $busiest_ms ms (frame $busiest_frame)" \
+    "33.3 ms (2 frames)" \
     "$(ratio "$longest_ms" 33.333)" "< 1" "$(verdict "$longest_ms" 33.33)"
 r="$(ratio "$rss_game" "$rss_bare")"
 row "5. peak memory of the session" "$((rss_game / 1024)) MB" "$((rss_bare / 1024)) MB (bare, $sprites sprites)" "$r×" \

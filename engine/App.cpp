@@ -151,18 +151,27 @@ struct App::FrameLog
     {
         double wallMs;
         double cpuMs;
+        double mainCpuMs;
         long long endUnixMicros;
     };
     std::filesystem::path file;
     std::vector<Entry> entries;
 
-    void record(std::chrono::steady_clock::time_point wallStart, std::clock_t cpuStart)
+    /// CPU time of the calling thread in milliseconds.
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
+
+    void record(std::chrono::steady_clock::time_point wallStart, std::clock_t cpuStart, double mainCpuStart)
     {
         using namespace std::chrono;
         double wall = duration<double, std::milli>(steady_clock::now() - wallStart).count();
         double cpu = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         long long end = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-        entries.push_back({wall, cpu, end});
+        entries.push_back({wall, cpu, threadCpuMs() - mainCpuStart, end});
     }
 
     ~FrameLog()
@@ -173,10 +182,10 @@ struct App::FrameLog
             log::error("frame times could not be written to " + file.string());
             return;
         }
-        std::fputs("# frame wall_ms cpu_ms end_unix_us\n", out);
+        std::fputs("# frame wall_ms cpu_ms main_thread_cpu_ms end_unix_us\n", out);
         for (size_t i = 0; i < entries.size(); ++i)
-            std::fprintf(out, "%zu %.4f %.4f %lld\n", i + 1, entries[i].wallMs, entries[i].cpuMs,
-                         entries[i].endUnixMicros);
+            std::fprintf(out, "%zu %.4f %.4f %.4f %lld\n", i + 1, entries[i].wallMs, entries[i].cpuMs,
+                         entries[i].mainCpuMs, entries[i].endUnixMicros);
         std::fclose(out);
     }
 };
@@ -285,12 +294,13 @@ void App::frame(float dt)
 {
     auto wallStart = std::chrono::steady_clock::now();
     std::clock_t cpuStart = std::clock();
+    double mainCpuStart = frameLog_ ? FrameLog::threadCpuMs() : 0;
     window_->pollEvents(*world_);
     if (window_->backPressed())
         pressBack(*world_);
     world_->step(dt);
     if (frameLog_)
-        frameLog_->record(wallStart, cpuStart);
+        frameLog_->record(wallStart, cpuStart, mainCpuStart);
 }
 
 int App::runLoop()

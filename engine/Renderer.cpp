@@ -8,10 +8,15 @@
 // current raster scale and the sprite's version. A vector sprite is rasterised for the screen's pixels
 // per world unit, so its texture's size follows the screen while its world size stays the same. A
 // cached texture dies with its sprite, or with the SDL renderer, whichever goes first.
+//
+// Prepared sprites (a scene's pictures made while a loading screen shows) are rasterised by a
+// RasterWorker and uploaded after a frame is shown, a few milliseconds' worth per frame; a sprite drawn
+// before its picture comes back is rasterised on the spot as usual and the late picture is dropped.
 #include "engine/Renderer.h"
 
 #include "engine/Camera.h"
 #include "engine/Log.h"
+#include "engine/RasterWorker.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Window.h"
 
@@ -19,7 +24,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <unordered_map>
 
 namespace engine
 {
@@ -29,6 +36,8 @@ namespace
 
 /// Raster scales are rounded to this step, so tiny size changes keep the textures.
 constexpr float kScaleStep = 1.0f / 64;
+/// Upload time a frame spends on prepared pictures, at least one picture a frame.
+constexpr double kUploadBudgetMs = 4;
 
 struct SpriteTexture
 {
@@ -84,6 +93,17 @@ struct Renderer::Backend
     int frameWidth = 0;
     int frameHeight = 0;
     int maxTextureSize = 4096;
+
+    /// A prepared sprite whose picture is being rasterised, by job id.
+    struct Waiting
+    {
+        SpriteRef sprite;
+        float scale;
+    };
+    std::unique_ptr<RasterWorker> worker;
+    std::unordered_map<long, Waiting> waiting;
+    std::vector<std::pair<long, Image>> finished;
+    long nextJob = 0;
 
     ~Backend()
     {
@@ -145,26 +165,48 @@ struct Renderer::Backend
         SDL_RenderPresent(sdl);
     }
 
+    /// The texture scale of a sprite for a raster scale: 1 for pixel pictures, else rounded and limited
+    /// to the largest texture.
+    float textureScale(const Sprite& sprite, float rasterScale) const
+    {
+        if (!sprite.isVector())
+            return 1;
+        float largest = static_cast<float>(std::max(sprite.sourceWidth(), sprite.sourceHeight()));
+        float scale = std::max(kScaleStep, std::round(rasterScale / kScaleStep) * kScaleStep);
+        return std::min(scale, static_cast<float>(maxTextureSize) / largest);
+    }
+
+    static int rasterLength(int sourceLength, float scale)
+    {
+        return std::max(1, static_cast<int>(std::lround(static_cast<float>(sourceLength) * scale)));
+    }
+
+    /// The sprite's cached texture if it was made by this renderer.
+    std::shared_ptr<SpriteTexture> cacheOf(const Sprite& sprite) const
+    {
+        auto cached = std::static_pointer_cast<SpriteTexture>(sprite.textureCache);
+        bool sameRenderer = cached && !cached->rendererAlive.owner_before(rendererAlive) &&
+                            !rendererAlive.owner_before(cached->rendererAlive);
+        return sameRenderer ? cached : nullptr;
+    }
+
+    bool hasTexture(const Sprite& sprite, float scale) const
+    {
+        auto cached = cacheOf(sprite);
+        return cached && cached->texture && cached->version == sprite.version() && cached->scale == scale;
+    }
+
     /// The sprite's texture for a raster scale (vector sprites) or at source size; made on demand.
     SDL_Texture* textureOf(const Sprite& sprite, float rasterScale)
     {
         int width = sprite.sourceWidth(), height = sprite.sourceHeight();
         if (width <= 0 || height <= 0)
             return nullptr;
-        float scale = 1;
-        if (sprite.isVector())
-        {
-            float largest = static_cast<float>(std::max(width, height));
-            scale = std::max(kScaleStep, std::round(rasterScale / kScaleStep) * kScaleStep);
-            scale = std::min(scale, static_cast<float>(maxTextureSize) / largest);
-        }
-        auto cached = std::static_pointer_cast<SpriteTexture>(sprite.textureCache);
-        bool sameRenderer = cached && !cached->rendererAlive.owner_before(rendererAlive) &&
-                            !rendererAlive.owner_before(cached->rendererAlive);
-        if (cached && sameRenderer && cached->texture && cached->version == sprite.version() &&
-            cached->scale == scale)
-            return cached->texture;
-        if (!cached || !sameRenderer)
+        float scale = textureScale(sprite, rasterScale);
+        if (hasTexture(sprite, scale))
+            return static_cast<SpriteTexture*>(sprite.textureCache.get())->texture;
+        auto cached = cacheOf(sprite);
+        if (!cached)
         {
             cached = std::make_shared<SpriteTexture>();
             cached->rendererAlive = rendererAlive;
@@ -195,12 +237,78 @@ struct Renderer::Backend
     SDL_Texture* rasterise(const Sprite& sprite, float scale)
     {
         const std::string& text = sprite.svgText();
-        int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite.sourceWidth()) * scale)));
-        int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite.sourceHeight()) * scale)));
+        int w = rasterLength(sprite.sourceWidth(), scale);
+        int h = rasterLength(sprite.sourceHeight(), scale);
         SDL_Surface* surface =
             IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), w, h);
         return surface ? textureOfSurface(sdl, surface) : nullptr;
     }
+
+    /// Hands the vector sprites without a texture at their scale to the worker.
+    void prepare(const std::vector<SpriteRef>& sprites, float pixelsPerUnit)
+    {
+        for (const SpriteRef& sprite : sprites)
+        {
+            if (!sprite || !sprite->isVector() || sprite->sourceWidth() <= 0 || sprite->sourceHeight() <= 0)
+                continue;
+            float scale = textureScale(*sprite, pixelsPerUnit / sprite->pixelsPerUnit());
+            if (hasTexture(*sprite, scale))
+                continue;
+            if (!worker)
+                worker = std::make_unique<RasterWorker>();
+            long id = nextJob++;
+            waiting[id] = {sprite, scale};
+            worker->add(id, sprite->svgText(), rasterLength(sprite->sourceWidth(), scale),
+                        rasterLength(sprite->sourceHeight(), scale));
+        }
+    }
+
+    /// Uploads the pictures the worker has finished, within the upload budget; the rest wait.
+    void uploadPrepared()
+    {
+        if (!worker)
+            return;
+        auto started = std::chrono::steady_clock::now();
+        for (auto& done : worker->takeFinished())
+            finished.push_back(std::move(done));
+        size_t used = 0;
+        while (used < finished.size())
+        {
+            auto& [id, image] = finished[used++];
+            auto found = waiting.find(id);
+            if (found == waiting.end())
+                continue;
+            Waiting prepared = std::move(found->second);
+            waiting.erase(found);
+            const Sprite& sprite = *prepared.sprite;
+            if (image.empty() || hasTexture(sprite, prepared.scale))
+                continue;
+            if (SDL_Texture* texture = upload(image))
+            {
+                auto cached = cacheOf(sprite);
+                if (!cached)
+                {
+                    cached = std::make_shared<SpriteTexture>();
+                    cached->rendererAlive = rendererAlive;
+                    sprite.textureCache = cached;
+                }
+                cached->release();
+                cached->texture = texture;
+                cached->width = sprite.sourceWidth();
+                cached->height = sprite.sourceHeight();
+                cached->version = sprite.version();
+                cached->scale = prepared.scale;
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+            }
+            if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                    .count() > kUploadBudgetMs)
+                break;
+        }
+        finished.erase(finished.begin(), finished.begin() + static_cast<std::ptrdiff_t>(used));
+    }
+
+    int preparing() const { return static_cast<int>(waiting.size()); }
 
     SDL_Texture* upload(const Image& image)
     {
@@ -349,6 +457,25 @@ void Renderer::run(World& world)
         entries_.clear();
     }
     b.showFrame();
+    b.uploadPrepared();
+    if (!held_.empty() && world.sceneLoads() > heldUntilLoads_)
+        held_.clear();
+}
+
+void Renderer::prepare(const World& world, const std::vector<SpriteRef>& sprites)
+{
+    Camera* camera = Camera::main(world);
+    if (!backend_->alive() || !camera || camera->orthographicSize <= 0)
+        return;
+    float pixelsPerUnit = static_cast<float>(window_.viewport().height) / (2 * camera->orthographicSize);
+    backend_->prepare(sprites, pixelsPerUnit);
+    held_.insert(held_.end(), sprites.begin(), sprites.end());
+    heldUntilLoads_ = world.sceneLoads();
+}
+
+int Renderer::preparing() const
+{
+    return backend_->preparing();
 }
 
 Image Renderer::capture(Rect area) const

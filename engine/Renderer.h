@@ -35,6 +35,14 @@ class Renderer : public System
     /// The whole last drawn frame.
     Image captureScreen() const;
 
+    /// Makes textures for these sprites ahead of their first drawing, at the screen scale of the world's
+    /// main camera: they are rasterised on a worker thread and uploaded at the end of later frames. The
+    /// renderer holds the sprites until the first frame drawn after the world's next scene load. Without
+    /// a main camera nothing is made ahead.
+    void prepare(const World& world, const std::vector<SpriteRef>& sprites);
+    /// Sprites handed to prepare whose textures are not made yet.
+    int preparing() const;
+
     /// Number of quads drawn in the last frame.
     int quadsDrawn() const { return quadsDrawn_; }
     /// Screen pixels per world unit in the last frame (0 without a camera).
@@ -57,6 +65,8 @@ class Renderer : public System
     std::vector<Entry> entries_;
     int quadsDrawn_ = 0;
     float pixelsPerUnit_ = 0;
+    std::vector<SpriteRef> held_;
+    int heldUntilLoads_ = 0;
 };
 
 /// Writes an image as a PNG file; false (with an error line) when it cannot be written.

@@ -1,14 +1,23 @@
 // What the speed work must not change: an SVG sprite's size is read without rasterising it and equals
-// the rasterised picture's size; the benchmark options of the program are read or refused.
+// the rasterised picture's size; a scene's pictures made ahead are the ones its file names and draw the
+// same; the benchmark options of the program are read or refused.
 #include "engine/App.h"
+#include "engine/Camera.h"
+#include "engine/Preload.h"
+#include "engine/Renderer.h"
 #include "engine/Resources.h"
+#include "engine/SceneLoader.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -106,6 +115,99 @@ TEST(ArtSprites, EverySvgSizeReadFromItsHeaderIsItsRasterisedSize)
     }
     EXPECT_GT(checked, 0);
     releaseUnusedSprites();
+}
+
+/// A content root with a scene "Room" that includes a part, names an animation and refers to sprites.
+class PreloadTest : public SvgSpriteTest
+{
+  protected:
+    void SetUp() override
+    {
+        SvgSpriteTest::SetUp();
+        const char* square = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)";
+        for (const char* name : {"wall", "chair", "lamp", "secret", "Main"})
+            write(name, square);
+        fs::create_directories(root / "data" / "anim");
+        fs::create_directories(root / "scenes" / "parts");
+        std::ofstream(root / "data" / "anim" / "glow.json")
+            << R"({"length": 1, "tracks": [{"path": "", "property": "sprite", "keys": [[0, "lamp"], [0.5, "wall"]]}]})";
+        std::ofstream(root / "scenes" / "build.json") << R"({"scenes": ["Room"]})";
+        std::ofstream(root / "scenes" / "Room.json") << R"({
+          // the wall twice, an object named like a sprite, an animation that swaps in the lamp
+          "name": "Room",
+          "objects": [
+            {"name": "Main", "components": [{"type": "SpriteRenderer", "sprite": "wall"}]},
+            {"include": "parts/furniture.json"},
+            {"name": "b", "children": [{"name": "c", "components": [{"type": "SpriteRenderer", "sprite": "wall"},
+              {"type": "Animation", "clips": ["glow"], "playAutomatically": false}]}]}
+          ]})";
+        std::ofstream(root / "scenes" / "parts" / "furniture.json")
+            << R"({"objects": [{"name": "chair", "components": [{"type": "SpriteRenderer", "sprite": "chair"}]}]})";
+        std::ofstream(root / "scenes" / "Odd.json")
+            << R"({"objects": [{"include": "../escape.json"}, {"include": "/etc/escape.json"}, {"include": 3}]})";
+        std::ofstream(root / "escape.json")
+            << R"({"objects": [{"components": [{"type": "SpriteRenderer", "sprite": "secret"}]}]})";
+    }
+};
+
+TEST_F(PreloadTest, TheSpritesOfASceneAreTheResourcesItsComponentsAndAnimationsName)
+{
+    EXPECT_EQ(spriteNamesOfScene("Room"), (std::vector<std::string>{"wall", "chair", "lamp"}))
+        << "object names do not count, includes leaving the scenes folder are not read";
+    EXPECT_TRUE(spriteNamesOfScene("Odd").empty());
+    EXPECT_TRUE(spriteNamesOfScene("Nowhere").empty());
+    EXPECT_TRUE(spriteNamesOfScene("../scenes/Room").empty());
+}
+
+TEST_F(PreloadTest, PreparedPicturesDrawLikeOnesMadeOnTheSpotAndAreHeldUntilTheSceneLoads)
+{
+    auto window = Window::create({.width = 320, .height = 180, .headless = true});
+    ASSERT_TRUE(window);
+    World world;
+    world.setScreen(window->screen());
+    auto owned = std::make_unique<Renderer>(*window);
+    Renderer* renderer = owned.get();
+    world.addSystem(std::move(owned));
+    world.setBuildOrder(readBuildOrder(scenesRoot()));
+    world.setSceneBuilder(sceneBuilderFor(scenesRoot()));
+    GameObject* eye = world.createObject("Main Camera");
+    eye->setTag("MainCamera");
+    eye->transform().setPosition({0, 0, -10});
+    eye->dontDestroyOnLoad();
+    eye->addComponent<Camera>()->background = {0, 0, 0, 1};
+
+    SpriteRef chair = loadSprite("chair");
+    long unheld = chair.use_count();
+    preloadScene(world, "Room");
+    EXPECT_EQ(renderer->preparing(), 3);
+    for (int frame = 0; frame < 2000 && renderer->preparing() > 0; ++frame)
+    {
+        world.step(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(renderer->preparing(), 0);
+    EXPECT_EQ(chair.use_count(), unheld + 1) << "the renderer holds what it made ahead";
+
+    ASSERT_TRUE(world.loadSceneNow("Room"));
+    GameObject* drawn = world.find("chair");
+    ASSERT_TRUE(drawn);
+    drawn->transform().setPosition({0, 0, 0});
+    world.step(1.0f / 60);
+    EXPECT_EQ(chair.use_count(), unheld + 1) << "held by the scene now, no longer by the renderer";
+    Image prepared = renderer->captureScreen();
+
+    chair->textureCache.reset();
+    world.step(1.0f / 60);
+    Image onTheSpot = renderer->captureScreen();
+    ASSERT_FALSE(prepared.empty());
+    EXPECT_EQ(prepared.rgba, onTheSpot.rgba);
+    int red = 0;
+    for (size_t i = 0; i < prepared.rgba.size(); i += 4)
+        red += prepared.rgba[i] > 200 ? 1 : 0;
+    EXPECT_GT(red, 0) << "the chair's red corner shows";
+
+    preloadScene(world, "Elsewhere");
+    EXPECT_EQ(renderer->preparing(), 0) << "not in the build order";
 }
 
 TEST(BenchmarkOptions, FramesAndFrameTimesAreReadOrRefused)

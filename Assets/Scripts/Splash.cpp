@@ -2,6 +2,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Log.h"
+#include "engine/Preload.h"
 #include "engine/World.h"
 
 RAVLO_REGISTER_COMPONENT(Splash);
@@ -14,6 +15,8 @@ void Splash::start()
         animator->setTrigger("Splash");
     else
         engine::log::error("Splash: '" + gameObject().path() + "' has no Animator");
+    if (world().buildOrder().size() > 1)
+        engine::preloadScene(world(), world().buildOrder()[1]);
     startRoutine(Delay());
 }
 

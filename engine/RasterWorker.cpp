@@ -1,0 +1,120 @@
+// The worker owns nothing but copies: each job carries its own SVG text, and results are plain images,
+// so no sprite or SDL object is shared between the threads. SDL_image's SVG rasteriser keeps its state
+// per call.
+#include "engine/RasterWorker.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace engine
+{
+
+namespace
+{
+
+Image rasterise(const std::string& text, int width, int height)
+{
+    Image image;
+    SDL_Surface* surface =
+        IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), width, height);
+    if (!surface)
+        return image;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!rgba)
+        return image;
+    image.width = rgba->w;
+    image.height = rgba->h;
+    image.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    const auto* rows = static_cast<const std::uint8_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(image.pixel(0, y), rows + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+} // namespace
+
+struct RasterWorker::State
+{
+    struct Job
+    {
+        long id;
+        std::string svgText;
+        int width, height;
+    };
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+    std::vector<std::pair<long, Image>> finished;
+    int running = 0;
+    bool stopping = false;
+    std::thread thread;
+
+    void work()
+    {
+        std::unique_lock lock(mutex);
+        while (true)
+        {
+            wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+            if (stopping)
+                return;
+            Job job = std::move(jobs.front());
+            jobs.pop_front();
+            running = 1;
+            lock.unlock();
+            Image image = rasterise(job.svgText, job.width, job.height);
+            lock.lock();
+            running = 0;
+            finished.emplace_back(job.id, std::move(image));
+        }
+    }
+};
+
+RasterWorker::RasterWorker() : state_(std::make_unique<State>())
+{
+    state_->thread = std::thread([state = state_.get()] { state->work(); });
+}
+
+RasterWorker::~RasterWorker()
+{
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->wake.notify_all();
+    state_->thread.join();
+}
+
+void RasterWorker::add(long id, std::string svgText, int width, int height)
+{
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->jobs.push_back({id, std::move(svgText), width, height});
+    }
+    state_->wake.notify_one();
+}
+
+std::vector<std::pair<long, Image>> RasterWorker::takeFinished()
+{
+    std::lock_guard lock(state_->mutex);
+    return std::exchange(state_->finished, {});
+}
+
+int RasterWorker::pending() const
+{
+    std::lock_guard lock(state_->mutex);
+    return static_cast<int>(state_->jobs.size()) + state_->running +
+           static_cast<int>(state_->finished.size());
+}
+
+} // namespace engine

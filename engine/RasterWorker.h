@@ -1,0 +1,37 @@
+// Rasterising SVG pictures on a worker thread, for textures made ahead of their first drawing. Jobs run
+// in the order they were added; results are collected on the caller's thread.
+#pragma once
+
+#include "engine/Image.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine
+{
+
+/// One worker thread that rasterises SVG text into images; stopping (destruction) drops queued jobs
+/// and waits for the running one.
+class RasterWorker
+{
+  public:
+    RasterWorker();
+    ~RasterWorker();
+    RasterWorker(const RasterWorker&) = delete;
+    RasterWorker& operator=(const RasterWorker&) = delete;
+
+    /// Queues the picture of svgText at width × height pixels under an id of the caller's choice.
+    void add(long id, std::string svgText, int width, int height);
+    /// The jobs finished since the last call, with their ids; an empty image when rasterising failed.
+    std::vector<std::pair<long, Image>> takeFinished();
+    /// Jobs queued or running.
+    int pending() const;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace engine
