@@ -18,7 +18,9 @@ foreach(size ${RAVLO_ICON_SIZES})
 endforeach()
 add_custom_command(
   OUTPUT ${RAVLO_ICON_FILES}
-  COMMAND ravlo_render_icon ${CMAKE_SOURCE_DIR}/packaging/icon.svg ${RAVLO_ICON_DIR} ${RAVLO_ICON_SIZES}
+  # A build step, not a test: leak reports from the SDL libraries must not fail sanitizer builds.
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:ravlo_render_icon>
+          ${CMAKE_SOURCE_DIR}/packaging/icon.svg ${RAVLO_ICON_DIR} ${RAVLO_ICON_SIZES}
   DEPENDS ravlo_render_icon ${CMAKE_SOURCE_DIR}/packaging/icon.svg
   COMMENT "Rendering the launcher icon"
   VERBATIM)
