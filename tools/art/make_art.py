@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Regenerates the whole art set: data/sprites/*.svg, the four item lists data/*.xml and docs/art.md.
+"""Regenerates the whole art set: data/sprites/*.svg, the four item lists data/*.xml, docs/art.md, and
+the settings switches and launcher icon drawn by packaging/make_art.py.
 
 Usage: python3 tools/art/make_art.py   (from anywhere; paths are taken from the repository root)
 """
@@ -18,12 +19,25 @@ import wardrobe  # noqa: E402
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
 
+def load_packaging_art():
+    """packaging/make_art.py draws the settings switches and the launcher icon from the same helpers."""
+    import importlib.util
+
+    location = importlib.util.spec_from_file_location("packaging_art", os.path.join(ROOT, "packaging", "make_art.py"))
+    module = importlib.util.module_from_spec(location)
+    location.loader.exec_module(module)
+    return module
+
+
 def main():
     sprites.set_output(os.path.join(ROOT, "data", "sprites"))
     rigs.write_all()
     scenes.write_all()
     frames = wardrobe.write_all(os.path.join(ROOT, "data"))
     manifest.write(os.path.join(ROOT, "docs", "art.md"), frames)
+    packaging_art = load_packaging_art()
+    packaging_art.write_toggles()
+    packaging_art.write_icon()
     print(f"{len(sprites.REGISTER)} sprites written")
 
 
