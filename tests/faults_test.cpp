@@ -88,6 +88,7 @@ class BrokenGame : public ::testing::Test
     void TearDown() override
     {
         app.reset();
+        started = false;
         capture.reset();
         engine::log::setEcho(true);
         engine::clearAnimationCache();
@@ -135,7 +136,14 @@ class BrokenGame : public ::testing::Test
         engine::ScenarioHost host;
         host.world = &app->world();
         host.outDir = root / "out";
-        host.start = [&] { EXPECT_TRUE(app->startFirstScene()); };
+        host.start = [&]
+        {
+            if (!started)
+            {
+                EXPECT_TRUE(app->startFirstScene());
+            }
+            started = true;
+        };
         host.step = [&] { app->frame(1.0f / engine::kScenarioFps); };
         host.key = [&](const std::string& key)
         {
@@ -175,8 +183,9 @@ class BrokenGame : public ::testing::Test
     std::map<std::string, std::optional<std::string>> overrides;
     std::unique_ptr<engine::log::Capture> capture;
     std::unique_ptr<engine::App> app;
+    bool started = false;
 
-  private:
+  protected:
     void mirror(const fs::path& from, const fs::path& to, const std::string& relative)
     {
         fs::create_directories(to);
@@ -317,6 +326,284 @@ TEST_F(BrokenGame, AFailedPushCheckIsLoggedAndTheGameGoesOn)
         });
     EXPECT_EQ(play(kToMain + kDressLeft), "") << logText();
     EXPECT_TRUE(logged("Could not resolve all push-messaging dependencies: MissingDependency")) << logText();
+}
+
+struct BadItemList
+{
+    const char* label;
+    const char* text;
+    const char* logLine;
+};
+
+TEST_F(BrokenGame, EachMalformedItemListLeavesThatBoxEmptyAndTheOtherDressing)
+{
+    const BadItemList cases[] = {
+        {"not well-formed", "<Items><Item><id>1</id><name>r_top_stripes</name>", "is not well-formed XML"},
+        {"no id", "<Items><Item><name>a</name><type>t</type><group>ust</group></Item></Items>",
+         "item 1 lacks one of id, name, type, group"},
+        {"no name", "<Items><Item><id>1</id><type>t</type><group>ust</group></Item></Items>",
+         "item 1 lacks one of id, name, type, group"},
+        {"no type", "<Items><Item><id>1</id><name>a</name><group>ust</group></Item></Items>",
+         "item 1 lacks one of id, name, type, group"},
+        {"no group", "<Items><Item><id>1</id><name>a</name><type>t</type></Item></Items>",
+         "item 1 lacks one of id, name, type, group"},
+        {"an id that is no integer",
+         "<Items><Item><id>one</id><name>a</name><type>t</type><group>ust</group></Item></Items>",
+         "id 'one' is not an integer"},
+        {"ids out of order",
+         "<Items><Item><id>2</id><name>r_top_dots</name><type>t</type><group>ust</group></Item></Items>",
+         "item 1 has id 2"},
+        {"empty", "", "is not well-formed XML"},
+    };
+    for (const BadItemList& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        restart();
+        breakData("ravloLeft.xml", c.text);
+        start();
+        EXPECT_EQ(play(kToMain + R"(
+expect ravlo.BoxAnimLeft.itemList.count == 0
+expect ravlo.BoxAnimLeft.ready == false
+expect Content.childCount == 0
+press PanelOther/2
+wait 1.5s
+)" + kDressRight),
+                  "")
+            << logText();
+        EXPECT_TRUE(logged(c.logLine)) << logText();
+        EXPECT_TRUE(logged("BoxAnimLeft stays closed")) << logText();
+    }
+}
+
+TEST_F(BrokenGame, ABadPreferenceFileReadsAsEmptyAndTheNextChoiceReplacesIt)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"garbage", "\x01\x02garbage{{"},           {"empty", ""},
+        {"truncated", "{\"Player\": 1, \"musicSt"}, {"not an object", "[1, 2, 3]"},
+        {"not integers", "{\"Player\": \"one\"}"},
+    };
+    for (const auto& [label, text] : cases)
+    {
+        SCOPED_TRACE(label);
+        restart();
+        std::ofstream(home / "ravlo" / "preferences.json", std::ios::binary) << text;
+        start();
+        EXPECT_EQ(play(kToMain + "expect pref.Player == 0\nexpect pref.musicState == null\n" + kDressLeft),
+                  "")
+            << logText();
+        EXPECT_TRUE(logged("is not readable; starting with no preferences")) << logText();
+        app.reset();
+        engine::log::Capture reread;
+        engine::FilePreferenceStore store(home / "ravlo" / "preferences.json");
+        EXPECT_TRUE(reread.lines().empty());
+        EXPECT_EQ(store.getInt("Player", -1), 0);
+    }
+}
+
+TEST(PreferenceWriter, KilledAThousandTimesMidWriteLeavesTheOldOrTheNewValueNeverNeither)
+{
+    std::string pattern = (fs::temp_directory_path() / "ravlo-kills-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    const fs::path file = folder / "preferences.json";
+    engine::FilePreferenceStore(file).setInt("Player", 0);
+
+    // How long one write takes here, so the kills can be spread over the writes themselves.
+    auto begin = std::chrono::steady_clock::now();
+    {
+        engine::FilePreferenceStore store(file);
+        for (int i = 1; i <= 50; ++i)
+            store.setInt("musicState", i);
+    }
+    const auto writeMicros = std::max<long>(
+        1, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin)
+                   .count() /
+               50);
+
+    std::mt19937 random(20240607u);
+    int sawNew = 0;
+    for (int round = 0; round < 1000; ++round)
+    {
+        const int before = engine::FilePreferenceStore(file).getInt("Player", -1);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            ::close(ready[0]);
+            engine::FilePreferenceStore store(file);
+            const char go = 1;
+            if (::write(ready[1], &go, 1) != 1)
+                ::_exit(1);
+            for (int value = before + 1;; ++value)
+                store.setInt("Player", value);
+        }
+        ::close(ready[1]);
+        char go = 0;
+        ASSERT_EQ(::read(ready[0], &go, 1), 1);
+        ::close(ready[0]);
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<long>(0, 3 * writeMicros)(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        engine::log::Capture capture;
+        engine::FilePreferenceStore after(file);
+        ASSERT_TRUE(capture.lines().empty()) << "round " << round << ": " << capture.lines()[0].text;
+        ASSERT_TRUE(after.hasKey("Player")) << "round " << round;
+        ASSERT_GE(after.getInt("Player", -1), before) << "round " << round;
+        sawNew += after.getInt("Player", -1) > before;
+    }
+    std::printf("[ figures  ] 1000 kills, one write %ld us; %d rounds left a newer value\n", writeMicros,
+                sawNew);
+    EXPECT_GT(sawNew, 0);
+    engine::FilePreferenceStore reopened(file);
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"preferences.json"}) << "temporaries of dead writers go";
+    fs::remove_all(folder);
+}
+
+/// Album writes fail: the page still shows the photo, nothing half-written is left, the game goes on.
+const std::string kPhotoNotSaved = kToMain + R"(
+press TakePhotoButton
+wait 1.5s
+expect PhotoBG.active == true
+expect log contains "the photo was not saved to the gallery: DENIED"
+expect file Ravlo/*.jpg count == 0
+press PhotoBG/4
+wait 1f
+expect PhotoBG.activeSelf == false
+wait 1s
+)" + kDressLeft;
+
+TEST_F(BrokenGame, AReadOnlyAlbumSavesNoPhotoAndTheGameGoesOn)
+{
+    // Root may write anywhere: a regular file where the album folder belongs stops every write.
+    const fs::path album = home / "ravlo" / "Ravlo";
+    if (::geteuid() == 0)
+        std::ofstream(album) << "not a folder";
+    else
+    {
+        fs::create_directories(album);
+        fs::permissions(album, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    start();
+    EXPECT_EQ(play(kPhotoNotSaved), "") << logText();
+    EXPECT_TRUE(logged("Cannot save the photo")) << logText();
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home / "ravlo"))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Ravlo", "preferences.json"}));
+    fs::permissions(album, fs::perms::owner_all);
+}
+
+TEST_F(BrokenGame, AFullDiskSavesNoPartialPhotoAndTheGameGoesOn)
+{
+    // The game runs as its own program with a file size limit far below a photo's size (and above the
+    // preference file's), the way a full disk refuses the rest of a file.
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "ravlo";
+    ASSERT_TRUE(fs::exists(program)) << program;
+    mirror(kSource / "data", root / "data", "");
+    fs::create_directory_symlink(kSource / "scenes", root / "scenes");
+    const fs::path script = root / "disk-full.txt";
+    std::ofstream(script) << kPhotoNotSaved << "expect log contains \"Cannot save the photo\"\n";
+    const fs::path out = root / "out";
+
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ::dup2(output[1], 1);
+        ::dup2(output[1], 2);
+        ::close(output[0]);
+        const rlimit limit{8192, 8192};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::execl(program.c_str(), program.c_str(), "--script", script.c_str(), "--out", out.c_str(),
+                "--content", root.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    std::string printed;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;)
+        printed.append(buffer, static_cast<size_t>(n));
+    ::close(output[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << printed;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << printed;
+    EXPECT_NE(printed.find("Cannot save the photo"), std::string::npos) << printed;
+    const fs::path album = out / "scenario-user-data" / "ravlo" / "Ravlo";
+    std::vector<std::string> left;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(album, ec))
+        left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
+TEST_F(BrokenGame, AThousandPhotosAtTwentyASecondAreDistinctCompleteFiles)
+{
+    start();
+    ASSERT_EQ(play("clock set 2024-05-06 14:30:00\n" + kToMain), "") << logText();
+    engine::World& world = app->world();
+    engine::Screenshot* screenshot = engine::Screenshot::of(world);
+    ASSERT_NE(screenshot, nullptr);
+    int saved = 0;
+    int denied = 0;
+    engine::ScreenshotSubscription counting = screenshot->onScreenshotSaved(
+        [&](const std::string& path) { ++(path == "DENIED" ? denied : saved); });
+    for (int photo = 0; photo < 1000; ++photo)
+    {
+        screenshot->requestSave({"Velkinor", "Ravlo", "jpg"});
+        for (int frame = 0; frame < 3; ++frame)
+            app->frame(1.0f / engine::kScenarioFps);
+    }
+    EXPECT_EQ(saved, 1000);
+    EXPECT_EQ(denied, 0);
+
+    std::set<std::string> names;
+    int width = 0;
+    int height = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(home / "ravlo" / "Ravlo"))
+    {
+        names.insert(entry.path().filename().string());
+        SDL_Surface* picture = IMG_Load(entry.path().c_str());
+        ASSERT_NE(picture, nullptr) << entry.path() << ": " << IMG_GetError();
+        if (width == 0)
+        {
+            width = picture->w;
+            height = picture->h;
+        }
+        EXPECT_EQ(picture->w, width) << entry.path();
+        EXPECT_EQ(picture->h, height) << entry.path();
+        SDL_FreeSurface(picture);
+    }
+    EXPECT_EQ(names.size(), 1000u);
+    // The photos of one second share a name: the first has it, the others get "_2", "_3", ... in turn.
+    std::map<std::string, std::set<int>> suffixesByStem;
+    for (const std::string& name : names)
+    {
+        const std::string stem = name.substr(0, std::string("Velkinor_hh-mm-ss_dd-MM-yy").size());
+        const std::string rest = name.substr(stem.size());
+        suffixesByStem[stem].insert(rest == ".jpg" ? 1 : std::atoi(rest.c_str() + 1));
+    }
+    for (const auto& [stem, suffixes] : suffixesByStem)
+    {
+        EXPECT_EQ(*suffixes.begin(), 1) << stem;
+        EXPECT_EQ(*suffixes.rbegin(), static_cast<int>(suffixes.size())) << stem;
+        EXPECT_LE(suffixes.size(), 21u) << stem;
+    }
+    EXPECT_GE(suffixesByStem.size(), 50u);
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(play("wait 3s\nexpect scene.name == Main\n"), "") << logText();
 }
 
 } // namespace
