@@ -2,7 +2,7 @@
 // checks the invariants after every frame. Prints the events run, the frames, the invariant failures and
 // how to replay a run; exits 1 when an invariant failed (a crash or a sanitizer report ends the process).
 //
-//   ravlo_soak [--seed N] [--seeds K] [--events N] [--window WxH] [--log] [--dump FOLDER]
+//   ravlo_soak [--seed N] [--seeds K] [--events N] [--window WxH] [--content DIR] [--dump DIR] [--log]
 //
 // --seeds K runs seeds N .. N+K-1 one after the other, each in a fresh game with a fresh user data
 // folder. Photos the game saves are counted and removed as the run goes, so long runs keep the disk.
@@ -33,17 +33,22 @@ namespace
 constexpr float kFrame = 1.0f / 60;
 constexpr long kQuietFrames = 60;
 constexpr long kChunkFrames = 3000;
+constexpr long kProgressEvents = 100000;
 
 struct Options
 {
     std::uint64_t seed = 1;
     int seeds = 1;
     long events = 20000;
-    int width = 1280;
-    int height = 720;
+    /// A small screen keeps the software renderer's share of a frame small; the game lays out the same.
+    int width = 320;
+    int height = 180;
     bool log = false;
     /// Where the first invariant failure of a seed is written (world dump and recent actions).
     fs::path dumpFolder;
+    /// Content root holding data/ and scenes/ (default: the source tree); long runs use a snapshot so
+    /// that files edited meanwhile do not change the game under them.
+    fs::path content = RAVLO_SOURCE_DIR;
 };
 
 struct Outcome
@@ -71,6 +76,8 @@ bool parse(int argc, char** argv, Options& options)
             options.seed = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--seeds")
             options.seeds = std::atoi(argv[++i]);
+        else if (arg == "--content")
+            options.content = argv[++i];
         else if (arg == "--dump")
             options.dumpFolder = argv[++i];
         else if (arg == "--events")
@@ -158,6 +165,8 @@ Outcome runSeed(const Options& options, std::uint64_t seed, soak::Invariants& in
         }
         soak::Monkey monkey(world, seed);
         long long settleUntil = -1;
+        long nextProgress = kProgressEvents;
+        const auto started = std::chrono::steady_clock::now();
         while (settleUntil < 0 || world.frameCount() < settleUntil)
         {
             if (settleUntil < 0)
@@ -171,6 +180,16 @@ Outcome runSeed(const Options& options, std::uint64_t seed, soak::Invariants& in
                 writeFailure(options.dumpFolder, seed, world, monkey, invariants);
             if (settleUntil < 0 && monkey.events() >= options.events && !monkey.fingersDown())
                 settleUntil = world.frameCount() + 2 * kQuietFrames;
+            if (monkey.events() >= nextProgress)
+            {
+                const double seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                std::printf("soak: seed %llu: %ld events, %lld frames, %ld invariant failures, %.0f s\n",
+                            static_cast<unsigned long long>(seed), monkey.events(), world.frameCount(),
+                            invariants.failures(), seconds);
+                std::fflush(stdout);
+                nextProgress += kProgressEvents;
+            }
             if (world.frameCount() % kChunkFrames == 0)
             {
                 noteErrors(*capture, outcome);
@@ -197,13 +216,13 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options))
     {
-        std::fprintf(
-            stderr,
-            "usage: ravlo_soak [--seed N] [--seeds K] [--events N] [--window WxH] [--log] [--dump FOLDER]\n");
+        std::fprintf(stderr, "usage: ravlo_soak [--seed N] [--seeds K] [--events N] [--window WxH] "
+                             "[--content DIR] [--dump DIR] "
+                             "[--log]\n");
         return 2;
     }
     engine::log::setEcho(options.log);
-    engine::setContentRoot(RAVLO_SOURCE_DIR);
+    engine::setContentRoot(options.content);
     long totalFailures = 0;
     for (int run = 0; run < options.seeds; ++run)
     {
