@@ -139,6 +139,11 @@ void Invariants::check(engine::World& world, bool quiet)
         return;
     }
 
+    if (scoredBox_ == right && right->lastScore > lastScore_)
+        dressingActions_ += right->lastScore - lastScore_;
+    scoredBox_ = right;
+    lastScore_ = right->lastScore;
+
     const bool dragging = left->pullObject != 0 || right->pullObject != 0;
     if (dragging && draggingLastFrame_)
     {
@@ -176,6 +181,7 @@ void Invariants::check(engine::World& world, bool quiet)
 
     if (!quiet || changing)
         return;
+    ++quietChecks_;
     auto checkBox = [&](const auto& box)
     {
         using Box = std::decay_t<decltype(box)>;

@@ -35,6 +35,10 @@ class Invariants
     const std::map<std::string, long>& failuresByKind() const { return byKind_; }
     /// The first messages, each naming the frame, the scene and what was found.
     const std::vector<std::string>& firstMessages() const { return messages_; }
+    /// Frames on which the quiet checks (garments, pullObject) ran on a character's boxes.
+    long quietChecks() const { return quietChecks_; }
+    /// Dressing actions seen (rises of the right box's lastScore).
+    long dressingActions() const { return dressingActions_; }
 
   private:
     void fail(const engine::World& world, const std::string& kind, const std::string& detail);
@@ -43,6 +47,10 @@ class Invariants
     std::map<std::string, long> byKind_;
     std::vector<std::string> messages_;
     bool draggingLastFrame_ = false;
+    long quietChecks_ = 0;
+    long dressingActions_ = 0;
+    const void* scoredBox_ = nullptr;
+    int lastScore_ = 0;
 };
 
 } // namespace soak

@@ -238,9 +238,10 @@ int main(int argc, char** argv)
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf(
             "soak: seed %llu: %ld events, %lld frames (%.0f s of game time), %d scene loads, %ld photos, "
-            "%ld invariant failures, %.1f s\n",
+            "%ld dressing actions, %ld quiet checks, %ld invariant failures, %.1f s\n",
             static_cast<unsigned long long>(seed), outcome.events, outcome.frames, outcome.gameSeconds,
-            outcome.sceneLoads, outcome.photos, invariants.failures(), seconds);
+            outcome.sceneLoads, outcome.photos, invariants.dressingActions(), invariants.quietChecks(),
+            invariants.failures(), seconds);
         for (const auto& [kind, count] : invariants.failuresByKind())
             std::printf("  %-34s %ld\n", kind.c_str(), count);
         for (const std::string& message : invariants.firstMessages())
