@@ -163,6 +163,7 @@ void TakePhoto::describe(engine::TypeBuilder<TakePhoto>& type)
         .field("backButton", &TakePhoto::backButton)
         .field("boxAnimRight", &TakePhoto::boxAnimRight)
         .field("boxAnimLeft", &TakePhoto::boxAnimLeft)
+        .field("settingsToggles", &TakePhoto::settingsToggles)
         .field("clickImage", &TakePhoto::clickImage)
         .field("screenshot", &TakePhoto::screenshot)
         .property("animationCamFlag",
@@ -265,6 +266,8 @@ void TakePhoto::waitCameraPos()
         showImage(backButton, "backButton", false);
         setGroupAlpha(boxAnimRight, "boxAnimRight", 0);
         setGroupAlpha(boxAnimLeft, "boxAnimLeft", 0);
+        if (settingsToggles)
+            setGroupAlpha(settingsToggles, "settingsToggles", 0);
     }
 }
 
@@ -319,6 +322,8 @@ void TakePhoto::closePhotoPage()
     showImage(backButton, "backButton", true);
     setGroupAlpha(boxAnimRight, "boxAnimRight", 1);
     setGroupAlpha(boxAnimLeft, "boxAnimLeft", 1);
+    if (settingsToggles)
+        setGroupAlpha(settingsToggles, "settingsToggles", 1);
     setBoxButton(world(), "Panel", true);
     setBoxButton(world(), "PanelOther", true);
 }

@@ -37,6 +37,8 @@ class TakePhoto : public engine::Component
     /// The boxes' interfaces (with a CanvasGroup), made transparent during a capture.
     engine::Ref<engine::GameObject> boxAnimRight;
     engine::Ref<engine::GameObject> boxAnimLeft;
+    /// The parent's settings switches (with a CanvasGroup), made transparent with the boxes; optional.
+    engine::Ref<engine::GameObject> settingsToggles;
     /// The flash; its Animator bool "isTrigger" is cleared when the page opens.
     engine::Ref<engine::GameObject> clickImage;
     /// Shows the captured photo on the page.
