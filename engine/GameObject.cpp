@@ -19,7 +19,7 @@ GameObject::~GameObject() = default;
 
 void GameObject::setName(std::string name)
 {
-    name_ = std::move(name);
+    world_->renameObject(*this, std::move(name));
 }
 
 void GameObject::setTag(std::string tag)

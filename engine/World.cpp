@@ -4,6 +4,10 @@
 // during a frame stay valid until then. Components are marked destroyed at once and removed from their
 // object at the end of the frame for the same reason. Routines are owned here and watch their owner's
 // life token.
+//
+// Lookups by name go through an index of every living object by name (kept on creation, rename and
+// destroy); find takes the candidates that are active in the hierarchy and returns the first of them in
+// scene order, which is what a depth-first walk would have met first.
 #include "engine/World.h"
 
 #include "engine/Component.h"
@@ -29,6 +33,7 @@ GameObject* World::createObject(std::string name, GameObject* parent)
 {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject* object = objects_.back().get();
+    byName_[object->name_].push_back(object);
     if (parent)
     {
         object->parent_ = parent;
@@ -54,20 +59,66 @@ void World::visit(const std::function<void(GameObject&)>& visitor) const
 
 GameObject* World::find(std::string_view name) const
 {
+    auto named = byName_.find(name);
+    if (named == byName_.end())
+        return nullptr;
     GameObject* found = nullptr;
-    std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
-    while (!stack.empty() && !found)
-    {
-        GameObject* object = stack.back();
-        stack.pop_back();
-        if (!object->activeSelf_)
-            continue;
-        if (object->name_ == name)
-            found = object;
-        for (auto it = object->children_.rbegin(); it != object->children_.rend(); ++it)
-            stack.push_back(*it);
-    }
+    for (GameObject* candidate : named->second)
+        if (candidate->activeInHierarchy() && (!found || comesBefore(candidate, found)))
+            found = candidate;
     return found;
+}
+
+bool World::comesBefore(const GameObject* a, const GameObject* b) const
+{
+    auto depth = [](const GameObject* object)
+    {
+        int levels = 0;
+        for (; object->parent_; object = object->parent_)
+            ++levels;
+        return levels;
+    };
+    int depthA = depth(a), depthB = depth(b);
+    const GameObject* x = a;
+    const GameObject* y = b;
+    for (; depthA > depthB; --depthA)
+        x = x->parent_;
+    for (; depthB > depthA; --depthB)
+        y = y->parent_;
+    if (x == y)
+        return x == a && a != b;
+    while (x->parent_ != y->parent_)
+    {
+        x = x->parent_;
+        y = y->parent_;
+    }
+    for (const GameObject* sibling : x->parent_ ? x->parent_->children_ : roots_)
+    {
+        if (sibling == x)
+            return true;
+        if (sibling == y)
+            return false;
+    }
+    return false;
+}
+
+void World::renameObject(GameObject& object, std::string name)
+{
+    if (object.alive())
+        forgetName(object);
+    object.name_ = std::move(name);
+    if (object.alive())
+        byName_[object.name_].push_back(&object);
+}
+
+void World::forgetName(GameObject& object)
+{
+    auto named = byName_.find(object.name_);
+    if (named == byName_.end())
+        return;
+    std::erase(named->second, &object);
+    if (named->second.empty())
+        byName_.erase(named);
 }
 
 GameObject* World::findWithTag(std::string_view tag) const
@@ -114,6 +165,7 @@ void World::destroy(GameObject* object)
     std::erase(siblings, object);
     for (GameObject* part : subtree)
     {
+        forgetName(*part);
         part->markDestroyed();
         auto owned = std::find_if(objects_.begin(), objects_.end(), [&](auto& o) { return o.get() == part; });
         if (owned != objects_.end())

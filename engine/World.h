@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine
@@ -174,11 +175,23 @@ class World
     void freeDestroyed();
     bool replaceScene(const std::string& name);
     void collectSubtree(GameObject& object, std::vector<GameObject*>& out) const;
+    void renameObject(GameObject& object, std::string name);
+    void forgetName(GameObject& object);
+    bool comesBefore(const GameObject* a, const GameObject* b) const;
     void notifyActivation(GameObject& object, bool active);
     GameObject* cloneTree(const GameObject& original, GameObject* parent, struct CloneMap& clones);
 
+    /// Hashes names for lookups by string_view without making a string.
+    struct NameHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
+    /// Every living object by name, active or not, in no particular order (find picks by scene order).
+    std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> byName_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Ref<Component>> pendingStart_;

@@ -1,6 +1,7 @@
-// What the speed work must not change: an SVG sprite's size is read without rasterising it and equals
-// the rasterised picture's size; a scene's pictures made ahead are the ones its file names and draw the
-// same; the benchmark options of the program are read or refused.
+// What the speed work must not change: lookups by name through the world's index find what a walk of the
+// scene would; an SVG sprite's size is read without rasterising it and equals the rasterised picture's
+// size; a scene's pictures made ahead are the ones its file names and draw the same; the benchmark
+// options of the program are read or refused.
 #include "engine/App.h"
 #include "engine/Camera.h"
 #include "engine/Preload.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +31,93 @@ namespace
 {
 
 const fs::path kSourceRoot = RAVLO_SOURCE_DIR;
+
+/// What find must return: the first object of that name met by a depth-first walk in scene order,
+/// skipping inactive subtrees.
+GameObject* walkFind(const World& world, const std::string& name)
+{
+    GameObject* found = nullptr;
+    world.visit(
+        [&](GameObject& object)
+        {
+            if (!found && object.name() == name && object.activeInHierarchy())
+                found = &object;
+        });
+    return found;
+}
+
+TEST(NameIndex, FindIsTheFirstActiveObjectInSceneOrderThroughRenamesActivationAndDestroys)
+{
+    World world;
+    GameObject* a = world.createObject("x");
+    GameObject* aChild = world.createObject("x", a);
+    GameObject* b = world.createObject("b");
+    GameObject* bChild = world.createObject("y", b);
+    GameObject* c = world.createObject("y");
+    GameObject* late = world.createObject("w", c);
+    GameObject* early = world.createObject("w", aChild);
+
+    EXPECT_EQ(world.find("x"), a) << "a parent comes before its child";
+    EXPECT_EQ(world.find("y"), bChild);
+    EXPECT_EQ(world.find("w"), early) << "scene order, not creation order";
+    EXPECT_EQ(world.find("nobody"), nullptr);
+
+    b->setActive(false);
+    EXPECT_EQ(world.find("y"), c) << "an inactive parent hides its children";
+    a->setActive(false);
+    EXPECT_EQ(world.find("x"), nullptr);
+    EXPECT_EQ(world.find("w"), late);
+    a->setActive(true);
+
+    a->setName("z");
+    EXPECT_EQ(world.find("z"), a);
+    EXPECT_EQ(world.find("x"), aChild) << "a rename leaves the old name";
+
+    early->setParent(c);
+    EXPECT_EQ(world.find("w"), late) << "moved under c, after c's first child";
+
+    world.destroy(aChild);
+    EXPECT_EQ(world.find("x"), nullptr) << "destroyed objects leave the lookups at once";
+    aChild = nullptr;
+    world.step(1.0f / 60);
+    GameObject* again = world.createObject("x");
+    EXPECT_EQ(world.find("x"), again);
+    std::string_view view = "again";
+    again->setName(std::string(view));
+    EXPECT_EQ(world.find(view), again) << "looked up by string_view";
+}
+
+TEST(NameIndex, FindAgreesWithAWalkOfTheSceneUnderRandomEdits)
+{
+    const std::vector<std::string> names = {"Panel", "Button7", "eyes", "Icon", "Content"};
+    std::mt19937 random(7);
+    auto pick = [&](size_t count) { return static_cast<size_t>(random() % count); };
+    World world;
+    std::vector<GameObject*> living;
+    for (int step = 0; step < 3000; ++step)
+    {
+        size_t op = living.empty() ? 0 : pick(6);
+        if (op <= 1)
+            living.push_back(
+                world.createObject(names[pick(names.size())],
+                                   living.empty() || pick(4) == 0 ? nullptr : living[pick(living.size())]));
+        else if (op == 2)
+            living[pick(living.size())]->setActive(pick(3) != 0);
+        else if (op == 3)
+            living[pick(living.size())]->setName(names[pick(names.size())]);
+        else if (op == 4)
+            living[pick(living.size())]->setParent(pick(3) == 0 ? nullptr : living[pick(living.size())]);
+        else if (pick(3) == 0)
+        {
+            world.destroy(living[pick(living.size())]);
+            std::erase_if(living, [](GameObject* object) { return !object->alive(); });
+        }
+        for (const std::string& name : names)
+            ASSERT_EQ(world.find(name), walkFind(world, name)) << "step " << step << ", " << name;
+        if (step % 100 == 0)
+            world.step(1.0f / 60);
+    }
+}
 
 /// A content root in a temporary folder holding the given SVG sprites; restores the source tree's root.
 class SvgSpriteTest : public testing::Test
