@@ -6,8 +6,11 @@
 //
 // Textures are cached on the sprites (Sprite::textureCache): one per sprite, made for the renderer's
 // current raster scale and the sprite's version. A vector sprite is rasterised for the screen's pixels
-// per world unit, so its texture's size follows the screen while its world size stays the same. A
-// cached texture dies with its sprite, or with the SDL renderer, whichever goes first.
+// per world unit, so its texture's size follows the screen while its world size stays the same; one
+// drawn much larger than its world size (a picture stretched over the view) is rasterised for the
+// largest size it is drawn at this frame, in half-octave steps so that a growing picture re-rasterises
+// a few times rather than every frame. A cached texture dies with its sprite, or with the SDL
+// renderer, whichever goes first.
 //
 // Prepared sprites (a scene's pictures made while a loading screen shows) are rasterised by a
 // RasterWorker and uploaded after a frame is shown, a few milliseconds' worth per frame; a sprite drawn
@@ -38,6 +41,28 @@ namespace
 constexpr float kScaleStep = 1.0f / 64;
 /// Upload time a frame spends on prepared pictures, at least one picture a frame.
 constexpr double kUploadBudgetMs = 4;
+/// A vector sprite drawn more than this many times its world size is rasterised larger.
+constexpr float kStretchedDrawing = 1.5f;
+
+/// How many times its sprite's world size a quad is drawn (the larger of its two sides' ratios).
+float stretchOf(const DrawQuad& quad)
+{
+    Vec2 natural = quad.sprite->worldSize();
+    if (natural.x <= 0 || natural.y <= 0)
+        return 1;
+    float across = (quad.corners[1] - quad.corners[0]).length() / natural.x;
+    float up = (quad.corners[3] - quad.corners[0]).length() / natural.y;
+    return std::max(across, up);
+}
+
+/// The raster enlargement for a drawing stretch: 1 up to kStretchedDrawing, else the stretch rounded
+/// up to a half-octave step.
+float enlargementFor(float stretch)
+{
+    if (!(stretch > kStretchedDrawing))
+        return 1;
+    return std::exp2(std::ceil(2 * std::log2(stretch)) / 2);
+}
 
 struct SpriteTexture
 {
@@ -196,6 +221,14 @@ struct Renderer::Backend
         return cached && cached->texture && cached->version == sprite.version() && cached->scale == scale;
     }
 
+    /// True when the sprite's texture is current and at least as fine as `scale` (a picture made on
+    /// the spot, perhaps enlarged, before a prepared one came back).
+    bool hasTextureAtLeast(const Sprite& sprite, float scale) const
+    {
+        auto cached = cacheOf(sprite);
+        return cached && cached->texture && cached->version == sprite.version() && cached->scale >= scale;
+    }
+
     /// The sprite's texture for a raster scale (vector sprites) or at source size; made on demand.
     SDL_Texture* textureOf(const Sprite& sprite, float rasterScale)
     {
@@ -281,7 +314,7 @@ struct Renderer::Backend
             Waiting prepared = std::move(found->second);
             waiting.erase(found);
             const Sprite& sprite = *prepared.sprite;
-            if (image.empty() || hasTexture(sprite, prepared.scale))
+            if (image.empty() || hasTextureAtLeast(sprite, prepared.scale))
                 continue;
             if (SDL_Texture* texture = upload(image))
             {
@@ -443,12 +476,24 @@ void Renderer::run(World& world)
     {
         pixelsPerUnit_ = static_cast<float>(viewport.height) / (2 * camera->orthographicSize);
         collect(world);
+        std::unordered_map<const Sprite*, float> enlargements;
+        for (Entry& entry : entries_)
+        {
+            entry.shown = entry.quad.color.a > 0 && camera->intersectsView(boundsOfQuad(entry.quad.corners));
+            if (entry.shown && entry.quad.sprite->isVector())
+            {
+                float& enlargement = enlargements.try_emplace(entry.quad.sprite.get(), 1.0f).first->second;
+                enlargement = std::max(enlargement, enlargementFor(stretchOf(entry.quad)));
+            }
+        }
         for (const Entry& entry : entries_)
         {
-            if (entry.quad.color.a <= 0 || !camera->intersectsView(boundsOfQuad(entry.quad.corners)))
+            if (!entry.shown)
                 continue;
             const Sprite& sprite = *entry.quad.sprite;
-            SDL_Texture* texture = b.textureOf(sprite, pixelsPerUnit_ / sprite.pixelsPerUnit());
+            auto enlarged = enlargements.find(&sprite);
+            float enlargement = enlarged == enlargements.end() ? 1.0f : enlarged->second;
+            SDL_Texture* texture = b.textureOf(sprite, pixelsPerUnit_ * enlargement / sprite.pixelsPerUnit());
             if (!texture)
                 continue;
             b.drawQuad(entry.quad, *camera, texture);

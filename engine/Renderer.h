@@ -57,6 +57,8 @@ class Renderer : public System
         int order;
         int sceneIndex;
         DrawQuad quad;
+        /// Visible and inside the camera's view this frame.
+        bool shown = false;
     };
     void collect(World& world);
 

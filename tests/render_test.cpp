@@ -335,6 +335,24 @@ TEST_F(RenderTest, VectorSpritesAreRasterisedForTheScreenNotStretched)
     EXPECT_GE(green, 2);
 }
 
+TEST_F(RenderTest, VectorSpritesDrawnLargerThanTheirSizeAreRasterisedForTheirScreenSize)
+{
+    // The one-unit stripe sprite stretched to 8 units at 72 px per unit: rasterised for its world size
+    // the stripe is under half a pixel and stretching only smears a pale tint; rasterised for its
+    // screen size it shows about 3.5 pixels of pure green. A second, small drawing of the same sprite
+    // in the same frame shares the large picture.
+    SpriteRenderer* large = addSprite("render_stripe", {0, 0, 0}, 0);
+    large->gameObject().transform().setLocalScale({8, 8, 1});
+    addSprite("render_stripe", {7, 3, 0}, 1);
+    Image shown = frame();
+    EXPECT_EQ(renderer->quadsDrawn(), 2);
+    int green = 0;
+    for (int x = 0; x < shown.width / 2 + 200; ++x)
+        green += near(colourAt(shown, x, shown.height / 2), {0, 255, 0}, 60);
+    EXPECT_GE(green, 3);
+    EXPECT_TRUE(near(drawnAt({6.8f, 3}, shown), kRed));
+}
+
 TEST_F(RenderTest, SixtySpritesDrawInOneFrame)
 {
     for (int i = 0; i < 60; ++i)
