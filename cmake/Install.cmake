@@ -50,8 +50,9 @@ if(RAVLO_TESTS)
     set_tests_properties(install.debian_package PROPERTIES LABELS install TIMEOUT 180)
   endif()
   add_test(NAME e2e.wardrobe_settings
-           COMMAND ravlo --headless --script ${CMAKE_SOURCE_DIR}/tests/install/wardrobe_settings.txt --out
-                   ${CMAKE_BINARY_DIR}/e2e-out/wardrobe_settings)
+           COMMAND ${CMAKE_COMMAND} -DRAVLO=$<TARGET_FILE:ravlo> -DSOURCE=${CMAKE_SOURCE_DIR}
+                   -DSCRIPT=${CMAKE_SOURCE_DIR}/tests/install/wardrobe_settings.txt
+                   -DOUT=${CMAKE_BINARY_DIR}/e2e-out/wardrobe_settings -P ${CMAKE_SOURCE_DIR}/tests/run_scenario.cmake)
   set_tests_properties(e2e.wardrobe_settings PROPERTIES LABELS e2e ENVIRONMENT "SDL_AUDIODRIVER=dummy")
   if(RAVLO_APPSTREAMCLI)
     add_test(NAME install.metainfo
