@@ -11,13 +11,11 @@ namespace engine
 void AnimationSystem::run(World& world)
 {
     std::vector<Ref<Component>> players;
-    world.visit(
+    world.visitActive(
         [&](GameObject& object)
         {
-            if (!object.activeInHierarchy())
-                return;
-            for (Component* component : object.components())
-                if (dynamic_cast<Animation*>(component) || dynamic_cast<Animator*>(component))
+            for (int k = 0; Component* component = object.getComponent<Component>(k); ++k)
+                if (componentCast<Animation>(component) || componentCast<Animator>(component))
                     players.emplace_back(component);
         });
     float dt = world.deltaTime();
@@ -26,7 +24,7 @@ void AnimationSystem::run(World& world)
         Component* component = player.get();
         if (!component || !component->isActiveAndEnabled())
             continue;
-        if (auto* clipPlayer = dynamic_cast<Animation*>(component))
+        if (auto* clipPlayer = componentCast<Animation>(component))
             clipPlayer->advance(dt);
         else
             static_cast<Animator*>(component)->evaluate(dt);

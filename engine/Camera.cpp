@@ -19,10 +19,10 @@ Camera* Camera::main(const World& world)
 {
     Camera* tagged = nullptr;
     Camera* any = nullptr;
-    world.visit(
+    world.visitActive(
         [&](GameObject& object)
         {
-            if (tagged || !object.activeInHierarchy())
+            if (tagged)
                 return;
             if (Camera* camera = object.getComponent<Camera>(); camera && camera->enabled())
             {

@@ -85,16 +85,18 @@ UiImage* EventSystem::raycast(const World& world, Vec2 screenPoint)
     Vec2 point = worldPointOf(world, screenPoint).xy();
     UiImage* best = nullptr;
     int bestOrder = 0;
-    world.visit(
+    world.visitActive(
         [&](GameObject& object)
         {
             for (int k = 0; UiImage* image = object.getComponent<UiImage>(k); ++k)
             {
-                if (!catchesRaycasts(*image))
+                if (!image->enabled() || !image->raycastTarget)
                     continue;
                 RectTransform* rect = image->rectTransform();
+                if (!rect || !rect->containsWorldPoint(point))
+                    continue;
                 int order = image->drawOrder();
-                if (rect && (!best || order >= bestOrder) && rect->containsWorldPoint(point))
+                if ((!best || order >= bestOrder) && catchesRaycasts(*image))
                 {
                     best = image;
                     bestOrder = order;

@@ -4,6 +4,7 @@
 // it at the end of the frame.
 #pragma once
 
+#include "engine/ComponentCast.h"
 #include "engine/Ref.h"
 #include "engine/Transform.h"
 
@@ -78,7 +79,7 @@ class GameObject : public Tracked
     template <class T> T* getComponent() const
     {
         for (auto& component : components_)
-            if (auto* typed = dynamic_cast<T*>(component.get()); typed && isLiving(*component))
+            if (auto* typed = componentCast<T>(component.get()); typed && isLiving(*component))
                 return typed;
         return nullptr;
     }
@@ -86,7 +87,7 @@ class GameObject : public Tracked
     template <class T> T* getComponent(int k) const
     {
         for (auto& component : components_)
-            if (auto* typed = dynamic_cast<T*>(component.get()); typed && isLiving(*component) && k-- == 0)
+            if (auto* typed = componentCast<T>(component.get()); typed && isLiving(*component) && k-- == 0)
                 return typed;
         return nullptr;
     }

@@ -139,6 +139,9 @@ struct Physics2D::Impl
         long shapeVersion = -1;
         Vec2 scale;
         int sceneOrder = 0;
+        /// Box2D collision group: colliders of one rigidbody share a negative group, so Box2D never
+        /// makes contacts between them (they would be dropped as one logical body anyway); 0 alone.
+        int16 group = 0;
     };
     struct Touching
     {
@@ -148,6 +151,25 @@ struct Physics2D::Impl
 
     b2World simulation{b2Vec2(0, 0)};
     std::unordered_map<Collider2D*, Record> records;
+    /// Collision groups by rigidbody; the group of a body that is gone goes to the next new one.
+    std::vector<std::pair<Ref<Rigidbody2D>, int16>> groups;
+
+    int16 groupOf(Rigidbody2D* body)
+    {
+        if (!body)
+            return 0;
+        for (auto& [owner, group] : groups)
+            if (owner.get() == body)
+                return group;
+        for (auto& [owner, group] : groups)
+            if (!owner)
+            {
+                owner = body;
+                return group;
+            }
+        groups.emplace_back(body, static_cast<int16>(-static_cast<int>(groups.size()) - 1));
+        return groups.back().second;
+    }
     std::map<ColliderPair, Touching> touching;
 
     void removeRecord(Collider2D* key)
@@ -170,6 +192,7 @@ struct Physics2D::Impl
         b2FixtureDef def;
         def.isSensor = true;
         def.density = 1;
+        def.filter.groupIndex = record.group;
         for (const ConvexPiece& piece : collider.pieces())
         {
             if (piece.radius > 0)
@@ -225,6 +248,16 @@ struct Physics2D::Impl
             record.body->SetTransform(target, angle);
         record.body->SetLinearVelocity(b2Vec2(0, 0));
         collider.pieces();
+        if (int16 group = groupOf(collider.attachedRigidbody()); group != record.group)
+        {
+            record.group = group;
+            for (b2Fixture* fixture = record.body->GetFixtureList(); fixture; fixture = fixture->GetNext())
+            {
+                b2Filter filter = fixture->GetFilterData();
+                filter.groupIndex = group;
+                fixture->SetFilterData(filter);
+            }
+        }
         Vec2 scale = transform.lossyScale().xy();
         if (record.shapeVersion != collider.shapeVersion() || !(record.scale == scale))
             rebuildFixtures(record, collider, scale);
@@ -269,13 +302,11 @@ void Physics2D::run(World& world)
         impl.removeRecord(key);
 
     int sceneOrder = 0;
-    world.visit(
+    world.visitActive(
         [&](GameObject& object)
         {
-            if (!object.activeInHierarchy())
-                return;
-            for (Component* component : object.components())
-                if (auto* collider = dynamic_cast<Collider2D*>(component); collider && takesPart(*collider))
+            for (int k = 0; Collider2D* collider = object.getComponent<Collider2D>(k); ++k)
+                if (takesPart(*collider))
                     impl.place(*collider, sceneOrder++);
         });
 
@@ -325,14 +356,11 @@ int Physics2D::contactCount() const
 std::vector<Collider2D*> overlapPointAll(World& world, Vec2 point)
 {
     std::vector<Collider2D*> hits;
-    world.visit(
+    world.visitActive(
         [&](GameObject& object)
         {
-            if (!object.activeInHierarchy())
-                return;
-            for (Component* component : object.components())
-                if (auto* collider = dynamic_cast<Collider2D*>(component);
-                    collider && collider->enabled() && collider->overlapPoint(point))
+            for (int k = 0; Collider2D* collider = object.getComponent<Collider2D>(k); ++k)
+                if (collider->enabled() && collider->overlapPoint(point))
                     hits.push_back(collider);
         });
     std::stable_sort(hits.begin(), hits.end(),
@@ -347,13 +375,11 @@ std::vector<Collider2D*> raycastAll(World& world, Vec2 origin, Vec2 direction, f
         return overlapPointAll(world, origin);
     Vec2 end = origin + direction * (std::min(distance, 1e6f) / length);
     std::vector<std::pair<float, Collider2D*>> hits;
-    world.visit(
+    world.visitActive(
         [&](GameObject& object)
         {
-            if (!object.activeInHierarchy())
-                return;
-            for (Component* component : object.components())
-                if (auto* collider = dynamic_cast<Collider2D*>(component); collider && collider->enabled())
+            for (int k = 0; Collider2D* collider = object.getComponent<Collider2D>(k); ++k)
+                if (collider->enabled())
                     if (float t = collider->segmentEntry(origin, end); t >= 0)
                         hits.emplace_back(t, collider);
         });

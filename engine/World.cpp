@@ -57,6 +57,24 @@ void World::visit(const std::function<void(GameObject&)>& visitor) const
     }
 }
 
+void World::visitActive(const std::function<void(GameObject&)>& visitor) const
+{
+    std::vector<GameObject*> stack;
+    stack.reserve(64);
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
+        if ((*it)->activeSelf_)
+            stack.push_back(*it);
+    while (!stack.empty())
+    {
+        GameObject* object = stack.back();
+        stack.pop_back();
+        visitor(*object);
+        for (auto it = object->children_.rbegin(); it != object->children_.rend(); ++it)
+            if ((*it)->activeSelf_)
+                stack.push_back(*it);
+    }
+}
+
 GameObject* World::find(std::string_view name) const
 {
     auto named = byName_.find(name);
@@ -314,11 +332,9 @@ void World::runStarts()
 void World::runUpdates(bool late)
 {
     updateList_.clear();
-    visit(
+    visitActive(
         [&](GameObject& object)
         {
-            if (!object.activeInHierarchy())
-                return;
             for (auto& component : object.components_)
                 updateList_.push_back(component.get());
         });

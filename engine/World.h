@@ -100,6 +100,9 @@ class World
     const std::vector<GameObject*>& roots() const { return roots_; }
     /// Visits every living object depth first in scene order (do not add or remove objects meanwhile).
     void visit(const std::function<void(GameObject&)>& visitor) const;
+    /// Visits the objects active in the hierarchy depth first in scene order, skipping each inactive
+    /// object with everything under it (do not add or remove objects meanwhile).
+    void visitActive(const std::function<void(GameObject&)>& visitor) const;
 
     // Time
     /// Seconds since the game started (double, so long sessions keep frame accuracy).

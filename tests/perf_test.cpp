@@ -2,14 +2,20 @@
 // scene would; an SVG sprite's size is read without rasterising it and equals the rasterised picture's
 // size; a scene's pictures made ahead are the ones its file names and draw the same; the benchmark
 // options of the program are read or refused.
+#include "engine/Animation.h"
+#include "engine/Animator.h"
 #include "engine/App.h"
 #include "engine/Camera.h"
+#include "engine/Collider2D.h"
+#include "engine/ComponentCast.h"
+#include "engine/Drawable.h"
 #include "engine/Preload.h"
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
 #include "engine/SceneLoader.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/UiImage.h"
 #include "engine/Window.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +123,46 @@ TEST(NameIndex, FindAgreesWithAWalkOfTheSceneUnderRandomEdits)
         if (step % 100 == 0)
             world.step(1.0f / 60);
     }
+}
+
+TEST(ComponentCast, GivesDynamicCastsAnswerForBasesCrossCastsAndStrangers)
+{
+    World world;
+    GameObject* object = world.createObject("o");
+    std::vector<Component*> components = {object->addComponent<SpriteRenderer>(),
+                                          object->addComponent<UiImage>(),
+                                          object->addComponent<BoxCollider2D>(),
+                                          object->addComponent<Camera>(), object->addComponent<Animation>()};
+    for (int round = 0; round < 2; ++round)
+        for (Component* component : components)
+        {
+            SCOPED_TRACE(component->typeName());
+            EXPECT_EQ(componentCast<Drawable>(component), dynamic_cast<Drawable*>(component));
+            EXPECT_EQ(componentCast<Collider2D>(component), dynamic_cast<Collider2D*>(component));
+            EXPECT_EQ(componentCast<SpriteRenderer>(component), dynamic_cast<SpriteRenderer*>(component));
+            EXPECT_EQ(componentCast<Animator>(component), dynamic_cast<Animator*>(component));
+            EXPECT_EQ(componentCast<Component>(component), component);
+            const Component* constant = component;
+            EXPECT_EQ(componentCast<Drawable>(constant), dynamic_cast<const Drawable*>(constant));
+        }
+    EXPECT_EQ(componentCast<Drawable>(static_cast<Component*>(nullptr)), nullptr);
+    EXPECT_NE(object->getComponent<Drawable>(1), nullptr) << "the image is the second drawable";
+    EXPECT_EQ(object->getComponent<Drawable>(2), nullptr);
+}
+
+TEST(NameIndex, VisitActiveSkipsInactiveObjectsWithTheirSubtreesInSceneOrder)
+{
+    World world;
+    GameObject* a = world.createObject("a");
+    world.createObject("a1", a);
+    GameObject* hidden = world.createObject("hidden", a);
+    world.createObject("under hidden", hidden);
+    world.createObject("a2", a);
+    world.createObject("b");
+    hidden->setActive(false);
+    std::vector<std::string> seen;
+    world.visitActive([&](GameObject& object) { seen.push_back(object.name()); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "a1", "a2", "b"}));
 }
 
 /// A content root in a temporary folder holding the given SVG sprites; restores the source tree's root.

@@ -1,0 +1,45 @@
+// Casting components to the type asked for (getComponent<T> and the systems' scans of the scene).
+// dynamic_cast searches the class hierarchy and compares type names on every call; whether and how a
+// component converts to T depends only on its dynamic type, so it is worked out once per dynamic type
+// and remembered (per thread) as the pointer offset from the component to its T part.
+#pragma once
+
+#include <cstddef>
+#include <typeinfo>
+#include <vector>
+
+namespace engine
+{
+
+class Component;
+
+/// The component as a T (a class derived from Component, or another base of the component's class), or
+/// null when it is not one or is null: the same answer as dynamic_cast<T*>.
+template <class T> T* componentCast(Component* component)
+{
+    struct Known
+    {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+        bool converts;
+    };
+    thread_local std::vector<Known> known;
+    if (!component)
+        return nullptr;
+    const std::type_info* type = &typeid(*component);
+    for (const Known& entry : known)
+        if (entry.type == type)
+            return entry.converts ? reinterpret_cast<T*>(reinterpret_cast<char*>(component) + entry.offset)
+                                  : nullptr;
+    T* cast = dynamic_cast<T*>(component);
+    std::ptrdiff_t offset = cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(component) : 0;
+    known.push_back({type, offset, cast != nullptr});
+    return cast;
+}
+
+template <class T> const T* componentCast(const Component* component)
+{
+    return componentCast<T>(const_cast<Component*>(component));
+}
+
+} // namespace engine
