@@ -128,6 +128,17 @@ void writeFailure(const fs::path& folder, std::uint64_t seed, engine::World& wor
     std::printf("soak: first failure written to %s/%s.{json,txt}\n", folder.c_str(), stem.c_str());
 }
 
+/// Resident memory now, in MiB (a leak shows as growth between the progress lines).
+long residentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6) / 1024;
+    return 0;
+}
+
 void noteErrors(const engine::log::Capture& capture, Outcome& outcome)
 {
     for (const engine::log::Line& line : capture.lines())
@@ -184,9 +195,10 @@ Outcome runSeed(const Options& options, std::uint64_t seed, soak::Invariants& in
             {
                 const double seconds =
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-                std::printf("soak: seed %llu: %ld events, %lld frames, %ld invariant failures, %.0f s\n",
-                            static_cast<unsigned long long>(seed), monkey.events(), world.frameCount(),
-                            invariants.failures(), seconds);
+                std::printf(
+                    "soak: seed %llu: %ld events, %lld frames, %ld invariant failures, %.0f s, %ld MiB\n",
+                    static_cast<unsigned long long>(seed), monkey.events(), world.frameCount(),
+                    invariants.failures(), seconds, residentMiB());
                 std::fflush(stdout);
                 nextProgress += kProgressEvents;
             }
