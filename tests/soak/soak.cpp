@@ -3,16 +3,21 @@
 // how to replay a run; exits 1 when an invariant failed (a crash or a sanitizer report ends the process).
 //
 //   ravlo_soak [--seed N] [--seeds K] [--events N] [--window WxH] [--content DIR] [--dump DIR] [--log]
+//              [--sabotage]
 //
 // --seeds K runs seeds N .. N+K-1 one after the other, each in a fresh game with a fresh user data
 // folder. Photos the game saves are counted and removed as the run goes, so long runs keep the disk.
 #include "Invariants.h"
 #include "Monkey.h"
 
+#include "Scripts/BoxAnimLeft.h"
+#include "Scripts/BoxAnimRight.h"
+#include "Scripts/SampleButton.h"
 #include "engine/App.h"
 #include "engine/Dump.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/UiImage.h"
 #include "engine/World.h"
 
 #include <chrono>
@@ -44,6 +49,10 @@ struct Options
     int width = 320;
     int height = 180;
     bool log = false;
+    /// Checks the checks: at the first quiet moment in the wardrobe room one item's icon is switched off
+    /// (it is then neither worn nor in its panel), two drag objects of it are made and the right box is
+    /// left holding an item; the run passes only when all three are reported.
+    bool sabotage = false;
     /// Where the first invariant failure of a seed is written (world dump and recent actions).
     fs::path dumpFolder;
     /// Content root holding data/ and scenes/ (default: the source tree); long runs use a snapshot so
@@ -70,6 +79,8 @@ bool parse(int argc, char** argv, Options& options)
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (arg == "--log")
             options.log = true;
+        else if (arg == "--sabotage")
+            options.sabotage = true;
         else if (!value)
             return false;
         else if (arg == "--seed")
@@ -139,6 +150,33 @@ long residentMiB()
     return 0;
 }
 
+/// Breaks the game the three ways --sabotage promises; false while there is no idle wardrobe to break.
+bool sabotageWardrobe(engine::World& world)
+{
+    engine::GameObject* character = world.find("ravlo");
+    auto* left = character ? character->getComponent<BoxAnimLeft>() : nullptr;
+    auto* right = character ? character->getComponent<BoxAnimRight>() : nullptr;
+    if (world.sceneName() != "Main" || !left || !right || !left->ready() || !right->ready() ||
+        !left->contentPanel)
+        return false;
+    for (int i = 0; i < left->contentPanel->childCount(); ++i)
+    {
+        engine::GameObject* button = left->contentPanel->child(i);
+        auto* sample = button->getComponent<SampleButton>();
+        auto* icon = button->child(0) ? button->child(0)->getComponent<engine::UiImage>() : nullptr;
+        if (!sample || !icon || !icon->enabled())
+            continue;
+        icon->setEnabled(false);
+        world.createObject("Object_" + std::to_string(sample->id));
+        world.createObject("Object_" + std::to_string(sample->id));
+        right->pullObject = 99;
+        std::printf("soak: sabotaged item %d of the left box at frame %lld\n", sample->id,
+                    world.frameCount());
+        return true;
+    }
+    return false;
+}
+
 void noteErrors(const engine::log::Capture& capture, Outcome& outcome)
 {
     for (const engine::log::Line& line : capture.lines())
@@ -177,6 +215,7 @@ Outcome runSeed(const Options& options, std::uint64_t seed, soak::Invariants& in
         soak::Monkey monkey(world, seed);
         long long settleUntil = -1;
         long nextProgress = kProgressEvents;
+        bool sabotaged = false;
         const auto started = std::chrono::steady_clock::now();
         while (settleUntil < 0 || world.frameCount() < settleUntil)
         {
@@ -185,11 +224,17 @@ Outcome runSeed(const Options& options, std::uint64_t seed, soak::Invariants& in
             app.frame(kFrame);
             const bool quiet =
                 !monkey.fingersDown() && world.frameCount() - monkey.lastTouchFrame() >= kQuietFrames;
+            if (options.sabotage && !sabotaged && quiet && sabotageWardrobe(world))
+            {
+                sabotaged = true;
+                settleUntil = world.frameCount() + 2 * kQuietFrames;
+            }
             const long before = invariants.failures();
             invariants.check(world, quiet);
             if (before == 0 && invariants.failures() > 0 && !options.dumpFolder.empty())
                 writeFailure(options.dumpFolder, seed, world, monkey, invariants);
-            if (settleUntil < 0 && monkey.events() >= options.events && !monkey.fingersDown())
+            if (settleUntil < 0 && monkey.events() >= options.events && !monkey.fingersDown() &&
+                !options.sabotage)
                 settleUntil = world.frameCount() + 2 * kQuietFrames;
             if (monkey.events() >= nextProgress)
             {
@@ -229,13 +274,13 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, options))
     {
         std::fprintf(stderr, "usage: ravlo_soak [--seed N] [--seeds K] [--events N] [--window WxH] "
-                             "[--content DIR] [--dump DIR] "
-                             "[--log]\n");
+                             "[--content DIR] [--dump DIR] [--log] [--sabotage]\n");
         return 2;
     }
     engine::log::setEcho(options.log);
     engine::setContentRoot(options.content);
     long totalFailures = 0;
+    bool caughtSabotage = false;
     for (int run = 0; run < options.seeds; ++run)
     {
         const std::uint64_t seed = options.seed + static_cast<std::uint64_t>(run);
@@ -266,7 +311,12 @@ int main(int argc, char** argv)
         }
         std::fflush(stdout);
         totalFailures += invariants.failures();
+        const auto& kinds = invariants.failuresByKind();
+        caughtSabotage = kinds.count("garment lost") && kinds.count("two drag objects of one item") &&
+                         kinds.count("pullObject not back to 0");
     }
     std::printf("soak: %d seed(s), %ld invariant failures\n", options.seeds, totalFailures);
+    if (options.sabotage)
+        return caughtSabotage ? 0 : 1;
     return totalFailures == 0 ? 0 : 1;
 }
