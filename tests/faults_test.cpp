@@ -121,8 +121,8 @@ class BrokenGame : public ::testing::Test
         capture = std::make_unique<engine::log::Capture>();
         engine::AppOptions options;
         options.headless = true;
-        options.width = 640;
-        options.height = 360;
+        options.width = 320;
+        options.height = 180;
         app = std::make_unique<engine::App>(options);
         ASSERT_TRUE(app->ok());
         if (adjust)
@@ -541,6 +541,7 @@ TEST_F(BrokenGame, AFullDiskSavesNoPartialPhotoAndTheGameGoesOn)
     ASSERT_TRUE(WIFEXITED(status)) << printed;
     EXPECT_EQ(WEXITSTATUS(status), 0) << printed;
     EXPECT_NE(printed.find("Cannot save the photo"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("File too large"), std::string::npos) << printed;
     const fs::path album = out / "scenario-user-data" / "ravlo" / "Ravlo";
     std::vector<std::string> left;
     std::error_code ec;
