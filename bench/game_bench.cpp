@@ -181,9 +181,34 @@ fs::path dragScript()
     return benchFolder() / "scripts" / "drag.txt";
 }
 
+/// The benchmarks' games: one at a time, as in the real program (the persistent sound player is one per
+/// process), made on first use and ended before the program's statics go.
+std::unique_ptr<DrawnGame> drawnGame;
+std::unique_ptr<UndrawnGame> undrawnGame;
+
+DrawnGame& theDrawnGame()
+{
+    if (!drawnGame)
+    {
+        undrawnGame.reset();
+        drawnGame = std::make_unique<DrawnGame>(dragScript());
+    }
+    return *drawnGame;
+}
+
+UndrawnGame& theUndrawnGame()
+{
+    if (!undrawnGame)
+    {
+        drawnGame.reset();
+        undrawnGame = std::make_unique<UndrawnGame>(dragScript());
+    }
+    return *undrawnGame;
+}
+
 void MainFrame(benchmark::State& state)
 {
-    static DrawnGame game(dragScript());
+    DrawnGame& game = theDrawnGame();
     if (!game.ready)
     {
         state.SkipWithError("the drag script failed");
@@ -202,7 +227,7 @@ BENCHMARK(MainFrame)->Unit(benchmark::kMicrosecond);
 
 void MainFrameStep(benchmark::State& state)
 {
-    static UndrawnGame game(dragScript());
+    UndrawnGame& game = theUndrawnGame();
     if (!game.ready)
     {
         state.SkipWithError("the drag script failed");
@@ -219,7 +244,7 @@ BENCHMARK(MainFrameStep)->Unit(benchmark::kMicrosecond);
 
 void FindByName(benchmark::State& state)
 {
-    static UndrawnGame game(dragScript());
+    UndrawnGame& game = theUndrawnGame();
     if (!game.ready)
     {
         state.SkipWithError("the drag script failed");
@@ -463,5 +488,7 @@ int main(int argc, char** argv)
         return 2;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    drawnGame.reset();
+    undrawnGame.reset();
     return 0;
 }

@@ -25,6 +25,10 @@
 #include <ctime>
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace engine
 {
 
@@ -375,6 +379,13 @@ int App::runScript(const fs::path& script, const fs::path& out)
 
 int appMain(int argc, const char* const* argv, const char* version)
 {
+#ifdef __GLIBC__
+    // Pictures are large allocations that come and go with scenes. A fixed threshold keeps each in its
+    // own mapping, so what a scene frees goes back to the system; glibc would otherwise raise the
+    // threshold after the first large free and keep later pictures in the heap, where freed space
+    // stays resident.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     std::string error;
     std::optional<AppOptions> options = parseAppOptions(argc, argv, error);
     if (!options)
