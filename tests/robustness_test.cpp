@@ -78,8 +78,8 @@ void measure(const std::string& label, const std::function<void()>& load)
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const long peak = statusKb("VmHWM:");
-    std::printf("[ figures  ] %-44s %8.1f ms  peak +%ld MB\n", label.c_str(), ms,
-                std::max(0L, peak - before) / 1024);
+    std::printf("[ figures  ] %-44s %8.1f ms  peak +%ld KiB\n", label.c_str(), ms,
+                std::max(0L, peak - before));
 }
 
 /// A content root of its own (data/ and scenes/), removed afterwards; the source tree's root comes back.
