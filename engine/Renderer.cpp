@@ -15,6 +15,8 @@
 // Prepared sprites (a scene's pictures made while a loading screen shows) are rasterised by a
 // RasterWorker and uploaded after a frame is shown, a few milliseconds' worth per frame; a sprite drawn
 // before its picture comes back is rasterised on the spot as usual and the late picture is dropped.
+// A large picture is never rasterised on the spot: a quarter-scale stand-in is drawn until the worker's
+// full picture is ready, so no frame waits for one.
 #include "engine/Renderer.h"
 
 #include "engine/Camera.h"
@@ -41,6 +43,9 @@ namespace
 constexpr float kScaleStep = 1.0f / 64;
 /// Upload time a frame spends on prepared pictures, at least one picture a frame.
 constexpr double kUploadBudgetMs = 4;
+/// Pixels of the largest picture rasterised in the frame that first draws it (about 512 × 512);
+/// larger ones come from the worker.
+constexpr long kLargestPictureOnTheSpot = 512L * 512;
 /// A vector sprite drawn more than this many times its world size is rasterised larger.
 constexpr float kStretchedDrawing = 1.5f;
 
@@ -72,6 +77,9 @@ struct SpriteTexture
     float scale = 0;
     int width = 0;
     int height = 0;
+    /// The scale the worker is making this sprite's picture at (0: none asked for); meanwhile the
+    /// texture may be a quick smaller one.
+    float pendingScale = 0;
 
     SpriteTexture() = default;
     SpriteTexture(const SpriteTexture&) = delete;
@@ -229,9 +237,12 @@ struct Renderer::Backend
         return cached && cached->texture && cached->version == sprite.version() && cached->scale >= scale;
     }
 
-    /// The sprite's texture for a raster scale (vector sprites) or at source size; made on demand.
-    SDL_Texture* textureOf(const Sprite& sprite, float rasterScale)
+    /// The sprite's texture for a raster scale (vector sprites) or at source size; made on demand. A
+    /// large vector picture is not rasterised on the spot: a quarter-scale one stands in while the
+    /// worker makes the full one (drawn from the first frame it is ready in).
+    SDL_Texture* textureOf(const SpriteRef& spriteRef, float rasterScale)
     {
+        const Sprite& sprite = *spriteRef;
         int width = sprite.sourceWidth(), height = sprite.sourceHeight();
         if (width <= 0 || height <= 0)
             return nullptr;
@@ -244,6 +255,26 @@ struct Renderer::Backend
             cached = std::make_shared<SpriteTexture>();
             cached->rendererAlive = rendererAlive;
             sprite.textureCache = cached;
+        }
+        if (sprite.isVector() && cached->pendingScale == scale && cached->texture &&
+            cached->version == sprite.version())
+            return cached->texture;
+        if (sprite.isVector() && static_cast<long>(rasterLength(width, scale)) * rasterLength(height, scale) >
+                                     kLargestPictureOnTheSpot)
+        {
+            if (SDL_Texture* quick = rasterise(sprite, scale / 4))
+            {
+                cached->release();
+                cached->texture = quick;
+                cached->width = width;
+                cached->height = height;
+                cached->version = sprite.version();
+                cached->scale = scale / 4;
+                SDL_SetTextureBlendMode(quick, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(quick, SDL_ScaleModeLinear);
+                requestPicture(spriteRef, scale, *cached);
+                return quick;
+            }
         }
         if (!sprite.isVector() && cached->texture && cached->width == width && cached->height == height)
             SDL_UpdateTexture(cached->texture, nullptr, sprite.sourceImage().rgba.data(), width * 4);
@@ -277,6 +308,20 @@ struct Renderer::Backend
         return surface ? textureOfSurface(sdl, surface) : nullptr;
     }
 
+    /// Asks the worker for a vector sprite's picture at a scale (once per scale).
+    void requestPicture(const SpriteRef& sprite, float scale, SpriteTexture& cached)
+    {
+        if (cached.pendingScale == scale)
+            return;
+        cached.pendingScale = scale;
+        if (!worker)
+            worker = std::make_unique<RasterWorker>();
+        long id = nextJob++;
+        waiting[id] = {sprite, scale};
+        worker->add(id, sprite->svgText(), rasterLength(sprite->sourceWidth(), scale),
+                    rasterLength(sprite->sourceHeight(), scale));
+    }
+
     /// Hands the vector sprites without a texture at their scale to the worker.
     void prepare(const std::vector<SpriteRef>& sprites, float pixelsPerUnit)
     {
@@ -287,12 +332,14 @@ struct Renderer::Backend
             float scale = textureScale(*sprite, pixelsPerUnit / sprite->pixelsPerUnit());
             if (hasTexture(*sprite, scale))
                 continue;
-            if (!worker)
-                worker = std::make_unique<RasterWorker>();
-            long id = nextJob++;
-            waiting[id] = {sprite, scale};
-            worker->add(id, sprite->svgText(), rasterLength(sprite->sourceWidth(), scale),
-                        rasterLength(sprite->sourceHeight(), scale));
+            auto cached = cacheOf(*sprite);
+            if (!cached)
+            {
+                cached = std::make_shared<SpriteTexture>();
+                cached->rendererAlive = rendererAlive;
+                sprite->textureCache = cached;
+            }
+            requestPicture(sprite, scale, *cached);
         }
     }
 
@@ -314,6 +361,8 @@ struct Renderer::Backend
             Waiting prepared = std::move(found->second);
             waiting.erase(found);
             const Sprite& sprite = *prepared.sprite;
+            if (auto cached = cacheOf(sprite); cached && cached->pendingScale == prepared.scale)
+                cached->pendingScale = 0;
             if (image.empty() || hasTextureAtLeast(sprite, prepared.scale))
                 continue;
             if (SDL_Texture* texture = upload(image))
@@ -493,7 +542,8 @@ void Renderer::run(World& world)
             const Sprite& sprite = *entry.quad.sprite;
             auto enlarged = enlargements.find(&sprite);
             float enlargement = enlarged == enlargements.end() ? 1.0f : enlarged->second;
-            SDL_Texture* texture = b.textureOf(sprite, pixelsPerUnit_ * enlargement / sprite.pixelsPerUnit());
+            SDL_Texture* texture =
+                b.textureOf(entry.quad.sprite, pixelsPerUnit_ * enlargement / sprite.pixelsPerUnit());
             if (!texture)
                 continue;
             b.drawQuad(entry.quad, *camera, texture);

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include <unistd.h>
 
@@ -341,11 +343,19 @@ TEST_F(RenderTest, VectorSpritesDrawnLargerThanTheirSizeAreRasterisedForTheirScr
     // the stripe is under half a pixel and stretching only smears a pale tint; rasterised for its
     // screen size it shows about 3.5 pixels of pure green. A second, small drawing of the same sprite
     // in the same frame shares the large picture.
+    // A picture this large comes from the raster worker: a quarter-scale stand-in shows until then.
     SpriteRenderer* large = addSprite("render_stripe", {0, 0, 0}, 0);
     large->gameObject().transform().setLocalScale({8, 8, 1});
     addSprite("render_stripe", {7, 3, 0}, 1);
     Image shown = frame();
     EXPECT_EQ(renderer->quadsDrawn(), 2);
+    for (int wait = 0; wait < 1000 && renderer->preparing() > 0; ++wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        shown = frame();
+    }
+    ASSERT_EQ(renderer->preparing(), 0);
+    shown = frame();
     int green = 0;
     for (int x = 0; x < shown.width / 2 + 200; ++x)
         green += near(colourAt(shown, x, shown.height / 2), {0, 255, 0}, 60);
