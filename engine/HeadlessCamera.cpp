@@ -6,6 +6,8 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
+#include "engine/SdlPictures.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -30,24 +32,13 @@ constexpr int kGameFramesPerSecond = 60;
 
 std::shared_ptr<const Image> readImage(const std::filesystem::path& file)
 {
-    SDL_Surface* decoded = IMG_Load(file.c_str());
-    SDL_Surface* rgba = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    SDL_FreeSurface(decoded);
-    if (!rgba)
+    Image image = sdl::takeImage(IMG_Load(file.c_str()));
+    if (image.empty())
     {
         log::error("Camera: cannot read the picture " + file.string() + ": " + SDL_GetError());
         return nullptr;
     }
-    auto image = std::make_shared<Image>();
-    image->width = rgba->w;
-    image->height = rgba->h;
-    image->rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    const auto* rows = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(image->pixel(0, y), rows + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
-    SDL_FreeSurface(rgba);
-    return image;
+    return std::make_shared<const Image>(std::move(image));
 }
 
 bool isPicture(const std::filesystem::path& file)

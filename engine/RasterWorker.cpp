@@ -3,6 +3,8 @@
 // per call.
 #include "engine/RasterWorker.h"
 
+#include "engine/SdlPictures.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -20,26 +22,7 @@ namespace
 
 Image rasterise(const std::string& text, int width, int height)
 {
-    Image image;
-    SDL_Surface* surface =
-        IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), width, height);
-    if (!surface)
-        return image;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
-    if (!rgba)
-        return image;
-    image.width = rgba->w;
-    image.height = rgba->h;
-    image.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    const auto* rows = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(image.pixel(0, y), rows + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return image;
+    return sdl::takeImage(sdl::rasteriseSvg(text, width, height));
 }
 
 } // namespace

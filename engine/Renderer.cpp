@@ -25,6 +25,8 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Window.h"
 
+#include "engine/SdlPictures.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -303,8 +305,7 @@ struct Renderer::Backend
         const std::string& text = sprite.svgText();
         int w = rasterLength(sprite.sourceWidth(), scale);
         int h = rasterLength(sprite.sourceHeight(), scale);
-        SDL_Surface* surface =
-            IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), w, h);
+        SDL_Surface* surface = sdl::rasteriseSvg(text, w, h);
         return surface ? textureOfSurface(sdl, surface) : nullptr;
     }
 
@@ -430,6 +431,7 @@ struct Renderer::Backend
         if (!mirrored && std::abs(degrees) < 1e-3)
             SDL_RenderCopyF(sdl, texture, &source, &target);
         else
+            fprintf(stderr, "EX deg %f mirrored %d w %f h %f\n", degrees, (int)mirrored, width, height),
             SDL_RenderCopyExF(sdl, texture, &source, &target, degrees, nullptr,
                               mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
         return true;
@@ -457,6 +459,7 @@ struct Renderer::Backend
         if (software && copyRectangle(vertices, uv, color, texture))
             return;
         static const int indices[6] = {0, 1, 2, 0, 2, 3};
+        fprintf(stderr, "GEOM\n");
         SDL_RenderGeometry(sdl, texture, vertices, 4, indices, 6);
     }
 };

@@ -8,6 +8,8 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
+#include "engine/SdlPictures.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -33,22 +35,8 @@ std::unordered_map<std::string, SpriteRef>& spriteCache()
 
 std::shared_ptr<Image> imageFromSurface(SDL_Surface* surface)
 {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
-    if (!rgba)
-        return nullptr;
-    auto image = std::make_shared<Image>();
-    image->width = rgba->w;
-    image->height = rgba->h;
-    image->rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    const auto* rows = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(image->pixel(0, y), rows + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return image;
+    Image image = sdl::takeImage(surface);
+    return image.empty() ? nullptr : std::make_shared<Image>(std::move(image));
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path)
@@ -106,8 +94,7 @@ std::optional<std::pair<int, int>> svgSize(const std::string& text)
 
 std::shared_ptr<Image> rasteriseSvg(const std::string& text, int width, int height)
 {
-    SDL_Surface* surface =
-        IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), width, height);
+    SDL_Surface* surface = sdl::rasteriseSvg(text, width, height);
     return surface ? imageFromSurface(surface) : nullptr;
 }
 
