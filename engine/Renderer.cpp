@@ -431,7 +431,6 @@ struct Renderer::Backend
         if (!mirrored && std::abs(degrees) < 1e-3)
             SDL_RenderCopyF(sdl, texture, &source, &target);
         else
-            fprintf(stderr, "EX deg %f mirrored %d w %f h %f\n", degrees, (int)mirrored, width, height),
             SDL_RenderCopyExF(sdl, texture, &source, &target, degrees, nullptr,
                               mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
         return true;
@@ -459,7 +458,6 @@ struct Renderer::Backend
         if (software && copyRectangle(vertices, uv, color, texture))
             return;
         static const int indices[6] = {0, 1, 2, 0, 2, 3};
-        fprintf(stderr, "GEOM\n");
         SDL_RenderGeometry(sdl, texture, vertices, 4, indices, 6);
     }
 };
