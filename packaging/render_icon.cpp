@@ -35,8 +35,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: bad size %s\n", argv[0], argv[i]);
             return 2;
         }
-        SDL_Surface* picture =
-            IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), size, size);
+        SDL_RWops* source = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+        SDL_Surface* picture = IMG_LoadSizedSVG_RW(source, size, size);
+        SDL_RWclose(source);
         if (!picture)
         {
             std::fprintf(stderr, "%s: %s\n", argv[0], IMG_GetError());

@@ -72,7 +72,9 @@ Surface rasterise(const fs::path& path, float pixelsPerUnit, SDL_FPoint* sizeOut
     int w = std::max(1, static_cast<int>(size->x * pixelsPerUnit + 0.5f));
     int h = std::max(1, static_cast<int>(size->y * pixelsPerUnit + 0.5f));
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-    return Surface(IMG_LoadSizedSVG_RW(rw, w, h));
+    Surface picture(IMG_LoadSizedSVG_RW(rw, w, h));
+    SDL_RWclose(rw);
+    return picture;
 }
 
 // A 3x5 pixel font for labels: lower-case letters, digits and "_-.".
