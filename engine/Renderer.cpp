@@ -402,6 +402,41 @@ struct Renderer::Backend
         return texture;
     }
 
+    /// An upright copy within the frame. Within half a percent of the picture's own size it is drawn at
+    /// exactly that size (a plain blit instead of a scaled one), and the part outside the frame is cut
+    /// off first: SDL would otherwise scale the whole picture into a temporary surface every frame.
+    void copyUpright(SDL_Texture* texture, SDL_Rect source, SDL_FRect target)
+    {
+        auto near = [](float drawn, int own)
+        { return std::abs(drawn - static_cast<float>(own)) <= std::max(0.5f, 0.005f * drawn); };
+        if (near(target.w, source.w) && near(target.h, source.h))
+        {
+            target.x = std::round(target.x + (target.w - static_cast<float>(source.w)) / 2);
+            target.y = std::round(target.y + (target.h - static_cast<float>(source.h)) / 2);
+            target.w = static_cast<float>(source.w);
+            target.h = static_cast<float>(source.h);
+        }
+        float x0 = std::max(target.x, 0.0f), y0 = std::max(target.y, 0.0f);
+        float x1 = std::min(target.x + target.w, static_cast<float>(frameWidth));
+        float y1 = std::min(target.y + target.h, static_cast<float>(frameHeight));
+        if (x1 <= x0 || y1 <= y0)
+            return;
+        if (x0 != target.x || y0 != target.y || x1 != target.x + target.w || y1 != target.y + target.h)
+        {
+            float perX = static_cast<float>(source.w) / target.w,
+                  perY = static_cast<float>(source.h) / target.h;
+            SDL_Rect cut{source.x + static_cast<int>(std::lround((x0 - target.x) * perX)),
+                         source.y + static_cast<int>(std::lround((y0 - target.y) * perY)),
+                         static_cast<int>(std::lround((x1 - x0) * perX)),
+                         static_cast<int>(std::lround((y1 - y0) * perY))};
+            if (cut.w <= 0 || cut.h <= 0)
+                return;
+            source = cut;
+            target = {x0, y0, x1 - x0, y1 - y0};
+        }
+        SDL_RenderCopyF(sdl, texture, &source, &target);
+    }
+
     /// The software renderer's triangle path samples large textures unevenly (seams along the
     /// diagonal), so rectangles, turned or mirrored, go through its copy path instead. False for a
     /// sheared quad.
@@ -429,7 +464,7 @@ struct Renderer::Backend
         SDL_SetTextureAlphaMod(texture, color.a);
         double degrees = radians * 180.0 / M_PI;
         if (!mirrored && std::abs(degrees) < 1e-3)
-            SDL_RenderCopyF(sdl, texture, &source, &target);
+            copyUpright(texture, source, target);
         else
             SDL_RenderCopyExF(sdl, texture, &source, &target, degrees, nullptr,
                               mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
