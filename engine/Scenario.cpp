@@ -932,6 +932,15 @@ class Runner
     /// The value at a PATH.FIELD; throws Abort with what is missing.
     json read(const Path& path) const
     {
+        if (path.root == Path::Root::Pref)
+        {
+            PreferenceStore* store = world().services().preferences.get();
+            if (!store)
+                throw Abort{"no preference store"};
+            return store->hasKey(path.name) ? json(store->getInt(path.name)) : json(nullptr);
+        }
+        if (path.segments.empty())
+            throw Abort{"name a field of " + describeRoot(path)};
         const Segment& first = path.segments.front();
         switch (path.root)
         {
@@ -955,13 +964,6 @@ class Runner
             if (first.name == "current")
                 return currentMusic(world());
             throw Abort{"music has current"};
-        case Path::Root::Pref:
-        {
-            PreferenceStore* store = world().services().preferences.get();
-            if (!store)
-                throw Abort{"no preference store"};
-            return store->hasKey(path.name) ? json(store->getInt(path.name)) : json(nullptr);
-        }
         default:
             break;
         }
