@@ -2,6 +2,8 @@
 
 #include "engine/World.h"
 
+#include <vector>
+
 namespace engine
 {
 
@@ -15,23 +17,51 @@ void Camera::describe(TypeBuilder<Camera>& type)
         .field("background", &Camera::background);
 }
 
+namespace
+{
+
+/// Every camera component in existence; Camera::main looks through these instead of the whole scene.
+std::vector<Camera*>& livingCameras()
+{
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+} // namespace
+
+Camera::Camera()
+{
+    livingCameras().push_back(this);
+}
+
+Camera::Camera(const Camera& other)
+    : Component(other), orthographicSize(other.orthographicSize), nearClipPlane(other.nearClipPlane),
+      farClipPlane(other.farClipPlane), background(other.background)
+{
+    livingCameras().push_back(this);
+}
+
+Camera::~Camera()
+{
+    std::erase(livingCameras(), this);
+}
+
 Camera* Camera::main(const World& world)
 {
     Camera* tagged = nullptr;
     Camera* any = nullptr;
-    world.visitActive(
-        [&](GameObject& object)
-        {
-            if (tagged)
-                return;
-            if (Camera* camera = object.getComponent<Camera>(); camera && camera->enabled())
-            {
-                if (!any)
-                    any = camera;
-                if (object.tag() == "MainCamera")
-                    tagged = camera;
-            }
-        });
+    for (Camera* camera : livingCameras())
+    {
+        if (!camera->isActiveAndEnabled() || &camera->world() != &world)
+            continue;
+        const GameObject& object = camera->gameObject();
+        if (object.getComponent<Camera>() != camera)
+            continue;
+        if (!any || world.comesBefore(&object, &any->gameObject()))
+            any = camera;
+        if (object.tag() == "MainCamera" && (!tagged || world.comesBefore(&object, &tagged->gameObject())))
+            tagged = camera;
+    }
     return tagged ? tagged : any;
 }
 

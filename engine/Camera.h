@@ -22,7 +22,13 @@ class Camera : public Component
     /// Colour the screen is cleared to.
     Color background{0.2f, 0.2f, 0.25f, 1};
 
-    /// The main camera: the first active camera tagged "MainCamera", else the first active camera.
+    Camera();
+    /// A clone: copies the fields above (keep it in step with them).
+    Camera(const Camera& other);
+    ~Camera() override;
+
+    /// The main camera: the first active camera tagged "MainCamera", else the first active camera (an
+    /// object counts with its first camera only), in scene order.
     static Camera* main(const World& world);
 
     /// Screen width over height for the world's screen.

@@ -74,6 +74,9 @@ class World
     GameObject* findWithTag(std::string_view tag) const;
     /// Every object with this name, active or not, in scene order.
     std::vector<GameObject*> findAll(std::string_view name) const;
+    /// True when living object a comes before living object b in scene order (depth first, a parent
+    /// before its children).
+    bool comesBefore(const GameObject* a, const GameObject* b) const;
     /// The first active and enabled component of type T anywhere, in scene order.
     template <class T> T* findComponent() const
     {
@@ -180,7 +183,6 @@ class World
     void collectSubtree(GameObject& object, std::vector<GameObject*>& out) const;
     void renameObject(GameObject& object, std::string name);
     void forgetName(GameObject& object);
-    bool comesBefore(const GameObject* a, const GameObject* b) const;
     void notifyActivation(GameObject& object, bool active);
     GameObject* cloneTree(const GameObject& original, GameObject* parent, struct CloneMap& clones);
 

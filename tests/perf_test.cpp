@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -163,6 +164,78 @@ TEST(NameIndex, VisitActiveSkipsInactiveObjectsWithTheirSubtreesInSceneOrder)
     std::vector<std::string> seen;
     world.visitActive([&](GameObject& object) { seen.push_back(object.name()); });
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "a1", "a2", "b"}));
+}
+
+/// What Camera::main must return: a walk of the scene for the first active object whose first camera is
+/// enabled, preferring one tagged "MainCamera".
+Camera* walkMainCamera(const World& world)
+{
+    Camera* tagged = nullptr;
+    Camera* any = nullptr;
+    world.visit(
+        [&](GameObject& object)
+        {
+            if (tagged || !object.activeInHierarchy())
+                return;
+            if (Camera* camera = object.getComponent<Camera>(); camera && camera->enabled())
+            {
+                if (!any)
+                    any = camera;
+                if (object.tag() == "MainCamera")
+                    tagged = camera;
+            }
+        });
+    return tagged ? tagged : any;
+}
+
+TEST(MainCamera, AgreesWithAWalkOfTheSceneUnderRandomEdits)
+{
+    std::mt19937 random(11);
+    auto pick = [&](size_t count) { return static_cast<size_t>(random() % count); };
+    World world;
+    World other;
+    other.createObject("elsewhere")->addComponent<Camera>();
+    std::vector<GameObject*> living;
+    std::vector<Camera*> cameras;
+    for (int step = 0; step < 2000; ++step)
+    {
+        size_t op = living.empty() ? 0 : pick(7);
+        if (op == 0)
+            living.push_back(world.createObject(
+                "o", living.empty() || pick(3) == 0 ? nullptr : living[pick(living.size())]));
+        else if (op == 1)
+            cameras.push_back(living[pick(living.size())]->addComponent<Camera>());
+        else if (op == 2 && !cameras.empty())
+            cameras[pick(cameras.size())]->setEnabled(pick(2) == 0);
+        else if (op == 3)
+            living[pick(living.size())]->setActive(pick(3) != 0);
+        else if (op == 4)
+            living[pick(living.size())]->setTag(pick(2) == 0 ? "MainCamera" : "");
+        else if (op == 5)
+            living[pick(living.size())]->setParent(pick(3) == 0 ? nullptr : living[pick(living.size())]);
+        else if (op == 6 && pick(4) == 0)
+        {
+            world.destroy(living[pick(living.size())]);
+            std::erase_if(living, [](GameObject* object) { return !object->alive(); });
+            world.step(1.0f / 60);
+            std::erase_if(cameras,
+                          [&](Camera* camera)
+                          {
+                              return std::none_of(living.begin(), living.end(),
+                                                  [&](GameObject* o) { return o == &camera->gameObject(); });
+                          });
+        }
+        ASSERT_EQ(Camera::main(world), walkMainCamera(world)) << "step " << step;
+    }
+    GameObject* original = world.createObject("original");
+    original->setTag("MainCamera");
+    original->addComponent<Camera>()->orthographicSize = 3;
+    GameObject* copy = world.instantiate(*original);
+    EXPECT_EQ(copy->getComponent<Camera>()->orthographicSize, 3);
+    EXPECT_EQ(Camera::main(world), walkMainCamera(world));
+    world.destroy(original);
+    EXPECT_EQ(Camera::main(world), walkMainCamera(world))
+        << "a clone's camera counts once its original is gone";
 }
 
 /// A content root in a temporary folder holding the given SVG sprites; restores the source tree's root.
