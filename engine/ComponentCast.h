@@ -13,6 +13,13 @@ namespace engine
 
 class Component;
 
+/// The dynamic type of an object. T only defers the expression to the caller's instantiation, where
+/// Component is complete (a non-dependent typeid of the incomplete class is an error for clang).
+template <class T, class C> const std::type_info& dynamicTypeOf(C* object)
+{
+    return typeid(*object);
+}
+
 /// The component as a T (a class derived from Component, or another base of the component's class), or
 /// null when it is not one or is null: the same answer as dynamic_cast<T*>.
 template <class T> T* componentCast(Component* component)
@@ -26,7 +33,7 @@ template <class T> T* componentCast(Component* component)
     thread_local std::vector<Known> known;
     if (!component)
         return nullptr;
-    const std::type_info* type = &typeid(*component);
+    const std::type_info* type = &dynamicTypeOf<T>(component);
     for (const Known& entry : known)
         if (entry.type == type)
             return entry.converts ? reinterpret_cast<T*>(reinterpret_cast<char*>(component) + entry.offset)
