@@ -4,7 +4,9 @@
 // and remembered (per thread) as the pointer offset from the component to its T part.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <typeinfo>
 #include <vector>
 
@@ -26,21 +28,35 @@ template <class T> T* componentCast(Component* component)
 {
     struct Known
     {
-        const std::type_info* type;
-        std::ptrdiff_t offset;
-        bool converts;
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool converts = false;
     };
-    thread_local std::vector<Known> known;
+    // A slot per dynamic type, picked by the type's address; types that share a slot go in the list.
+    constexpr size_t kSlots = 64;
+    thread_local std::array<Known, kSlots> slots;
+    thread_local std::vector<Known> crowded;
     if (!component)
         return nullptr;
     const std::type_info* type = &dynamicTypeOf<T>(component);
-    for (const Known& entry : known)
+    auto answer = [component](const Known& entry)
+    {
+        return entry.converts ? reinterpret_cast<T*>(reinterpret_cast<char*>(component) + entry.offset)
+                              : nullptr;
+    };
+    Known& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots];
+    if (slot.type == type)
+        return answer(slot);
+    for (const Known& entry : crowded)
         if (entry.type == type)
-            return entry.converts ? reinterpret_cast<T*>(reinterpret_cast<char*>(component) + entry.offset)
-                                  : nullptr;
+            return answer(entry);
     T* cast = dynamic_cast<T*>(component);
-    std::ptrdiff_t offset = cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(component) : 0;
-    known.push_back({type, offset, cast != nullptr});
+    Known learnt{type, cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(component) : 0,
+                 cast != nullptr};
+    if (!slot.type)
+        slot = learnt;
+    else
+        crowded.push_back(learnt);
     return cast;
 }
 
