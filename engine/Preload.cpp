@@ -129,11 +129,15 @@ void preloadScene(World& world, const std::string& sceneName)
     const auto& order = world.buildOrder();
     if (!renderer || std::find(order.begin(), order.end(), sceneName) == order.end())
         return;
-    std::vector<SpriteRef> sprites;
-    for (const std::string& name : spriteNamesOfScene(sceneName))
-        if (SpriteRef sprite = loadSprite(name))
-            sprites.push_back(std::move(sprite));
-    renderer->prepare(world, sprites);
+    renderer->prepareLater(world,
+                           [sceneName]
+                           {
+                               std::vector<SpriteRef> sprites;
+                               for (const std::string& name : spriteNamesOfScene(sceneName))
+                                   if (SpriteRef sprite = loadSprite(name))
+                                       sprites.push_back(std::move(sprite));
+                               return sprites;
+                           });
 }
 
 } // namespace engine

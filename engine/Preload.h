@@ -15,9 +15,9 @@ namespace engine
 /// names), each once, in file order; empty when the file cannot be read.
 std::vector<std::string> spriteNamesOfScene(const std::string& sceneName);
 
-/// Loads the sprites that scene `sceneName` names and hands them to the world's renderer to be made
-/// ahead of use (Renderer::prepare); they are held until that scene has loaded and been drawn. Does
-/// nothing without a renderer or for a scene that is not in the build order.
+/// Has the world's renderer load the sprites that scene `sceneName` names, once the next frame has been
+/// shown, and make them ahead of use (Renderer::prepareLater); they are held until that scene has loaded
+/// and been drawn. Does nothing without a renderer or for a scene that is not in the build order.
 void preloadScene(World& world, const std::string& sceneName);
 
 } // namespace engine

@@ -591,6 +591,22 @@ void Renderer::run(World& world)
     b.uploadPrepared();
     if (!held_.empty() && world.sceneLoads() > heldUntilLoads_)
         held_.clear();
+    for (size_t i = 0; i < later_.size();)
+    {
+        if (later_[i].askedInFrame >= world.frameCount())
+        {
+            ++i;
+            continue;
+        }
+        auto sprites = std::move(later_[i].sprites);
+        later_.erase(later_.begin() + static_cast<std::ptrdiff_t>(i));
+        prepare(world, sprites());
+    }
+}
+
+void Renderer::prepareLater(const World& world, std::function<std::vector<SpriteRef>()> sprites)
+{
+    later_.push_back({world.frameCount(), std::move(sprites)});
 }
 
 void Renderer::prepare(const World& world, const std::vector<SpriteRef>& sprites)

@@ -9,6 +9,7 @@
 #include "engine/World.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,7 +41,11 @@ class Renderer : public System
     /// renderer holds the sprites until the first frame drawn after the world's next scene load. Without
     /// a main camera nothing is made ahead.
     void prepare(const World& world, const std::vector<SpriteRef>& sprites);
-    /// Sprites handed to prepare whose textures are not made yet.
+    /// prepare for the sprites that `sprites` returns, called once a later frame has been shown, so
+    /// that reading them does not delay the frame that asks.
+    void prepareLater(const World& world, std::function<std::vector<SpriteRef>()> sprites);
+    /// Sprites handed to prepare whose textures are not made yet (requests of prepareLater count once
+    /// their frame has come).
     int preparing() const;
 
     /// Number of quads drawn in the last frame.
@@ -69,6 +74,12 @@ class Renderer : public System
     float pixelsPerUnit_ = 0;
     std::vector<SpriteRef> held_;
     int heldUntilLoads_ = 0;
+    struct LaterRequest
+    {
+        long long askedInFrame;
+        std::function<std::vector<SpriteRef>()> sprites;
+    };
+    std::vector<LaterRequest> later_;
 };
 
 /// Writes an image as a PNG file; false (with an error line) when it cannot be written.

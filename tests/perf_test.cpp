@@ -387,6 +387,8 @@ TEST_F(PreloadTest, PreparedPicturesDrawLikeOnesMadeOnTheSpotAndAreHeldUntilTheS
     SpriteRef chair = loadSprite("chair");
     long unheld = chair.use_count();
     preloadScene(world, "Room");
+    EXPECT_EQ(renderer->preparing(), 0) << "read once a later frame has been shown";
+    world.step(1.0f / 60);
     EXPECT_EQ(renderer->preparing(), 3);
     for (int frame = 0; frame < 2000 && renderer->preparing() > 0; ++frame)
     {
