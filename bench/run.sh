@@ -37,7 +37,8 @@ bare="$build/bench/ravlo_bare"
 runproc="$build/bench/ravlo_runproc"
 gamebench="$build/bench/ravlo_game_bench"
 scripts="$source_dir/bench/scripts"
-export SDL_AUDIODRIVER=dummy
+# Headless runs open no audio device; the windowed run opens the real one, as the game on a desktop does.
+unset SDL_AUDIODRIVER
 export XDG_DATA_HOME="$work/user-data"
 export XDG_CACHE_HOME="$work/user-cache"
 mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
