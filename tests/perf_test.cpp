@@ -217,13 +217,8 @@ TEST(MainCamera, AgreesWithAWalkOfTheSceneUnderRandomEdits)
         {
             world.destroy(living[pick(living.size())]);
             std::erase_if(living, [](GameObject* object) { return !object->alive(); });
+            std::erase_if(cameras, [](Camera* camera) { return !camera->alive(); });
             world.step(1.0f / 60);
-            std::erase_if(cameras,
-                          [&](Camera* camera)
-                          {
-                              return std::none_of(living.begin(), living.end(),
-                                                  [&](GameObject* o) { return o == &camera->gameObject(); });
-                          });
         }
         ASSERT_EQ(Camera::main(world), walkMainCamera(world)) << "step " << step;
     }
