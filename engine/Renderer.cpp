@@ -96,9 +96,44 @@ struct SpriteTexture
     }
 };
 
+/// True when every pixel of RGBA32 rows is opaque.
+bool opaque(const std::uint8_t* pixels, int width, int height, int pitch)
+{
+    for (int y = 0; y < height; ++y)
+    {
+        const std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        std::uint8_t all = 255;
+        for (int x = 0; x < width; ++x)
+            all &= row[x * 4 + 3];
+        if (all != 255)
+            return false;
+    }
+    return true;
+}
+
+/// A static texture of RGBA32 pixels. An opaque picture gets a format without alpha: SDL's software
+/// blitter fades such a picture (an alpha below 1) on a fast path, one with per-pixel alpha on a slow one.
+SDL_Texture* textureOfPixels(SDL_Renderer* renderer, const std::uint8_t* pixels, int width, int height,
+                             int pitch)
+{
+    Uint32 format = opaque(pixels, width, height, pitch) ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBA32;
+    SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (texture)
+        SDL_UpdateTexture(texture, nullptr, pixels, pitch);
+    return texture;
+}
+
 SDL_Texture* textureOfSurface(SDL_Renderer* renderer, SDL_Surface* surface)
 {
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_Texture* texture = nullptr;
+    if (surface->format->format == SDL_PIXELFORMAT_RGBA32 && SDL_LockSurface(surface) == 0)
+    {
+        texture = textureOfPixels(renderer, static_cast<const std::uint8_t*>(surface->pixels), surface->w,
+                                  surface->h, surface->pitch);
+        SDL_UnlockSurface(surface);
+    }
+    else
+        texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
     return texture;
 }
@@ -366,7 +401,8 @@ struct Renderer::Backend
                 cached->pendingScale = 0;
             if (image.empty() || hasTextureAtLeast(sprite, prepared.scale))
                 continue;
-            if (SDL_Texture* texture = upload(image))
+            if (SDL_Texture* texture =
+                    textureOfPixels(sdl, image.rgba.data(), image.width, image.height, image.width * 4))
             {
                 auto cached = cacheOf(sprite);
                 if (!cached)
@@ -393,6 +429,7 @@ struct Renderer::Backend
 
     int preparing() const { return static_cast<int>(waiting.size()); }
 
+    /// A live image's texture (updated in place when the image changes, so it keeps its alpha).
     SDL_Texture* upload(const Image& image)
     {
         SDL_Texture* texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
