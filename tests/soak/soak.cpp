@@ -53,6 +53,9 @@ struct Options
     /// (it is then neither worn nor in its panel), two drag objects of it are made and the right box is
     /// left holding an item; the run passes only when all three are reported.
     bool sabotage = false;
+    /// Ends the run at the first log line containing this text, with a dump as for a failure (to find
+    /// where a rare error line comes from).
+    std::string stopOnLog;
     /// Where the first invariant failure of a seed is written (world dump and recent actions).
     fs::path dumpFolder;
     /// Content root holding data/ and scenes/ (default: the source tree); long runs use a snapshot so
@@ -81,6 +84,8 @@ bool parse(int argc, char** argv, Options& options)
             options.log = true;
         else if (arg == "--sabotage")
             options.sabotage = true;
+        else if (arg == "--stop-on-log" && value)
+            options.stopOnLog = argv[++i];
         else if (!value)
             return false;
         else if (arg == "--seed")
@@ -233,6 +238,14 @@ Outcome runSeed(const Options& options, std::uint64_t seed, soak::Invariants& in
             invariants.check(world, quiet);
             if (before == 0 && invariants.failures() > 0 && !options.dumpFolder.empty())
                 writeFailure(options.dumpFolder, seed, world, monkey, invariants);
+            if (!options.stopOnLog.empty() && capture->contains(options.stopOnLog))
+            {
+                std::printf("soak: \"%s\" logged at frame %lld\n", options.stopOnLog.c_str(),
+                            world.frameCount());
+                if (!options.dumpFolder.empty())
+                    writeFailure(options.dumpFolder, seed, world, monkey, invariants);
+                break;
+            }
             if (settleUntil < 0 && monkey.events() >= options.events && !monkey.fingersDown() &&
                 !options.sabotage)
                 settleUntil = world.frameCount() + 2 * kQuietFrames;
