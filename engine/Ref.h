@@ -59,6 +59,8 @@ template <class T> class Ref
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
+    /// True when the handle was set and its target has since been destroyed.
+    bool destroyed() const { return ptr_ && !get(); }
     void reset() { *this = Ref(); }
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
 

@@ -137,6 +137,9 @@ TEST(SceneGraph, DestroyLeavesLookupsAtOnceAndFreesAtFrameEnd)
     world.destroy(doomed);
     world.step(kFrame);
     EXPECT_FALSE(handle);
+    EXPECT_TRUE(handle.destroyed());
+    EXPECT_TRUE(probeHandle.destroyed());
+    EXPECT_FALSE(Ref<GameObject>().destroyed()) << "never set is not destroyed";
 }
 
 TEST(SceneGraph, DestroyingDuringTheFrameStepIsSafe)

@@ -308,6 +308,30 @@ TEST_F(PhotoPage, WardrobePhotoFromRequestToClosing)
     EXPECT_EQ(played("sound16"), 0);
 }
 
+TEST_F(PhotoPage, ASceneChangeThatTakesHerAwayLeavesNoErrors)
+{
+    log::Capture capture;
+    TakePhoto* photoControl = control(wardrobeControl);
+    steps(1);
+    photoControl->OnSaveScreenshotPress();
+    wait(1.2);
+    ASSERT_TRUE(page->activeSelf());
+    world.destroy(child); // the scene is left while the page shows
+    photoControl->closePhotoPage();
+    EXPECT_FALSE(page->activeSelf());
+
+    world.destroy(photoControl);
+    prefs::set(world, prefs::kPlayer, 1);
+    photoControl = control(wardrobeControl);
+    steps(1);
+    photoControl->OnSaveScreenshotPress();
+    steps(1);
+    world.destroy(mother); // the scene is left between the shutter and the page
+    wait(1.2);
+    EXPECT_FALSE(page->activeSelf());
+    EXPECT_EQ(capture.count("TakePhoto"), 0);
+}
+
 TEST_F(PhotoPage, TheMotherHearsNoWooowAndSaysHerOwnLine)
 {
     prefs::set(world, prefs::kPlayer, 1);

@@ -978,6 +978,29 @@ TEST(OpenScene, NoChangeWhileAnItemIsHeldOnEitherSide)
     }
 }
 
+TEST(OpenScene, BackTappedAgainDuringTheChangeIsQuiet)
+{
+    MainStage stage;
+    World& w = stage.shell.world;
+    log::Capture capture;
+    stage.flow->checkPhotoBGClickOp("CharacterChooser");
+    ASSERT_TRUE(stage.flow->isLoading);
+    ASSERT_EQ(w.find("ravlo_mom"), nullptr);
+    stage.shell.runUntil(w.time() + 1);
+    stage.flow->checkPhotoBGClickOp("CharacterChooser");
+    EXPECT_EQ(capture.count("OpenScene"), 0);
+}
+
+TEST(OpenScene, BackDoesNothingWhileThePhotoPageHidesHer)
+{
+    MainStage stage;
+    log::Capture capture;
+    stage.mother()->setActive(false);
+    stage.flow->checkPhotoBGClickOp("CharacterChooser");
+    EXPECT_FALSE(stage.flow->isLoading);
+    EXPECT_EQ(capture.count("OpenScene"), 0);
+}
+
 TEST(OpenScene, ScrollControlsKeepEachPanelsPosition)
 {
     ShellWorld shell;

@@ -237,6 +237,17 @@ TEST(WardrobeWearingRules, AnItemWithoutAnAreaStaysInThePanel)
     EXPECT_EQ(scene.right->lastScore, 0);
 }
 
+TEST(WardrobeWearingRules, WhileThePhotoPageHidesHerATapLeavesTheItemInThePanelQuietly)
+{
+    WardrobeScene scene;
+    scene.character->setActive(false);
+    engine::log::Capture log;
+    scene.left->wearClothes(kTop);
+    scene.step(2);
+    EXPECT_TRUE(scene.inPanel(true, kTop));
+    EXPECT_EQ(log.count("wardrobe"), 0);
+}
+
 TEST(WardrobeFrameLoop, SlotFadesBringIconsBackAndThenEmptyTheSlots)
 {
     WardrobeScene scene;

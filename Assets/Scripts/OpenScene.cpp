@@ -360,7 +360,12 @@ void OpenScene::playOpenButtonSound()
 
 void OpenScene::checkPhotoBGClickOp(const std::string& name)
 {
-    engine::GameObject* character = required(world(), characterName(world()));
+    if (isLoading)
+        return;
+    const char* characterObject = characterName(world());
+    if (!world().find(characterObject) && !world().findAll(characterObject).empty())
+        return; // the photo page hides her, and the back control with her
+    engine::GameObject* character = required(world(), characterObject);
     auto* right = requiredComponent<BoxAnimRight>(character, "BoxAnimRight");
     auto* left = requiredComponent<BoxAnimLeft>(character, "BoxAnimLeft");
     if (!right || !left)

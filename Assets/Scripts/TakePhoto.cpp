@@ -72,11 +72,12 @@ void setGroupAlpha(const engine::Ref<engine::GameObject>& object, const char* fi
                            ") has no CanvasGroup");
 }
 
+/// Shows or hides a field's object; one destroyed meanwhile (a scene change took it) is passed over.
 void setActive(const engine::Ref<engine::GameObject>& object, const char* field, bool active)
 {
     if (object)
         object->setActive(active);
-    else
+    else if (!object.destroyed())
         engine::log::error(std::string("TakePhoto: '") + field + "' not set");
 }
 
@@ -293,6 +294,8 @@ engine::Routine TakePhoto::takeBG()
 {
     playPhotoSound();
     co_await engine::WaitSeconds{1};
+    if (player_.destroyed())
+        co_return; // a scene change took her away: the page belongs to a scene being left
     setActive(player_, "player", false);
     setActive(photoBG, "photoBG", true);
     if (engine::Animator* flash = animatorOf(clickImage, "clickImage"))

@@ -686,7 +686,8 @@ template <class Box> bool WardrobeBox<Box>::canPlace(const Item& item)
         refusedItem_ = 0;
         return true;
     }
-    if (refusedItem_ != item.getId())
+    const bool hidden = index >= 0 && !world().findAll(item.getGroup()).empty(); // behind the photo page
+    if (refusedItem_ != item.getId() && !hidden)
         fault("item " + std::to_string(item.getId()) + " '" + item.getName() + "' of group '" +
               item.getGroup() + "' has no " + (index < 0 ? "area entry" : "body area") +
               "; it goes back to the panel");
