@@ -4,10 +4,10 @@
 // of the stream's last complete page is the number of samples to the end.
 #include "engine/Audio.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 
 namespace engine
@@ -124,10 +124,13 @@ std::optional<float> oggLength(const Bytes& bytes)
 
 std::optional<float> soundFileLength(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in)
         return std::nullopt;
-    const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Bytes bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return std::nullopt;
     if (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "WAVE"))
         return wavLength(bytes);
     if (startsWith(bytes, 0, "OggS"))
