@@ -1,8 +1,21 @@
-// The SDL_mixer device. Every sound plays on a mixer channel of its own: a source's current clip on one,
-// each one-shot on another free one. Each channel remembers the source that started it last, so stopping a
-// source halts exactly its channels, and a channel that ended and was taken by another source is left
-// alone. Plays and stops are also passed to a headless device, which resolves clip names (with its error
-// lines) and keeps the event record. When no audio device opens, that headless device is all there is.
+// The SDL_mixer device. Opening the audio device (SDL probes its drivers, slow on a machine without a
+// sound card) and decoding clips run on a worker thread the device owns, so neither delays the first
+// frame. The worker opens the audio subsystem and the mixer, publishes the outcome in an atomic state
+// (opening, open, failed), then decodes the clips load() queued, in order; a clip somebody asked to play
+// moves to the front of the queue. Each clip's backend is a slot that receives its chunk; the queue and
+// the hand-over are guarded by a mutex. The main thread calls no Mix_* function before the open finished.
+//
+// Clip names and lengths (from the files' headers) come at once from a headless device, which also keeps
+// the event record: every play and stop is recorded when it is asked for. A play asked before the device
+// is open or before its clip is decoded waits as a pending play, and starts on the main thread (at each
+// call and at setTime, once per frame) as soon as its chunk is there. A pending one-shot that could not
+// start within kOneShotPatience of game time is dropped; a pending current clip waits as long as it
+// takes. A clip that fails to decode never plays. When no device opens, pending plays are dropped and
+// the headless device is all there is.
+//
+// Every sound plays on a mixer channel of its own: a source's current clip on one, each one-shot on
+// another free one. Each channel remembers the source that started it last, so stopping a source halts
+// exactly its channels, and a channel that ended and was taken by another source is left alone.
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -11,7 +24,12 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace engine
 {
@@ -23,38 +41,76 @@ constexpr int kFrequency = 44100;
 constexpr int kOutputChannels = 2;
 constexpr int kChunkSamples = 1024;
 constexpr int kMixerChannels = 32;
+/// Game seconds a one-shot may wait for its clip; a click heard later than that only confuses.
+constexpr double kOneShotPatience = 0.5;
+
+/// A clip's decoded samples, filled in by the worker.
+struct ChunkSlot
+{
+    enum class State
+    {
+        Queued,
+        Ready,
+        Failed
+    };
+    explicit ChunkSlot(std::filesystem::path file) : file(std::move(file)) {}
+    ChunkSlot(const ChunkSlot&) = delete;
+    ChunkSlot& operator=(const ChunkSlot&) = delete;
+    ~ChunkSlot()
+    {
+        if (chunk)
+            Mix_FreeChunk(chunk);
+    }
+
+    const std::filesystem::path file;
+    /// Guarded by the device's mutex until the slot is Ready or Failed.
+    State state = State::Queued;
+    Mix_Chunk* chunk = nullptr;
+};
 
 class MixerAudio final : public AudioDevice
 {
   public:
-    MixerAudio() { Mix_AllocateChannels(kMixerChannels); }
+    MixerAudio() : worker_([this] { run(); }) {}
 
     ~MixerAudio() override
     {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        worker_.join();
+        if (state_ != State::Open)
+            return;
         Mix_HaltChannel(-1);
+        pending_.clear();
+        queue_.clear();
         clips_.clear();
+        recorder_.reset();
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
+    MixerAudio(const MixerAudio&) = delete;
+    MixerAudio& operator=(const MixerAudio&) = delete;
+
     AudioClip load(const std::string& name) override
     {
+        startReady();
         if (auto cached = clips_.find(name); cached != clips_.end())
             return cached->second;
-        if (!recorder_->load(name))
-            return nullptr;
-        const std::filesystem::path file = *findResource(name, ResourceKind::Sound);
-        Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
-        if (!chunk)
+        AudioClip known = recorder_->load(name);
+        if (!known || state_ == State::Failed)
+            return known;
+        auto slot = std::make_shared<ChunkSlot>(*findResource(name, ResourceKind::Sound));
         {
-            log::error("Audio: cannot decode the sound clip " + file.string() + ": " + Mix_GetError());
-            return nullptr;
+            std::lock_guard lock(mutex_);
+            queue_.push_back(slot);
         }
-        auto clip = std::make_shared<AudioClipData>();
-        clip->name = name;
-        clip->length = decodedLength(*chunk);
-        clip->backend =
-            std::shared_ptr<void>(chunk, [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
+        wake_.notify_one();
+        auto clip = std::make_shared<AudioClipData>(*known);
+        clip->backend = slot;
         return clips_[name] = clip;
     }
 
@@ -70,7 +126,7 @@ class MixerAudio final : public AudioDevice
         if (!clip)
             return;
         recorder_->playOneShot(source, clip, volume);
-        start(source, clip, volume, false);
+        request({source, clip, volume, false, false, time_});
     }
 
     void play(int source, const AudioClip& clip, bool loop) override
@@ -78,24 +134,33 @@ class MixerAudio final : public AudioDevice
         if (!clip)
             return;
         recorder_->play(source, clip, loop);
+        std::erase_if(pending_, [&](const Pending& p) { return p.source == source && p.current; });
         if (auto current = currentChannel_.find(source); current != currentChannel_.end())
         {
             if (channels_[current->second].source == source)
                 halt(current->second);
             currentChannel_.erase(current);
         }
-        if (int channel = start(source, clip, 1, loop); channel >= 0)
-            currentChannel_[source] = channel;
+        request({source, clip, 1, loop, true, time_});
     }
 
     void stop(int source) override
     {
         recorder_->stop(source);
         haltAll(source);
+        startReady();
     }
 
     bool isPlaying(int source) const override
     {
+        const State state = state_;
+        if (state == State::Failed)
+            return recorder_->isPlaying(source);
+        if (std::any_of(pending_.begin(), pending_.end(),
+                        [&](const Pending& p) { return p.source == source; }))
+            return true;
+        if (state != State::Open)
+            return false;
         for (int channel = 0; channel < kMixerChannels; ++channel)
             if (channels_[channel].source == source && Mix_Playing(channel))
                 return true;
@@ -106,9 +171,11 @@ class MixerAudio final : public AudioDevice
     {
         recorder_->setVolume(source, volume);
         volumes_[source] = volume;
-        for (int channel = 0; channel < kMixerChannels; ++channel)
-            if (channels_[channel].source == source)
-                applyVolume(channel);
+        if (state_ == State::Open)
+            for (int channel = 0; channel < kMixerChannels; ++channel)
+                if (channels_[channel].source == source)
+                    applyVolume(channel);
+        startReady();
     }
 
     void releaseSource(int source) override
@@ -116,46 +183,151 @@ class MixerAudio final : public AudioDevice
         haltAll(source);
         recorder_->releaseSource(source);
         volumes_.erase(source);
+        startReady();
     }
 
-    void setTime(double time) override { recorder_->setTime(time); }
+    void setTime(double time) override
+    {
+        recorder_->setTime(time);
+        time_ = time;
+        startReady();
+    }
 
     const std::vector<AudioEvent>& events() const override { return recorder_->events(); }
 
   private:
+    enum class State
+    {
+        Opening,
+        Open,
+        Failed
+    };
     struct Channel
     {
         int source = 0;
         /// The one-shot's volume factor (1 for a current clip).
         float volume = 1;
     };
-
-    static float decodedLength(const Mix_Chunk& chunk)
+    /// A play waiting for the device to open or for its clip to be decoded.
+    struct Pending
     {
-        int frequency = 0, channels = 0;
-        Uint16 format = 0;
-        if (!Mix_QuerySpec(&frequency, &format, &channels))
-            return 0;
-        const double bytesPerSecond =
-            static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
-        return bytesPerSecond > 0 ? static_cast<float>(chunk.alen / bytesPerSecond) : 0;
+        int source = 0;
+        AudioClip clip;
+        /// The one-shot's volume factor (1 for a current clip).
+        float volume = 1;
+        bool loop = false;
+        /// The source's current clip (else a one-shot).
+        bool current = false;
+        /// Game time it was asked for, in seconds.
+        double asked = 0;
+    };
+
+    static ChunkSlot& slotOf(const AudioClip& clip) { return *static_cast<ChunkSlot*>(clip->backend.get()); }
+
+    void run()
+    {
+        state_ = open() ? State::Open : State::Failed;
+        if (state_ == State::Failed)
+            return;
+        for (;;)
+        {
+            std::shared_ptr<ChunkSlot> slot;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+                if (stopping_)
+                    return;
+                slot = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            Mix_Chunk* chunk = Mix_LoadWAV(slot->file.string().c_str());
+            if (!chunk)
+                log::error("Audio: cannot decode the sound clip " + slot->file.string() + ": " +
+                           Mix_GetError());
+            std::lock_guard lock(mutex_);
+            slot->chunk = chunk;
+            slot->state = chunk ? ChunkSlot::State::Ready : ChunkSlot::State::Failed;
+        }
     }
 
-    /// Starts a clip on a free channel; the channel, or -1 when every channel is busy.
-    int start(int source, const AudioClip& clip, float volume, bool loop)
+    /// Opens the audio subsystem and the mixer (worker thread); false, with the info line, when none opens.
+    static bool open()
     {
-        auto* chunk = static_cast<Mix_Chunk*>(clip->backend.get());
-        const int channel = chunk ? Mix_GroupAvailable(-1) : -1;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+        {
+            if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSamples) == 0)
+            {
+                Mix_AllocateChannels(kMixerChannels);
+                return true;
+            }
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        log::info("Audio: no audio device, running silently");
+        return false;
+    }
+
+    /// Starts a play now when its chunk is there, else keeps it pending with its clip first in the queue.
+    void request(Pending play)
+    {
+        if (state_ == State::Failed)
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            auto queued = std::find_if(queue_.begin(), queue_.end(),
+                                       [&](const auto& slot) { return slot.get() == &slotOf(play.clip); });
+            if (queued != queue_.end())
+            {
+                std::shared_ptr<ChunkSlot> slot = std::move(*queued);
+                queue_.erase(queued);
+                queue_.push_front(std::move(slot));
+            }
+        }
+        pending_.push_back(std::move(play));
+        startReady();
+    }
+
+    /// Starts the pending plays whose chunks are there, in the order they were asked for, and drops the
+    /// ones that will never play or waited too long.
+    void startReady()
+    {
+        const State state = state_;
+        if (state == State::Failed)
+            pending_.clear();
+        if (pending_.empty())
+            return;
+        std::vector<Pending> waiting;
+        for (Pending& play : pending_)
+        {
+            if (!play.current && time_ > play.asked + kOneShotPatience)
+                continue;
+            ChunkSlot::State decoded = ChunkSlot::State::Queued;
+            if (state == State::Open)
+            {
+                std::lock_guard lock(mutex_);
+                decoded = slotOf(play.clip).state;
+            }
+            if (decoded == ChunkSlot::State::Queued)
+                waiting.push_back(std::move(play));
+            else if (decoded == ChunkSlot::State::Ready)
+                start(play);
+        }
+        pending_ = std::move(waiting);
+    }
+
+    void start(const Pending& play)
+    {
+        const int channel = Mix_GroupAvailable(-1);
         if (channel < 0)
-            return -1;
-        channels_[channel] = {source, volume};
+            return;
+        channels_[channel] = {play.source, play.volume};
         applyVolume(channel);
-        if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0)
+        if (Mix_PlayChannel(channel, slotOf(play.clip).chunk, play.loop ? -1 : 0) < 0)
         {
             channels_[channel] = {};
-            return -1;
+            return;
         }
-        return channel;
+        if (play.current)
+            currentChannel_[play.source] = channel;
     }
 
     void applyVolume(int channel)
@@ -172,8 +344,12 @@ class MixerAudio final : public AudioDevice
         channels_[channel] = {};
     }
 
+    /// Halts the source's channels and drops its pending plays.
     void haltAll(int source)
     {
+        std::erase_if(pending_, [&](const Pending& p) { return p.source == source; });
+        if (state_ != State::Open)
+            return;
         for (int channel = 0; channel < kMixerChannels; ++channel)
             if (channels_[channel].source == source)
                 halt(channel);
@@ -185,20 +361,25 @@ class MixerAudio final : public AudioDevice
     std::map<int, float> volumes_;
     std::map<int, int> currentChannel_;
     Channel channels_[kMixerChannels];
+    std::vector<Pending> pending_;
+    double time_ = 0;
+
+    std::atomic<State> state_ = State::Opening;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    /// Guarded by mutex_.
+    std::deque<std::shared_ptr<ChunkSlot>> queue_;
+    /// Guarded by mutex_.
+    bool stopping_ = false;
+    /// Last member: starts once everything it uses is constructed.
+    std::thread worker_;
 };
 
 } // namespace
 
 std::unique_ptr<AudioDevice> createMixerAudio()
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-    {
-        if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSamples) == 0)
-            return std::make_unique<MixerAudio>();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    log::info("Audio: no audio device, running silently");
-    return createHeadlessAudio();
+    return std::make_unique<MixerAudio>();
 }
 
 } // namespace engine

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 namespace log = engine::log;
@@ -81,6 +86,63 @@ std::string wavBytes(std::uint32_t rate, int channels, int bits, std::uint32_t c
         le(1, 2) + le(channels, 2) + le(rate, 4) + le(rate * block, 4) + le(block, 2) + le(bits, 2);
     return "RIFF" + le(36 + claimed, 4) + "WAVE" + "fmt " + le(16, 4) + fmt + "LIST" + le(3, 4) + "abc" +
            std::string(1, '\0') + "data" + le(claimed, 4) + std::string(actual, '\0');
+}
+
+/// A named pipe for the disk audio driver's output: opening that device waits until drain() opens the
+/// other end, which then reads everything written until the device closes. Destroy the device first.
+class AudioPipe
+{
+  public:
+    AudioPipe()
+    {
+        std::string pattern = (fs::temp_directory_path() / "ravlo-audio-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            folder_ = pattern;
+        mkfifo(path().c_str(), 0600);
+    }
+    ~AudioPipe()
+    {
+        if (reader_.joinable())
+            reader_.join();
+        fs::remove_all(folder_);
+    }
+    AudioPipe(const AudioPipe&) = delete;
+    AudioPipe& operator=(const AudioPipe&) = delete;
+
+    fs::path path() const { return folder_ / "out.raw"; }
+
+    void drain()
+    {
+        reader_ = std::thread(
+            [file = path()]
+            {
+                const int fd = open(file.c_str(), O_RDONLY);
+                char buffer[4096];
+                while (fd >= 0 && read(fd, buffer, sizeof buffer) > 0)
+                {
+                }
+                close(fd);
+            });
+    }
+
+  private:
+    fs::path folder_;
+    std::thread reader_;
+};
+
+/// Sets the game time over and over until the source's clip has ended, for at most ten seconds of
+/// wall time; whether it ended. A mixer device keeps a play pending until its worker has opened the
+/// device and decoded the clip, so a pending play ending proves the worker got there.
+bool waitUntilItEnds(engine::AudioDevice& audio, int source, double time)
+{
+    for (int tries = 0; tries < 1000; ++tries)
+    {
+        audio.setTime(time);
+        if (!audio.isPlaying(source))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 } // namespace
@@ -199,7 +261,6 @@ TEST_F(Audio, MixerPlaysOnTheDummyDriver)
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     log::Capture capture;
     auto audio = engine::createMixerAudio();
-    EXPECT_FALSE(capture.contains("no audio device"));
     engine::AudioClip wav = audio->load("half_second");
     engine::AudioClip ogg = audio->load("tone");
     engine::AudioClip stereo = audio->load("stereo_quarter");
@@ -213,6 +274,10 @@ TEST_F(Audio, MixerPlaysOnTheDummyDriver)
 
     const int music = audio->newSource();
     const int sound = audio->newSource();
+    audio->play(music, stereo, false);
+    ASSERT_TRUE(waitUntilItEnds(*audio, music, 0));
+    EXPECT_FALSE(capture.contains("no audio device"));
+
     audio->play(music, ogg, true);
     audio->playOneShot(sound, ogg, 1);
     audio->playOneShot(sound, ogg, 1);
@@ -224,7 +289,86 @@ TEST_F(Audio, MixerPlaysOnTheDummyDriver)
     EXPECT_TRUE(audio->isPlaying(music));
     audio->stop(music);
     EXPECT_FALSE(audio->isPlaying(music));
-    EXPECT_EQ(audio->events().size(), 6u);
+    EXPECT_EQ(audio->events().size(), 7u);
+
+    // A file whose headers read well but whose samples SDL_mixer cannot decode: one error line, no sound.
+    const fs::path root = fs::temp_directory_path() / "ravlo-undecodable";
+    fs::create_directories(root / "data" / "sounds");
+    std::string bytes = wavBytes(1000, 1, 16, 500, 500);
+    bytes[20] = bytes[21] = 0x77;
+    std::ofstream(root / "data" / "sounds" / "undecodable.wav", std::ios::binary) << bytes;
+    engine::setContentRoot(root);
+    engine::AudioClip undecodable = audio->load("undecodable");
+    engine::setContentRoot(kFixtures);
+    ASSERT_TRUE(undecodable);
+    EXPECT_FLOAT_EQ(undecodable->length, 0.25f);
+    audio->play(music, undecodable, true);
+    EXPECT_TRUE(waitUntilItEnds(*audio, music, 0)) << "a looping clip that never decodes never plays";
+    EXPECT_EQ(capture.count("Audio: cannot decode the sound clip " +
+                            (root / "data" / "sounds" / "undecodable.wav").string() + ": "),
+              1);
+    fs::remove_all(root);
+}
+
+TEST_F(Audio, MixerPlaysAskedForBeforeTheDeviceOpenedWaitForIt)
+{
+    AudioPipe pipe;
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", pipe.path().c_str());
+    log::Capture capture;
+    auto audio = engine::createMixerAudio();
+    engine::AudioClip wav = audio->load("half_second");
+    engine::AudioClip ogg = audio->load("tone");
+    ASSERT_TRUE(wav && ogg);
+    EXPECT_NEAR(ogg->length, 1.25f, 1e-3f) << "lengths are known before the device opens";
+
+    const int music = audio->newSource();
+    const int stopped = audio->newSource();
+    const int late = audio->newSource();
+    audio->setTime(1);
+    audio->play(music, wav, false);
+    audio->play(stopped, ogg, true);
+    audio->stop(stopped);
+    audio->playOneShot(late, ogg, 1);
+    EXPECT_TRUE(audio->isPlaying(music));
+    EXPECT_TRUE(audio->isPlaying(late));
+    EXPECT_FALSE(audio->isPlaying(stopped));
+    audio->setTime(1.6);
+    EXPECT_TRUE(audio->isPlaying(music)) << "a current clip waits as long as it takes";
+    EXPECT_FALSE(audio->isPlaying(late)) << "a one-shot waits half a second at most";
+
+    pipe.drain();
+    EXPECT_TRUE(waitUntilItEnds(*audio, music, 1.6)) << "the waiting clip started once the device opened";
+    EXPECT_FALSE(audio->isPlaying(stopped)) << "a stopped looping clip never starts";
+    EXPECT_FALSE(audio->isPlaying(late));
+    EXPECT_FALSE(capture.contains("no audio device"));
+
+    const AudioEvent expected[] = {
+        {AudioEvent::Kind::Play, music, "half_second", 1, 1},
+        {AudioEvent::Kind::Play, stopped, "tone", 1, 1},
+        {AudioEvent::Kind::Stop, stopped, "", 1, 1},
+        {AudioEvent::Kind::PlayOneShot, late, "tone", 1, 1},
+    };
+    const auto& events = audio->events();
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        EXPECT_EQ(events[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(events[i].source, expected[i].source) << i;
+        EXPECT_EQ(events[i].clip, expected[i].clip) << i;
+        EXPECT_DOUBLE_EQ(events[i].time, expected[i].time) << i;
+    }
+}
+
+TEST_F(Audio, MixerDestroyedWhileStillOpeningIsClean)
+{
+    AudioPipe pipe;
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", pipe.path().c_str());
+    auto audio = engine::createMixerAudio();
+    audio->play(audio->newSource(), audio->load("tone"), true);
+    pipe.drain();
+    audio.reset();
 }
 
 TEST_F(Audio, WithoutADeviceTheGameRunsSilentlyAndKnowsLengths)
@@ -233,17 +377,24 @@ TEST_F(Audio, WithoutADeviceTheGameRunsSilentlyAndKnowsLengths)
     log::Capture capture;
     auto audio = engine::createMixerAudio();
     ASSERT_NE(audio, nullptr);
-    EXPECT_EQ(capture.count("Audio: no audio device, running silently"), 1);
-    EXPECT_EQ(capture.lines().size(), 1u);
     engine::AudioClip ogg = audio->load("tone");
     ASSERT_TRUE(ogg);
     EXPECT_NEAR(ogg->length, 1.25f, 1e-3f);
     const int source = audio->newSource();
     audio->setTime(3);
+    audio->play(source, ogg, false);
+    ASSERT_TRUE(waitUntilItEnds(*audio, source, 4.5)) << "once the device gave up, clips end in game time";
+    EXPECT_EQ(capture.count("Audio: no audio device, running silently"), 1);
+    EXPECT_EQ(capture.lines().size(), 1u);
+
+    audio->setTime(5);
     audio->playOneShot(source, ogg, 1);
-    EXPECT_TRUE(audio->isPlaying(source));
+    audio->setTime(6);
+    EXPECT_TRUE(audio->isPlaying(source)) << "a one-shot plays its length";
     audio->stop(source);
-    ASSERT_EQ(audio->events().size(), 2u);
+    EXPECT_FALSE(audio->isPlaying(source));
+    ASSERT_EQ(audio->events().size(), 3u);
     EXPECT_DOUBLE_EQ(audio->events()[0].time, 3);
+    EXPECT_DOUBLE_EQ(audio->events()[1].time, 5);
     EXPECT_EQ(capture.lines().size(), 1u);
 }

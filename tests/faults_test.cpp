@@ -211,7 +211,18 @@ TEST_F(BrokenGame, WithoutAnAudioDeviceTheGamePlaysSilently)
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = driver ? driver : "";
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    engine::log::clearHistory();
     start([](engine::World& world) { world.services().audio = engine::createMixerAudio(); });
+    // The device gives up on a worker thread, which reads the driver variable: restore it after that.
+    auto gaveUp = []
+    {
+        for (const engine::log::Line& line : engine::log::history())
+            if (line.text.find("no audio device, running silently") != std::string::npos)
+                return true;
+        return false;
+    };
+    for (int tries = 0; tries < 1000 && !gaveUp(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (driver)
         ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else
