@@ -29,7 +29,6 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <thread>
 
 namespace engine
 {
@@ -71,7 +70,21 @@ struct ChunkSlot
 class MixerAudio final : public AudioDevice
 {
   public:
-    MixerAudio() : worker_([this] { run(); }) {}
+    MixerAudio()
+    {
+        worker_ = SDL_CreateThread(
+            [](void* device)
+            {
+                static_cast<MixerAudio*>(device)->run();
+                return 0;
+            },
+            "audio", this);
+        if (!worker_)
+        {
+            log::info("Audio: no audio device, running silently");
+            state_ = State::Failed;
+        }
+    }
 
     ~MixerAudio() override
     {
@@ -80,7 +93,7 @@ class MixerAudio final : public AudioDevice
             stopping_ = true;
         }
         wake_.notify_one();
-        worker_.join();
+        SDL_WaitThread(worker_, nullptr);
         if (state_ != State::Open)
             return;
         Mix_HaltChannel(-1);
@@ -371,8 +384,8 @@ class MixerAudio final : public AudioDevice
     std::deque<std::shared_ptr<ChunkSlot>> queue_;
     /// Guarded by mutex_.
     bool stopping_ = false;
-    /// Last member: starts once everything it uses is constructed.
-    std::thread worker_;
+    /// An SDL thread rather than a std::thread: SDL frees its per-thread error text when its own threads end.
+    SDL_Thread* worker_ = nullptr;
 };
 
 } // namespace
