@@ -7,15 +7,15 @@
 //
 // Clip names and lengths (from the files' headers) come at once from a headless device, which also keeps
 // the event record: every play and stop is recorded when it is asked for. A play asked before the device
-// is open or before its clip is decoded waits as a pending play, and starts on the main thread as soon
-// as its chunk is there (checked in setTime, once per frame, and in every call that loads, plays, stops
-// or changes a source). A pending one-shot that could not
-// start within kOneShotPatience of game time is dropped; a pending current clip waits as long as it
-// takes. A pending play counts as playing; stop and releaseSource drop the source's pending plays, play
-// replaces its pending current clip, and the source's volume is read when a play starts. A clip that
-// fails to decode never plays. When no device opens, pending plays are dropped and the headless device
-// is all there is. Only the destructor waits for the worker: it joins it, then halts the channels, frees
-// the chunks, closes the mixer and quits the audio subsystem.
+// is open or before its clip is decoded waits as a pending play, and starts on the main thread as soon as
+// its chunk is there (checked in setTime, once per frame, and in every call that loads, plays, stops or
+// changes a source). A pending one-shot that could not start within kOneShotPatience of game time is
+// dropped; a pending current clip waits as long as it takes. A pending play counts as playing; stop and
+// releaseSource drop the source's pending plays, play replaces its pending current clip, and the source's
+// volume is read when a play starts. A clip that fails to decode never plays. When no device opens,
+// pending plays are dropped and the headless device is all there is. Only the destructor waits for the
+// worker: it joins it, then halts the channels, frees the chunks, closes the mixer and quits the audio
+// subsystem.
 //
 // Every sound plays on a mixer channel of its own: a source's current clip on one, each one-shot on
 // another free one. Each channel remembers the source that started it last, so stopping a source halts
