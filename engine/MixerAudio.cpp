@@ -1,9 +1,10 @@
 // The SDL_mixer device. Opening the audio device (SDL probes its drivers, slow on a machine without a
 // sound card) and decoding clips run on a worker thread the device owns, so neither delays the first
-// frame. The worker opens the audio subsystem and the mixer, publishes the outcome in an atomic state
+// frame. The worker loads the mixer library (engine/MixerLibrary.h: it is opened at run time, not
+// linked), opens the audio subsystem and the mixer, publishes the outcome in an atomic state
 // (opening, open, failed), then decodes the clips load() queued, in order; a clip somebody asked to play
 // moves to the front of the queue. Each clip's backend is a slot that receives its chunk; the queue and
-// the hand-over are guarded by a mutex. The main thread calls no Mix_* function before the open finished.
+// the hand-over are guarded by a mutex. The main thread calls no mixer function before the open finished.
 //
 // Clip names and lengths (from the files' headers) come at once from a headless device, which also keeps
 // the event record: every play and stop is recorded when it is asked for. A play asked before the device
@@ -22,10 +23,8 @@
 // exactly its channels, and a channel that ended and was taken by another source is left alone.
 #include "engine/Audio.h"
 #include "engine/Log.h"
+#include "engine/MixerLibrary.h"
 #include "engine/Resources.h"
-
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
@@ -47,6 +46,12 @@ constexpr int kMixerChannels = 32;
 /// Game seconds a one-shot may wait for its clip; a click heard later than that only confuses.
 constexpr double kOneShotPatience = 0.5;
 
+/// The mixer library; only called once the worker's open found it.
+const sdl::MixerLibrary& mixer()
+{
+    return *sdl::mixerLibrary();
+}
+
 /// A clip's decoded samples, filled in by the worker.
 struct ChunkSlot
 {
@@ -62,7 +67,7 @@ struct ChunkSlot
     ~ChunkSlot()
     {
         if (chunk)
-            Mix_FreeChunk(chunk);
+            mixer().FreeChunk(chunk);
     }
 
     const std::filesystem::path file;
@@ -100,12 +105,12 @@ class MixerAudio final : public AudioDevice
         SDL_WaitThread(worker_, nullptr);
         if (state_ != State::Open)
             return;
-        Mix_HaltChannel(-1);
+        mixer().HaltChannel(-1);
         pending_.clear();
         queue_.clear();
         clips_.clear();
         recorder_.reset();
-        Mix_CloseAudio();
+        mixer().CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -179,7 +184,7 @@ class MixerAudio final : public AudioDevice
         if (state != State::Open)
             return false;
         for (int channel = 0; channel < kMixerChannels; ++channel)
-            if (channels_[channel].source == source && Mix_Playing(channel))
+            if (channels_[channel].source == source && mixer().Playing(channel))
                 return true;
         return false;
     }
@@ -257,10 +262,10 @@ class MixerAudio final : public AudioDevice
                 slot = std::move(queue_.front());
                 queue_.pop_front();
             }
-            Mix_Chunk* chunk = Mix_LoadWAV(slot->file.string().c_str());
+            Mix_Chunk* chunk = mixer().LoadWAV_RW(SDL_RWFromFile(slot->file.string().c_str(), "rb"), 1);
             if (!chunk)
                 log::error("Audio: cannot decode the sound clip " + slot->file.string() + ": " +
-                           Mix_GetError());
+                           SDL_GetError());
             std::lock_guard lock(mutex_);
             slot->chunk = chunk;
             slot->state = chunk ? ChunkSlot::State::Ready : ChunkSlot::State::Failed;
@@ -270,11 +275,11 @@ class MixerAudio final : public AudioDevice
     /// Opens the audio subsystem and the mixer (worker thread); false, with the info line, when none opens.
     static bool open()
     {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+        if (sdl::mixerLibrary() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
         {
-            if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSamples) == 0)
+            if (mixer().OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSamples) == 0)
             {
-                Mix_AllocateChannels(kMixerChannels);
+                mixer().AllocateChannels(kMixerChannels);
                 return true;
             }
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -333,12 +338,12 @@ class MixerAudio final : public AudioDevice
 
     void start(const Pending& play)
     {
-        const int channel = Mix_GroupAvailable(-1);
+        const int channel = mixer().GroupAvailable(-1);
         if (channel < 0)
             return;
         channels_[channel] = {play.source, play.volume};
         applyVolume(channel);
-        if (Mix_PlayChannel(channel, slotOf(play.clip).chunk, play.loop ? -1 : 0) < 0)
+        if (mixer().PlayChannelTimed(channel, slotOf(play.clip).chunk, play.loop ? -1 : 0, -1) < 0)
         {
             channels_[channel] = {};
             return;
@@ -352,12 +357,12 @@ class MixerAudio final : public AudioDevice
         auto found = volumes_.find(channels_[channel].source);
         const float sourceVolume = found == volumes_.end() ? 1 : found->second;
         const float volume = std::clamp(channels_[channel].volume * sourceVolume, 0.0f, 1.0f);
-        Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f));
+        mixer().Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f));
     }
 
     void halt(int channel)
     {
-        Mix_HaltChannel(channel);
+        mixer().HaltChannel(channel);
         channels_[channel] = {};
     }
 
