@@ -78,11 +78,15 @@ RasterWorker::~RasterWorker()
     state_->thread.join();
 }
 
-void RasterWorker::add(long id, std::string svgText, int width, int height)
+void RasterWorker::add(long id, std::string svgText, int width, int height, bool wantedNow)
 {
     {
         std::lock_guard lock(state_->mutex);
-        state_->jobs.push_back({id, std::move(svgText), width, height});
+        State::Job job{id, std::move(svgText), width, height};
+        if (wantedNow)
+            state_->jobs.push_front(std::move(job));
+        else
+            state_->jobs.push_back(std::move(job));
     }
     state_->wake.notify_one();
 }

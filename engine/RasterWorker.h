@@ -1,5 +1,6 @@
 // Rasterising SVG pictures on a worker thread, for textures made ahead of their first drawing. Jobs run
-// in the order they were added; results are collected on the caller's thread.
+// in the order they were added, except that a picture wanted on screen now goes ahead of the queue;
+// results are collected on the caller's thread.
 #pragma once
 
 #include "engine/Image.h"
@@ -22,8 +23,9 @@ class RasterWorker
     RasterWorker(const RasterWorker&) = delete;
     RasterWorker& operator=(const RasterWorker&) = delete;
 
-    /// Queues the picture of svgText at width × height pixels under an id of the caller's choice.
-    void add(long id, std::string svgText, int width, int height);
+    /// Queues the picture of svgText at width × height pixels under an id of the caller's choice;
+    /// `wantedNow` puts it ahead of every queued job (a stand-in shows until it is done).
+    void add(long id, std::string svgText, int width, int height, bool wantedNow = false);
     /// The jobs finished since the last call, with their ids; an empty image when rasterising failed.
     std::vector<std::pair<long, Image>> takeFinished();
     /// Jobs queued or running.

@@ -309,7 +309,7 @@ struct Renderer::Backend
                 cached->scale = scale / 4;
                 SDL_SetTextureBlendMode(quick, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureScaleMode(quick, SDL_ScaleModeLinear);
-                requestPicture(spriteRef, scale, *cached);
+                requestPicture(spriteRef, scale, *cached, true);
                 return quick;
             }
         }
@@ -344,8 +344,9 @@ struct Renderer::Backend
         return surface ? textureOfSurface(sdl, surface) : nullptr;
     }
 
-    /// Asks the worker for a vector sprite's picture at a scale (once per scale).
-    void requestPicture(const SpriteRef& sprite, float scale, SpriteTexture& cached)
+    /// Asks the worker for a vector sprite's picture at a scale (once per scale); one on screen now
+    /// goes ahead of the pictures made ahead.
+    void requestPicture(const SpriteRef& sprite, float scale, SpriteTexture& cached, bool onScreen = false)
     {
         if (cached.pendingScale == scale)
             return;
@@ -355,7 +356,7 @@ struct Renderer::Backend
         long id = nextJob++;
         waiting[id] = {sprite, scale};
         worker->add(id, sprite->svgText(), rasterLength(sprite->sourceWidth(), scale),
-                    rasterLength(sprite->sourceHeight(), scale));
+                    rasterLength(sprite->sourceHeight(), scale), onScreen);
     }
 
     /// Hands the vector sprites without a texture at their scale to the worker.

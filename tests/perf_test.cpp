@@ -10,6 +10,7 @@
 #include "engine/ComponentCast.h"
 #include "engine/Drawable.h"
 #include "engine/Preload.h"
+#include "engine/RasterWorker.h"
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
 #include "engine/SceneLoader.h"
@@ -413,6 +414,30 @@ TEST_F(PreloadTest, PreparedPicturesDrawLikeOnesMadeOnTheSpotAndAreHeldUntilTheS
 
     preloadScene(world, "Elsewhere");
     EXPECT_EQ(renderer->preparing(), 0) << "not in the build order";
+}
+
+TEST(RasterWorker, APictureWantedNowGoesAheadOfTheQueue)
+{
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
+                            "<circle cx='32' cy='32' r='30' fill='#f80'/></svg>";
+    RasterWorker worker;
+    for (long id = 1; id <= 6; ++id)
+        worker.add(id, svg, 900, 900);
+    worker.add(99, svg, 8, 8, true);
+    std::vector<long> done;
+    while (worker.pending() > 0)
+    {
+        for (auto& [id, image] : worker.takeFinished())
+            done.push_back(id);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (auto& [id, image] : worker.takeFinished())
+        done.push_back(id);
+    ASSERT_EQ(done.size(), 7u);
+    const auto wanted = std::find(done.begin(), done.end(), 99) - done.begin();
+    EXPECT_LE(wanted, 1) << "behind the job already running at most";
+    done.erase(done.begin() + wanted);
+    EXPECT_EQ(done, (std::vector<long>{1, 2, 3, 4, 5, 6})) << "the others in the order they came";
 }
 
 TEST(BenchmarkOptions, FramesAndFrameTimesAreReadOrRefused)
