@@ -3,6 +3,7 @@
 // knows every clip's length. With no audio device the game runs silently and says so once in the log.
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -40,6 +41,9 @@ struct AudioEvent
     double time = 0;
 };
 
+/// Plays and stops an audio device remembers; older ones are forgotten, so a long session stays small.
+constexpr size_t kRecordedEvents = 10000;
+
 /// The sound output. Sources are small integers handed out by newSource().
 class AudioDevice
 {
@@ -61,8 +65,8 @@ class AudioDevice
     virtual void releaseSource(int source) = 0;
     /// Game time for recorded events; the engine sets it every frame.
     virtual void setTime(double) {}
-    /// Every play and stop so far (kept by both backends).
-    virtual const std::vector<AudioEvent>& events() const = 0;
+    /// The last kRecordedEvents plays and stops, oldest first (kept by both backends).
+    virtual const std::deque<AudioEvent>& events() const = 0;
 };
 
 /// The SDL_mixer device; falls back to silence (and one log line) when no device opens.

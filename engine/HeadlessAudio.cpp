@@ -51,7 +51,7 @@ class HeadlessAudio final : public AudioDevice
             return;
         Source& s = sources_[source];
         s.oneShots.push_back({clip, time_, false});
-        events_.push_back({AudioEvent::Kind::PlayOneShot, source, clip->name, volume * s.volume, time_});
+        record({AudioEvent::Kind::PlayOneShot, source, clip->name, volume * s.volume, time_});
     }
 
     void play(int source, const AudioClip& clip, bool loop) override
@@ -60,7 +60,7 @@ class HeadlessAudio final : public AudioDevice
             return;
         Source& s = sources_[source];
         s.current = Playing{clip, time_, loop};
-        events_.push_back({AudioEvent::Kind::Play, source, clip->name, s.volume, time_});
+        record({AudioEvent::Kind::Play, source, clip->name, s.volume, time_});
     }
 
     void stop(int source) override
@@ -68,7 +68,7 @@ class HeadlessAudio final : public AudioDevice
         Source& s = sources_[source];
         s.current.reset();
         s.oneShots.clear();
-        events_.push_back({AudioEvent::Kind::Stop, source, {}, s.volume, time_});
+        record({AudioEvent::Kind::Stop, source, {}, s.volume, time_});
     }
 
     bool isPlaying(int source) const override
@@ -92,7 +92,7 @@ class HeadlessAudio final : public AudioDevice
             std::erase_if(s.oneShots, [&](const Playing& p) { return !sounds(p); });
     }
 
-    const std::vector<AudioEvent>& events() const override { return events_; }
+    const std::deque<AudioEvent>& events() const override { return events_; }
 
   private:
     struct Playing
@@ -110,11 +110,18 @@ class HeadlessAudio final : public AudioDevice
 
     bool sounds(const Playing& p) const { return p.loop || time_ < p.start + p.clip->length; }
 
+    void record(AudioEvent event)
+    {
+        events_.push_back(std::move(event));
+        if (events_.size() > kRecordedEvents)
+            events_.pop_front();
+    }
+
     std::map<std::string, AudioClip> clips_;
     std::map<int, Source> sources_;
     int nextSource_ = 1;
     double time_ = 0;
-    std::vector<AudioEvent> events_;
+    std::deque<AudioEvent> events_;
 };
 
 } // namespace

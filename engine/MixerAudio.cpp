@@ -215,7 +215,7 @@ class MixerAudio final : public AudioDevice
         startReady();
     }
 
-    const std::vector<AudioEvent>& events() const override { return recorder_->events(); }
+    const std::deque<AudioEvent>& events() const override { return recorder_->events(); }
 
   private:
     enum class State

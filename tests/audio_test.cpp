@@ -194,6 +194,21 @@ TEST_F(Audio, HeadlessLoadsCachesAndReportsMissingClips)
     }
 }
 
+TEST_F(Audio, TheRecordKeepsTheLatestEventsOnly)
+{
+    auto audio = engine::createHeadlessAudio();
+    engine::AudioClip wav = audio->load("half_second");
+    const int sound = audio->newSource();
+    for (size_t i = 0; i < engine::kRecordedEvents + 5; ++i)
+    {
+        audio->setTime(static_cast<double>(i));
+        audio->playOneShot(sound, wav, 1);
+    }
+    ASSERT_EQ(audio->events().size(), engine::kRecordedEvents);
+    EXPECT_DOUBLE_EQ(audio->events().front().time, 5);
+    EXPECT_DOUBLE_EQ(audio->events().back().time, static_cast<double>(engine::kRecordedEvents + 4));
+}
+
 TEST_F(Audio, HeadlessOneShotsPlayTheirLengthAndStopCutsThemAll)
 {
     auto audio = engine::createHeadlessAudio();
