@@ -6,7 +6,6 @@
 #include "engine/App.h"
 
 #include "engine/AnimationSystem.h"
-#include "engine/Button.h"
 #include "engine/EventSystem.h"
 #include "engine/Log.h"
 #include "engine/Physics2D.h"
@@ -289,9 +288,7 @@ bool App::startFirstScene()
 
 void App::pressBack(World& world)
 {
-    GameObject* control = world.findWithTag("BackControl");
-    if (Button* button = control ? control->getComponent<Button>() : nullptr)
-        button->click();
+    world.input().pushBack();
 }
 
 void App::frame(float dt)

@@ -71,7 +71,8 @@ class App
     /// Runs a scenario script; returns 0 when every expectation held, 1 otherwise, 2 on a bad script.
     int runScript(const std::filesystem::path& script, const std::filesystem::path& out);
 
-    /// Runs the scene's back control: the Button of the object tagged "BackControl" (Escape).
+    /// Presses the device's back key (Escape): in the next frame, once that frame's new components have
+    /// started, the UI clicks the Button of the object tagged "BackControl".
     static void pressBack(World& world);
 
   private:

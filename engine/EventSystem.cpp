@@ -6,6 +6,7 @@
 // drop out quietly.
 #include "engine/EventSystem.h"
 
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -122,6 +123,13 @@ void EventSystem::onSceneUnload(World&)
     pressActive_ = dragBegun_ = upSent_ = false;
 }
 
+void EventSystem::clickBackControl(World& world)
+{
+    GameObject* control = world.findWithTag("BackControl");
+    if (Button* button = control ? control->getComponent<Button>() : nullptr)
+        button->click();
+}
+
 void EventSystem::run(World& world)
 {
     world.visit(
@@ -133,6 +141,8 @@ void EventSystem::run(World& world)
     wheel(world);
 
     const Input& input = world.input();
+    if (input.backPressed())
+        clickBackControl(world);
     Vec2 position = input.pointerPosition();
     PointerEvent event;
     event.pointerId = pressActive_ ? pressFinger_ : input.pointerFinger();

@@ -66,6 +66,8 @@ class EventSystem : public System
     static Vec2 screenCenter(const RectTransform& rect);
 
   private:
+    /// The back key: clicks the Button of the object tagged "BackControl", when there is one.
+    static void clickBackControl(World& world);
     void press(PointerEvent& event, const std::vector<Ref<GameObject>>& chain);
     void move(PointerEvent& event);
     void release(PointerEvent& event, const std::vector<Ref<GameObject>>& releaseChain);

@@ -1,6 +1,7 @@
 #include "engine/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine
 {
@@ -17,6 +18,7 @@ void Input::beginFrame()
 
     wheel_ = pendingWheel_;
     pendingWheel_ = 0;
+    back_ = std::exchange(pendingBack_, false);
 
     std::vector<PointerInput> deferred;
     std::vector<int> began;

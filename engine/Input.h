@@ -88,6 +88,10 @@ class Input
     }
     float wheelDelta() const { return wheel_; }
     Vec2 wheelPosition() const { return wheelAt_; }
+    /// Queues the device's back key (Escape on a desktop); it takes effect at the start of the next frame.
+    void pushBack() { pendingBack_ = true; }
+    /// The back key was pressed for this frame (the UI clicks the scene's back control).
+    bool backPressed() const { return back_; }
     /// While set (a pinch-to-size view is on), backends turn the wheel into a two-finger pinch of
     /// emulated fingers around the pointer instead of reporting it as a wheel.
     bool pinchEmulation = false;
@@ -112,6 +116,8 @@ class Input
     int pointerFinger_ = -1;
     float pendingWheel_ = 0;
     float wheel_ = 0;
+    bool pendingBack_ = false;
+    bool back_ = false;
     Vec2 wheelAt_;
 };
 

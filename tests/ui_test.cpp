@@ -483,6 +483,30 @@ TEST_F(UiWorld, UiDisabledOrNonInteractableButtonsDoNotClick)
     EXPECT_EQ(button->gameObject().getComponent<UiImage>()->tint(), Color{});
 }
 
+TEST_F(UiWorld, UiBackKeyClicksTheBackControlOnceInTheNextFrameAfterItsStarts)
+{
+    struct StartProbe : Component
+    {
+        bool started = false;
+        void start() override { started = true; }
+    };
+    int clicks = 0;
+    Button* back = makeButton(canvas, "back", {100, 100}, {300, 300}, clicks);
+    back->gameObject().setTag("BackControl");
+    world.step(kFrame);
+    auto* late = world.createObject("late")->addComponent<StartProbe>();
+    bool startedBeforeTheClick = false;
+    back->onClick.add(*back, [&] { startedBeforeTheClick = late->started; });
+
+    world.input().pushBack();
+    EXPECT_EQ(clicks, 0) << "not before the next frame";
+    world.step(kFrame);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(startedBeforeTheClick) << "a scene loaded in the frame before has started";
+    world.step(kFrame);
+    EXPECT_EQ(clicks, 1) << "once per press";
+}
+
 TEST_F(UiWorld, UiEventsClimbToTheFirstObjectThatHandlesThem)
 {
     int clicks = 0;
