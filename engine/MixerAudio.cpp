@@ -1,10 +1,12 @@
 // The SDL_mixer device. Opening the audio device (SDL probes its drivers, slow on a machine without a
 // sound card) and decoding clips run on a worker thread the device owns, so neither delays the first
-// frame. The worker loads the mixer library (engine/MixerLibrary.h: it is opened at run time, not
-// linked), opens the audio subsystem and the mixer, publishes the outcome in an atomic state
-// (opening, open, failed), then decodes the clips load() queued, in order; a clip somebody asked to play
-// moves to the front of the queue. Each clip's backend is a slot that receives its chunk; the queue and
-// the hand-over are guarded by a mutex. The main thread calls no mixer function before the open finished.
+// frame. The worker starts with the second frame: loading the library and probing the drivers hold
+// process-wide locks that slowed the first frame's components by several milliseconds. The worker loads the
+// mixer library (engine/MixerLibrary.h: it is opened at run time, not linked), opens the audio subsystem and
+// the mixer, publishes the outcome in an atomic state (opening, open, failed), then decodes the clips load()
+// queued, in order; a clip somebody asked to play moves to the front of the queue. Each clip's backend is a
+// slot that receives its chunk; the queue and the hand-over are guarded by a mutex. The main thread calls no
+// mixer function before the open finished.
 //
 // Clip names and lengths (from the files' headers) come at once from a headless device, which also keeps
 // the event record: every play and stop is recorded when it is asked for. A play asked before the device
@@ -45,6 +47,8 @@ constexpr int kChunkSamples = 1024;
 constexpr int kMixerChannels = 32;
 /// Game seconds a one-shot may wait for its clip; a click heard later than that only confuses.
 constexpr double kOneShotPatience = 0.5;
+/// The frame (counted in setTime calls) whose start starts the worker.
+constexpr int kWorkerFrame = 2;
 
 /// The mixer library; only called once the worker's open found it.
 const sdl::MixerLibrary& mixer()
@@ -79,21 +83,7 @@ struct ChunkSlot
 class MixerAudio final : public AudioDevice
 {
   public:
-    MixerAudio()
-    {
-        worker_ = SDL_CreateThread(
-            [](void* device)
-            {
-                static_cast<MixerAudio*>(device)->run();
-                return 0;
-            },
-            "audio", this);
-        if (!worker_)
-        {
-            log::info("Audio: no audio device, running silently");
-            state_ = State::Failed;
-        }
-    }
+    MixerAudio() = default;
 
     ~MixerAudio() override
     {
@@ -210,6 +200,8 @@ class MixerAudio final : public AudioDevice
 
     void setTime(double time) override
     {
+        if (++framesSeen_ == kWorkerFrame)
+            startWorker();
         recorder_->setTime(time);
         time_ = time;
         startReady();
@@ -245,6 +237,23 @@ class MixerAudio final : public AudioDevice
     };
 
     static ChunkSlot& slotOf(const AudioClip& clip) { return *static_cast<ChunkSlot*>(clip->backend.get()); }
+
+    /// Starts the worker (from the second frame: see the note at the top).
+    void startWorker()
+    {
+        worker_ = SDL_CreateThread(
+            [](void* device)
+            {
+                static_cast<MixerAudio*>(device)->run();
+                return 0;
+            },
+            "audio", this);
+        if (!worker_)
+        {
+            log::info("Audio: no audio device, running silently");
+            state_ = State::Failed;
+        }
+    }
 
     void run()
     {
@@ -395,6 +404,7 @@ class MixerAudio final : public AudioDevice
     bool stopping_ = false;
     /// An SDL thread rather than a std::thread: SDL frees its per-thread error text when its own threads end.
     SDL_Thread* worker_ = nullptr;
+    int framesSeen_ = 0;
 };
 
 } // namespace

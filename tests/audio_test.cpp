@@ -382,8 +382,26 @@ TEST_F(Audio, MixerDestroyedWhileStillOpeningIsClean)
     ScopedEnv file("SDL_DISKAUDIOFILE", pipe.path().c_str());
     auto audio = engine::createMixerAudio();
     audio->play(audio->newSource(), audio->load("tone"), true);
+    audio->setTime(0);
+    audio->setTime(1.0 / 60); // the second frame starts the device's worker
     pipe.drain();
     audio.reset();
+}
+
+TEST_F(Audio, MixerOpensTheDeviceOnlyFromTheSecondFrame)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "ravlo-no-such-driver");
+    log::Capture capture;
+    auto audio = engine::createMixerAudio();
+    audio->setTime(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(capture.count("no audio device"), 0) << "nothing probed during the first frame";
+    for (int tries = 0; tries < 1000 && capture.count("no audio device") == 0; ++tries)
+    {
+        audio->setTime(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(capture.count("no audio device"), 1);
 }
 
 TEST_F(Audio, WithoutADeviceTheGameRunsSilentlyAndKnowsLengths)
