@@ -275,6 +275,7 @@ void App::addSystems()
     world_->addSystem(std::make_unique<EventSystem>());
     world_->addSystem(std::make_unique<AnimationSystem>());
     auto renderer = std::make_unique<Renderer>(*window_);
+    renderer->keepPicturesIn(userCacheFolder() / "pictures");
     renderer_ = renderer.get();
     world_->addSystem(std::move(renderer));
     world_->addSystem(std::make_unique<Screenshot>());

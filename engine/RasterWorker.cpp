@@ -3,6 +3,7 @@
 // per call.
 #include "engine/RasterWorker.h"
 
+#include "engine/RasterCache.h"
 #include "engine/SdlPictures.h"
 
 #include <SDL.h>
@@ -41,7 +42,14 @@ struct RasterWorker::State
     std::vector<std::pair<long, Image>> finished;
     int running = 0;
     bool stopping = false;
+    std::shared_ptr<const RasterCache> kept;
+    long keptFromPixels = 0;
     std::thread thread;
+
+    bool keeps(const Job& job) const
+    {
+        return kept && static_cast<long>(job.width) * job.height >= keptFromPixels;
+    }
 
     void work()
     {
@@ -55,16 +63,32 @@ struct RasterWorker::State
             jobs.pop_front();
             running = 1;
             lock.unlock();
-            Image image = rasterise(job.svgText, job.width, job.height);
+            bool keep = keeps(job);
+            Image image = keep ? kept->load(job.svgText, job.width, job.height) : Image{};
+            bool made = image.empty();
+            if (made)
+                image = rasterise(job.svgText, job.width, job.height);
+            Image toKeep = keep && made && !image.empty() ? image : Image{};
             lock.lock();
             running = 0;
             finished.emplace_back(job.id, std::move(image));
+            if (!toKeep.empty())
+            {
+                lock.unlock();
+                kept->store(job.svgText, toKeep);
+                lock.lock();
+            }
         }
     }
 };
 
-RasterWorker::RasterWorker() : state_(std::make_unique<State>())
+RasterWorker::RasterWorker() : RasterWorker(nullptr, 0) {}
+
+RasterWorker::RasterWorker(std::shared_ptr<const RasterCache> kept, long keptFromPixels)
+    : state_(std::make_unique<State>())
 {
+    state_->kept = std::move(kept);
+    state_->keptFromPixels = keptFromPixels;
     state_->thread = std::thread([state = state_.get()] { state->work(); });
 }
 

@@ -1,6 +1,7 @@
 // Rasterising SVG pictures on a worker thread, for textures made ahead of their first drawing. Jobs run
 // in the order they were added, except that a picture wanted on screen now goes ahead of the queue;
-// results are collected on the caller's thread.
+// results are collected on the caller's thread. Large pictures can be kept on disk (RasterCache): the
+// worker takes them from there when it can and keeps the ones it had to rasterise.
 #pragma once
 
 #include "engine/Image.h"
@@ -13,12 +14,17 @@
 namespace engine
 {
 
+class RasterCache;
+
 /// One worker thread that rasterises SVG text into images; stopping (destruction) drops queued jobs
 /// and waits for the running one.
 class RasterWorker
 {
   public:
     RasterWorker();
+    /// A worker that keeps pictures of at least `keptFromPixels` pixels in `kept` (shared with the
+    /// caller, which may read it too).
+    RasterWorker(std::shared_ptr<const RasterCache> kept, long keptFromPixels);
     ~RasterWorker();
     RasterWorker(const RasterWorker&) = delete;
     RasterWorker& operator=(const RasterWorker&) = delete;

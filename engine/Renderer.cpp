@@ -16,11 +16,13 @@
 // RasterWorker and uploaded after a frame is shown, a few milliseconds' worth per frame; a sprite drawn
 // before its picture comes back is rasterised on the spot as usual and the late picture is dropped.
 // A large picture is never rasterised on the spot: a quarter-scale stand-in is drawn until the worker's
-// full picture is ready, so no frame waits for one.
+// full picture is ready, so no frame waits for one. Large pictures can be kept on disk between runs
+// (keepPicturesIn): one found there is drawn at once, the next start's splash included.
 #include "engine/Renderer.h"
 
 #include "engine/Camera.h"
 #include "engine/Log.h"
+#include "engine/RasterCache.h"
 #include "engine/RasterWorker.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Window.h"
@@ -31,8 +33,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 namespace engine
@@ -114,9 +118,10 @@ bool opaque(const std::uint8_t* pixels, int width, int height, int pitch)
 /// A static texture of RGBA32 pixels. An opaque picture gets a format without alpha: SDL's software
 /// blitter fades such a picture (an alpha below 1) on a fast path, one with per-pixel alpha on a slow one.
 SDL_Texture* textureOfPixels(SDL_Renderer* renderer, const std::uint8_t* pixels, int width, int height,
-                             int pitch)
+                             int pitch, std::optional<bool> knownOpaque = std::nullopt)
 {
-    Uint32 format = opaque(pixels, width, height, pitch) ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBA32;
+    bool isOpaque = knownOpaque ? *knownOpaque : opaque(pixels, width, height, pitch);
+    Uint32 format = isOpaque ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBA32;
     SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
     if (texture)
         SDL_UpdateTexture(texture, nullptr, pixels, pitch);
@@ -171,6 +176,8 @@ struct Renderer::Backend
         float scale;
     };
     std::unique_ptr<RasterWorker> worker;
+    /// Large pictures kept between runs (none when not asked for).
+    std::shared_ptr<const RasterCache> kept;
     std::unordered_map<long, Waiting> waiting;
     std::vector<std::pair<long, Image>> finished;
     long nextJob = 0;
@@ -299,6 +306,16 @@ struct Renderer::Backend
         if (sprite.isVector() && static_cast<long>(rasterLength(width, scale)) * rasterLength(height, scale) >
                                      kLargestPictureOnTheSpot)
         {
+            if (SDL_Texture* keptTexture = keptPicture(sprite, scale))
+            {
+                cached->release();
+                cached->texture = keptTexture;
+                cached->width = width;
+                cached->height = height;
+                cached->version = sprite.version();
+                cached->scale = scale;
+                return keptTexture;
+            }
             if (SDL_Texture* quick = rasterise(sprite, scale / 4))
             {
                 cached->release();
@@ -344,6 +361,25 @@ struct Renderer::Backend
         return surface ? textureOfSurface(sdl, surface) : nullptr;
     }
 
+    /// The texture of a large picture kept from an earlier run, or null.
+    SDL_Texture* keptPicture(const Sprite& sprite, float scale)
+    {
+        if (!kept)
+            return nullptr;
+        Image image = kept->load(sprite.svgText(), rasterLength(sprite.sourceWidth(), scale),
+                                 rasterLength(sprite.sourceHeight(), scale));
+        if (image.empty())
+            return nullptr;
+        SDL_Texture* texture =
+            textureOfPixels(sdl, image.rgba.data(), image.width, image.height, image.width * 4);
+        if (texture)
+        {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        }
+        return texture;
+    }
+
     /// Asks the worker for a vector sprite's picture at a scale (once per scale); one on screen now
     /// goes ahead of the pictures made ahead.
     void requestPicture(const SpriteRef& sprite, float scale, SpriteTexture& cached, bool onScreen = false)
@@ -352,7 +388,7 @@ struct Renderer::Backend
             return;
         cached.pendingScale = scale;
         if (!worker)
-            worker = std::make_unique<RasterWorker>();
+            worker = std::make_unique<RasterWorker>(kept, kLargestPictureOnTheSpot + 1);
         long id = nextJob++;
         waiting[id] = {sprite, scale};
         worker->add(id, sprite->svgText(), rasterLength(sprite->sourceWidth(), scale),
@@ -656,6 +692,12 @@ void Renderer::prepare(const World& world, const std::vector<SpriteRef>& sprites
     backend_->prepare(sprites, pixelsPerUnit);
     held_.insert(held_.end(), sprites.begin(), sprites.end());
     heldUntilLoads_ = world.sceneLoads();
+}
+
+void Renderer::keepPicturesIn(const std::filesystem::path& folder)
+{
+    assert(!backend_->worker && "keepPicturesIn is called before the first frame");
+    backend_->kept = std::make_shared<const RasterCache>(folder);
 }
 
 int Renderer::preparing() const

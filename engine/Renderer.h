@@ -44,6 +44,9 @@ class Renderer : public System
     /// prepare for the sprites that `sprites` returns, called once a later frame has been shown, so
     /// that reading them does not delay the frame that asks.
     void prepareLater(const World& world, std::function<std::vector<SpriteRef>()> sprites);
+    /// Keeps the large pictures (those never rasterised in the frame that draws them) in a folder between
+    /// runs and draws them from there when they are found. Call before the first frame.
+    void keepPicturesIn(const std::filesystem::path& folder);
     /// Sprites handed to prepare whose textures are not made yet (requests of prepareLater count once
     /// their frame has come).
     int preparing() const;

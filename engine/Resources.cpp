@@ -200,4 +200,13 @@ fs::path userDataFolder()
     return folder;
 }
 
+fs::path userCacheFolder()
+{
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "ravlo";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".cache" / "ravlo";
+    return fs::temp_directory_path() / "ravlo-cache";
+}
+
 } // namespace engine

@@ -49,4 +49,8 @@ std::filesystem::path defaultContentRoot();
 /// ~/.local/share/ravlo; created on first use.
 std::filesystem::path userDataFolder();
 
+/// The user's cache folder for this game (pictures kept between runs): $XDG_CACHE_HOME/ravlo or
+/// ~/.cache/ravlo; not made here.
+std::filesystem::path userCacheFolder();
+
 } // namespace engine

@@ -1,7 +1,7 @@
 // What the speed work must not change: lookups by name through the world's index find what a walk of the
 // scene would; an SVG sprite's size is read without rasterising it and equals the rasterised picture's
-// size; a scene's pictures made ahead are the ones its file names and draw the same; the benchmark
-// options of the program are read or refused.
+// size; a scene's pictures made ahead are the ones its file names and draw the same; pictures kept on
+// disk come back whole or not at all; the benchmark options of the program are read or refused.
 #include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/App.h"
@@ -9,7 +9,9 @@
 #include "engine/Collider2D.h"
 #include "engine/ComponentCast.h"
 #include "engine/Drawable.h"
+#include "engine/Log.h"
 #include "engine/Preload.h"
+#include "engine/RasterCache.h"
 #include "engine/RasterWorker.h"
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
@@ -25,6 +27,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -438,6 +441,189 @@ TEST(RasterWorker, APictureWantedNowGoesAheadOfTheQueue)
     EXPECT_LE(wanted, 1) << "behind the job already running at most";
     done.erase(done.begin() + wanted);
     EXPECT_EQ(done, (std::vector<long>{1, 2, 3, 4, 5, 6})) << "the others in the order they came";
+}
+
+namespace
+{
+
+/// A picture whose alpha falls from 255 along its rows unless `opaque`.
+Image patternImage(int width, int height, bool opaque)
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.rgba.insert(image.rgba.end(),
+                              {static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 5), 90,
+                               static_cast<std::uint8_t>(opaque ? 255 : 255 - x % 200)});
+    return image;
+}
+
+fs::path freshFolder(const std::string& name)
+{
+    fs::path folder = fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    return folder;
+}
+
+} // namespace
+
+TEST(RasterCache, APictureIsFoundOnlyForItsOwnTextAndSize)
+{
+    fs::path folder = freshFolder("ravlo_kept");
+    RasterCache cache(folder);
+    const std::string svg = "<svg width='40' height='30'/>";
+    log::Capture capture;
+    EXPECT_TRUE(cache.load(svg, 40, 30).empty()) << "nothing kept yet";
+
+    Image translucent = patternImage(40, 30, false);
+    cache.store(svg, translucent);
+    Image found = cache.load(svg, 40, 30);
+    EXPECT_EQ(found.width, 40);
+    EXPECT_EQ(found.height, 30);
+    EXPECT_EQ(found.rgba, translucent.rgba);
+    ASSERT_TRUE(cache.map(svg, 40, 30));
+    EXPECT_FALSE(cache.map(svg, 40, 30)->opaque());
+
+    EXPECT_TRUE(cache.load(svg + " ", 40, 30).empty()) << "an edited picture";
+    EXPECT_TRUE(cache.load(svg, 80, 60).empty()) << "another screen size";
+
+    const std::string solid = "<svg width='8' height='8'/>";
+    cache.store(solid, patternImage(8, 8, true));
+    ASSERT_TRUE(cache.map(solid, 8, 8));
+    EXPECT_TRUE(cache.map(solid, 8, 8)->opaque());
+    EXPECT_TRUE(capture.lines().empty());
+    fs::remove_all(folder);
+}
+
+TEST(RasterCache, ADamagedFileIsRemovedAndAStrangerLeftAlone)
+{
+    const std::string svg = "<svg width='20' height='10'/>";
+    struct Case
+    {
+        const char* what;
+        std::function<void(const fs::path& file)> damage;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"cut short", [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) - 1); }, true},
+        {"empty", [](const fs::path& file) { fs::resize_file(file, 0); }, true},
+        {"not a kept picture",
+         [](const fs::path& file)
+         {
+             std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+             bytes.write("PNG!", 4);
+         },
+         true},
+        {"another text under the same name (a hash collision)",
+         [&svg](const fs::path& file)
+         {
+             RasterCache other(file.parent_path());
+             other.store(svg + "<!-- other -->", patternImage(20, 10, true));
+             fs::rename(other.fileFor(svg + "<!-- other -->", 20, 10), file);
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::path folder = freshFolder("ravlo_damaged");
+        RasterCache cache(folder);
+        cache.store(svg, patternImage(20, 10, false));
+        fs::path file = cache.fileFor(svg, 20, 10);
+        ASSERT_TRUE(fs::exists(file));
+        c.damage(file);
+        log::Capture capture;
+        EXPECT_TRUE(cache.load(svg, 20, 10).empty());
+        EXPECT_EQ(capture.count("kept picture " + file.string() + " is damaged"), c.damaged ? 1 : 0);
+        EXPECT_EQ(fs::exists(file), !c.damaged);
+        cache.store(svg, patternImage(20, 10, false));
+        EXPECT_EQ(cache.load(svg, 20, 10).rgba, patternImage(20, 10, false).rgba) << "made again";
+        fs::remove_all(folder);
+    }
+}
+
+TEST(RasterCache, TheLeastRecentlyUsedPicturesGoWhenTheFolderOutgrowsItsBudget)
+{
+    fs::path folder = freshFolder("ravlo_budget");
+    const Image picture = patternImage(64, 64, true);
+    const std::uintmax_t fileBytes = 32 + picture.rgba.size();
+    RasterCache cache(folder, fileBytes * 5 / 2);
+    auto now = fs::file_time_type::clock::now();
+    cache.store("first", picture);
+    cache.store("second", picture);
+    fs::last_write_time(cache.fileFor("first", 64, 64), now - std::chrono::hours(3));
+    fs::last_write_time(cache.fileFor("second", 64, 64), now - std::chrono::hours(2));
+    std::ofstream(folder / "abandoned.pixels.1-0.tmp") << "x";
+    fs::last_write_time(folder / "abandoned.pixels.1-0.tmp", now - std::chrono::hours(1));
+    std::ofstream(folder / "in-progress.pixels.1-1.tmp") << "x";
+
+    EXPECT_FALSE(cache.load("first", 64, 64).empty()) << "using it makes it recent";
+    cache.store("third", picture);
+    EXPECT_TRUE(fs::exists(cache.fileFor("first", 64, 64)));
+    EXPECT_FALSE(fs::exists(cache.fileFor("second", 64, 64))) << "the least recently used";
+    EXPECT_TRUE(fs::exists(cache.fileFor("third", 64, 64)));
+    EXPECT_FALSE(fs::exists(folder / "abandoned.pixels.1-0.tmp"));
+    EXPECT_TRUE(fs::exists(folder / "in-progress.pixels.1-1.tmp")) << "another run may be writing it";
+
+    RasterCache tiny(folder, 1);
+    tiny.store("fourth", picture);
+    EXPECT_TRUE(fs::exists(tiny.fileFor("fourth", 64, 64))) << "the picture just kept stays";
+    fs::remove_all(folder);
+}
+
+TEST(RasterCache, AFolderThatCannotBeMadeIsLoggedOnceAndNothingKept)
+{
+    fs::path blocker = freshFolder("ravlo_blocker");
+    std::ofstream(blocker) << "a file where the folder would go";
+    RasterCache cache(blocker / "pictures");
+    log::Capture capture;
+    cache.store("one", patternImage(4, 4, true));
+    cache.store("two", patternImage(4, 4, true));
+    EXPECT_EQ(capture.count("pictures are not kept between runs"), 1);
+    EXPECT_TRUE(cache.load("one", 4, 4).empty());
+    fs::remove(blocker);
+}
+
+TEST(RasterWorker, KeepsLargePicturesAndTakesThemFromTheFolderNextTime)
+{
+    fs::path folder = freshFolder("ravlo_worker_kept");
+    auto cache = std::make_shared<const RasterCache>(folder);
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
+                            "<rect width='64' height='64' fill='#0a8'/></svg>";
+    auto finish = [](RasterWorker& worker)
+    {
+        std::vector<std::pair<long, Image>> done;
+        for (int wait = 0; wait < 5000 && done.size() < 2; ++wait)
+        {
+            for (auto& result : worker.takeFinished())
+                done.push_back(std::move(result));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done;
+    };
+    Image made;
+    {
+        RasterWorker worker(cache, 100 * 100);
+        worker.add(1, svg, 100, 100);
+        worker.add(2, svg, 50, 50);
+        auto done = finish(worker);
+        ASSERT_EQ(done.size(), 2u);
+        made = std::move(done[0].second);
+    }
+    EXPECT_TRUE(fs::exists(cache->fileFor(svg, 100, 100)));
+    EXPECT_FALSE(fs::exists(cache->fileFor(svg, 50, 50))) << "small pictures are quick to make";
+
+    cache->store(svg, patternImage(100, 100, true));
+    RasterWorker worker(cache, 100 * 100);
+    worker.add(1, svg, 100, 100);
+    worker.add(2, svg, 50, 50);
+    auto done = finish(worker);
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_EQ(done[0].second.rgba, patternImage(100, 100, true).rgba) << "the kept picture, not made again";
+    EXPECT_NE(made.rgba, done[0].second.rgba);
+    fs::remove_all(folder);
 }
 
 TEST(BenchmarkOptions, FramesAndFrameTimesAreReadOrRefused)

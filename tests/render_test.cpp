@@ -363,6 +363,43 @@ TEST_F(RenderTest, VectorSpritesDrawnLargerThanTheirSizeAreRasterisedForTheirScr
     EXPECT_TRUE(near(drawnAt({6.8f, 3}, shown), kRed));
 }
 
+TEST_F(RenderTest, LargePicturesKeptByAnEarlierRunShowWholeFromTheFirstFrame)
+{
+    const fs::path folder = fs::temp_directory_path() / ("ravlo_render_kept_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    auto firstRun = [&](bool keep)
+    {
+        open(1280, 720);
+        if (keep)
+            renderer->keepPicturesIn(folder);
+        addSprite("render_stripe", {0, 0, 0}, 0)->gameObject().transform().setLocalScale({8, 8, 1});
+        return frame();
+    };
+    Image standIn = firstRun(true);
+    for (int wait = 0; wait < 1000 && renderer->preparing() > 0; ++wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        frame();
+    }
+    Image whole = frame();
+    ASSERT_NE(standIn.rgba, whole.rgba) << "the first frame of the first run shows the stand-in";
+    auto kept = [&]
+    {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder, ec))
+            if (entry.path().extension() == ".pixels")
+                return true;
+        return false;
+    };
+    for (int wait = 0; wait < 1000 && !kept(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(kept());
+
+    EXPECT_EQ(firstRun(true).rgba, whole.rgba) << "the next run draws the kept picture at once";
+    EXPECT_EQ(firstRun(false).rgba, standIn.rgba) << "without the folder it starts from the stand-in";
+    fs::remove_all(folder);
+}
+
 TEST_F(RenderTest, SixtySpritesDrawInOneFrame)
 {
     for (int i = 0; i < 60; ++i)

@@ -197,6 +197,7 @@ Outcome runSeed(const Options& options, std::uint64_t seed, soak::Invariants& in
     fs::remove_all(home, ec);
     fs::create_directories(home, ec);
     ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", home.c_str(), 1);
 
     engine::AppOptions appOptions;
     appOptions.headless = true;

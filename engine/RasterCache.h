@@ -1,0 +1,79 @@
+// Rasterised pictures kept on disk between runs. Rasterising a full-screen picture takes tens of
+// milliseconds, so a start that found the splash's background here shows it in its first frame instead
+// of a blurry stand-in. A picture is found by a hash of its SVG text and its size in pixels, so an edited
+// picture or another screen size is simply another file; the least recently used files go when the folder
+// grows past its budget.
+#pragma once
+
+#include "engine/Image.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace engine
+{
+
+/// A kept picture's pixels mapped from its file (read-only RGBA rows, width × 4 bytes each); valid while
+/// the object lives.
+class MappedPicture
+{
+  public:
+    MappedPicture(const void* mapping, std::size_t length, int width, int height, bool opaque);
+    ~MappedPicture();
+    MappedPicture(MappedPicture&& other) noexcept;
+    MappedPicture& operator=(MappedPicture&&) = delete;
+    MappedPicture(const MappedPicture&) = delete;
+    MappedPicture& operator=(const MappedPicture&) = delete;
+
+    const std::uint8_t* pixels() const;
+    int width() const { return width_; }
+    int height() const { return height_; }
+    /// True when no pixel is transparent (known from when the picture was kept).
+    bool opaque() const { return opaque_; }
+
+  private:
+    const void* mapping_;
+    std::size_t length_;
+    int width_, height_;
+    bool opaque_;
+};
+
+/// A folder of rasterised pictures. Loading and storing may be called from any thread; a file is only
+/// ever seen whole (written under a temporary name, flushed, then renamed).
+class RasterCache
+{
+  public:
+    /// Bytes the folder may hold before the least recently used pictures are removed: about eight
+    /// full-screen pictures at 1920 × 1080.
+    static constexpr std::uintmax_t kDefaultBudget = 64u << 20;
+
+    /// Keeps pictures in `folder` (made on the first store), at most `budget` bytes of them.
+    explicit RasterCache(std::filesystem::path folder, std::uintmax_t budget = kDefaultBudget);
+
+    /// The kept picture of svgText at width × height pixels, mapped, or nothing when none is kept. A
+    /// damaged file is logged, removed and reported as none.
+    std::optional<MappedPicture> map(std::string_view svgText, int width, int height) const;
+    /// map, copied into an image (empty when none is kept).
+    Image load(std::string_view svgText, int width, int height) const;
+    /// Keeps the picture of svgText (its size is the image's), then trims the folder to the budget. A
+    /// folder that cannot be written is logged once; the picture is simply not kept.
+    void store(std::string_view svgText, const Image& image) const;
+
+    /// The file a picture is kept in.
+    std::filesystem::path fileFor(std::string_view svgText, int width, int height) const;
+
+    const std::filesystem::path& folder() const { return folder_; }
+
+  private:
+    void trim(const std::filesystem::path& keep) const;
+
+    std::filesystem::path folder_;
+    std::uintmax_t budget_;
+    mutable std::atomic<bool> writeFailureLogged_{false};
+};
+
+} // namespace engine
