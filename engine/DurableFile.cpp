@@ -33,11 +33,20 @@ bool writeAll(int fd, std::string_view bytes)
 
 std::string writeNewFileSynced(const std::filesystem::path& path, std::string_view bytes)
 {
+    return writeNewFileSynced(path, {bytes});
+}
+
+std::string writeNewFileSynced(const std::filesystem::path& path,
+                               std::initializer_list<std::string_view> parts)
+{
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return std::strerror(errno);
     std::string failure;
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+    bool written = true;
+    for (std::string_view part : parts)
+        written = written && writeAll(fd, part);
+    if (!written || ::fsync(fd) != 0)
         failure = std::strerror(errno);
     if (::close(fd) != 0 && failure.empty())
         failure = std::strerror(errno);

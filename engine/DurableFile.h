@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@ namespace engine
 /// Creates the file (it must not exist), writes the bytes and flushes them to disk. Returns "" on
 /// success or what went wrong; on failure the file is removed again.
 std::string writeNewFileSynced(const std::filesystem::path& path, std::string_view bytes);
+/// writeNewFileSynced for bytes given in parts, written one after the other.
+std::string writeNewFileSynced(const std::filesystem::path& path,
+                               std::initializer_list<std::string_view> parts);
 
 /// Flushes a folder's entries (names created or renamed in it) to disk; best effort.
 void syncFolder(const std::filesystem::path& folder);

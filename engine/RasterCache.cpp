@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +54,11 @@ std::uint64_t hashOf(std::string_view text)
     for (unsigned char c : text)
         hash = (hash ^ c) * 1099511628211ull;
     return hash;
+}
+
+size_t fileLength(int width, int height)
+{
+    return sizeof(Header) + static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
 
 Header headerFor(std::string_view svgText, int width, int height)
@@ -101,53 +107,79 @@ const std::uint8_t* MappedPicture::pixels() const
     return static_cast<const std::uint8_t*>(mapping_) + sizeof(Header);
 }
 
-std::optional<MappedPicture> RasterCache::map(std::string_view svgText, int width, int height) const
+int RasterCache::openKept(std::string_view svgText, int width, int height, bool& opaque) const
 {
     if (width <= 0 || height <= 0)
-        return std::nullopt;
+        return -1;
     fs::path path = fileFor(svgText, width, height);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return -1;
     Header wanted = headerFor(svgText, width, height);
-    size_t length = sizeof(Header) + static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     struct stat status
     {
     };
-    void* mapping = MAP_FAILED;
-    if (::fstat(fd, &status) == 0 && static_cast<size_t>(status.st_size) == length)
-        mapping = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (mapping != MAP_FAILED)
-        ::futimens(fd, nullptr);
-    ::close(fd);
     Header found;
-    if (mapping != MAP_FAILED)
-        std::memcpy(&found, mapping, sizeof found);
-    if (mapping == MAP_FAILED || found.magic != kMagic || found.width != wanted.width ||
-        found.height != wanted.height)
+    bool whole = ::fstat(fd, &status) == 0 &&
+                 static_cast<size_t>(status.st_size) == fileLength(width, height) &&
+                 ::pread(fd, &found, sizeof found, 0) == static_cast<ssize_t>(sizeof found) &&
+                 found.magic == kMagic && found.width == wanted.width && found.height == wanted.height;
+    if (!whole)
     {
-        if (mapping != MAP_FAILED)
-            ::munmap(mapping, length);
+        ::close(fd);
         log::error("kept picture " + path.string() + " is damaged; it is made again");
         std::error_code ignored;
         fs::remove(path, ignored);
-        return std::nullopt;
+        return -1;
     }
-    MappedPicture picture(mapping, length, width, height, (found.flags & kOpaque) != 0);
     if (found.textHash != wanted.textHash || found.textLength != wanted.textLength)
+    {
+        ::close(fd);
+        return -1;
+    }
+    ::futimens(fd, nullptr);
+    opaque = (found.flags & kOpaque) != 0;
+    return fd;
+}
+
+std::optional<MappedPicture> RasterCache::map(std::string_view svgText, int width, int height) const
+{
+    bool opaque = false;
+    int fd = openKept(svgText, width, height, opaque);
+    if (fd < 0)
         return std::nullopt;
-    return picture;
+    size_t length = fileLength(width, height);
+    void* mapping = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    ::close(fd);
+    if (mapping == MAP_FAILED)
+        return std::nullopt;
+    return MappedPicture(mapping, length, width, height, opaque);
 }
 
 Image RasterCache::load(std::string_view svgText, int width, int height) const
 {
+    bool opaque = false;
+    int fd = openKept(svgText, width, height, opaque);
+    if (fd < 0)
+        return {};
     Image image;
-    if (std::optional<MappedPicture> picture = map(svgText, width, height))
+    image.rgba.resize(fileLength(width, height) - sizeof(Header));
+    size_t done = 0;
+    while (done < image.rgba.size())
     {
-        image.width = width;
-        image.height = height;
-        image.rgba.assign(picture->pixels(), picture->pixels() + static_cast<size_t>(width) * height * 4);
+        ssize_t n = ::pread(fd, image.rgba.data() + done, image.rgba.size() - done,
+                            static_cast<off_t>(sizeof(Header) + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
     }
+    ::close(fd);
+    if (done < image.rgba.size())
+        return {};
+    image.width = width;
+    image.height = height;
     return image;
 }
 
@@ -170,15 +202,15 @@ void RasterCache::store(std::string_view svgText, const Image& image) const
     for (size_t alpha = 3; alpha < image.rgba.size() && opaque; alpha += 4)
         opaque = image.rgba[alpha] == 255;
     header.flags = opaque ? kOpaque : 0;
-    std::string bytes(sizeof header + image.rgba.size(), '\0');
-    std::memcpy(bytes.data(), &header, sizeof header);
-    std::memcpy(bytes.data() + sizeof header, image.rgba.data(), image.rgba.size());
-
     static std::atomic<unsigned> written{0};
     fs::path path = fileFor(svgText, image.width, image.height);
     fs::path temporary = path;
     temporary += "." + std::to_string(::getpid()) + "-" + std::to_string(written++) + ".tmp";
-    if (std::string failure = writeNewFileSynced(temporary, bytes); !failure.empty())
+    if (std::string failure = writeNewFileSynced(
+            temporary,
+            {std::string_view(reinterpret_cast<const char*>(&header), sizeof header),
+             std::string_view(reinterpret_cast<const char*>(image.rgba.data()), image.rgba.size())});
+        !failure.empty())
         return failed("cannot write " + temporary.string() + ": " + failure);
     fs::rename(temporary, path, ec);
     if (ec)

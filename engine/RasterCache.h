@@ -57,7 +57,7 @@ class RasterCache
     /// The kept picture of svgText at width × height pixels, mapped, or nothing when none is kept. A
     /// damaged file is logged, removed and reported as none.
     std::optional<MappedPicture> map(std::string_view svgText, int width, int height) const;
-    /// map, copied into an image (empty when none is kept).
+    /// The kept picture read into an image (empty when none is kept).
     Image load(std::string_view svgText, int width, int height) const;
     /// Keeps the picture of svgText (its size is the image's), then trims the folder to the budget. A
     /// folder that cannot be written is logged once; the picture is simply not kept.
@@ -69,6 +69,8 @@ class RasterCache
     const std::filesystem::path& folder() const { return folder_; }
 
   private:
+    /// The picture's file, open and its header checked, or -1; `opaque` is set from the header.
+    int openKept(std::string_view svgText, int width, int height, bool& opaque) const;
     void trim(const std::filesystem::path& keep) const;
 
     std::filesystem::path folder_;

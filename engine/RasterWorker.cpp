@@ -65,19 +65,15 @@ struct RasterWorker::State
             lock.unlock();
             bool keep = keeps(job);
             Image image = keep ? kept->load(job.svgText, job.width, job.height) : Image{};
-            bool made = image.empty();
-            if (made)
+            if (image.empty())
+            {
                 image = rasterise(job.svgText, job.width, job.height);
-            Image toKeep = keep && made && !image.empty() ? image : Image{};
+                if (keep && !image.empty())
+                    kept->store(job.svgText, image);
+            }
             lock.lock();
             running = 0;
             finished.emplace_back(job.id, std::move(image));
-            if (!toKeep.empty())
-            {
-                lock.unlock();
-                kept->store(job.svgText, toKeep);
-                lock.lock();
-            }
         }
     }
 };
