@@ -71,7 +71,8 @@ std::string appUsage()
            "\n"
            "Keys: F11 full screen, Escape back; to quit hold Ctrl+Q for a second or close the window.\n"
            "Settings, the window's place and photos are kept in $XDG_DATA_HOME/ravlo\n"
-           "(~/.local/share/ravlo).\n";
+           "(~/.local/share/ravlo); pictures made for the screen, to start faster, in\n"
+           "$XDG_CACHE_HOME/ravlo (~/.cache/ravlo), which may be deleted at any time.\n";
 }
 
 std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std::string& error)
