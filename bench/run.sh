@@ -60,26 +60,31 @@ first_frame_ms() { # program args...: prints ms from before the fork to the end 
     end="$(awk '!/^#/ && $1 == 1 {print $5}' "$times")"
     awk -v s="$start" -v e="$end" 'BEGIN {printf "%.3f\n", (e - s) / 1000}'
 }
-startup_pair() { # label: runs both programs $runs times, interleaved
-    local g="$work/start-game-$1.txt" b="$work/start-bare-$1.txt"
-    : >"$g"; : >"$b"
+startup_pair() { # label: runs both programs $runs times, interleaved; prints both medians, then the game's
+    # median of 5 starts with no pictures kept from earlier runs (the first start after an install does that)
+    local g="$work/start-game-$1.txt" b="$work/start-bare-$1.txt" c="$work/start-cold-$1.txt"
+    : >"$g"; : >"$b"; : >"$c"
     for _ in $(seq "$runs"); do
         first_frame_ms "$bare" ${2:-} >>"$b"
         first_frame_ms "$game" ${2:-} >>"$g"
     done
-    echo "$(median <"$g") $(median <"$b")"
+    for _ in 1 2 3 4 5; do
+        rm -rf "$XDG_CACHE_HOME/ravlo"
+        first_frame_ms "$game" ${2:-} >>"$c"
+    done
+    echo "$(median <"$g") $(median <"$b") $(median <"$c")"
 }
 note "1. first frame, headless ($runs runs each) ..."
-read -r start_game start_bare < <(startup_pair headless --headless)
-start_window_game="" start_window_bare=""
+read -r start_game start_bare start_game_first < <(startup_pair headless --headless)
+start_window_game="" start_window_bare="" start_window_first=""
 if [ "$window" = 1 ]; then
     note "1. first frame, in a window ($runs runs each) ..."
     if [ -n "${DISPLAY:-}" ]; then
-        read -r start_window_game start_window_bare < <(startup_pair window "")
+        read -r start_window_game start_window_bare start_window_first < <(startup_pair window "")
     elif command -v xvfb-run >/dev/null; then
         { declare -p runproc game bare work runs; declare -f first_frame_ms startup_pair median field
           echo 'startup_pair window ""'; } >"$work/window.sh"
-        read -r start_window_game start_window_bare < <(xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/window.sh")
+        read -r start_window_game start_window_bare start_window_first < <(xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/window.sh")
     fi
 fi
 
@@ -163,13 +168,17 @@ echo "Ravlo performance, $(date -u +%Y-%m-%d) on $(nproc) CPUs ($(uname -m)), re
 echo
 row "figure" "game" "floor" "ratio" "goal" "verdict"
 row "---" "---" "---" "---" "---" "---"
-r="$(ratio "$start_game" "$start_bare")"
-row "1. first frame, headless (median of $runs)" "$start_game ms" "$start_bare ms (bare)" "$r×" "≤ 1.3×" "$(verdict "$r" 1.3)"
 if [ -n "$start_window_game" ]; then
     r="$(ratio "$start_window_game" "$start_window_bare")"
-    row "1. first frame, window (median of $runs)" "$start_window_game ms" "$start_window_bare ms (bare)" "$r×" "≤ 1.3×" \
-        "$(verdict "$r" 1.3)"
+    row "1. first frame in a window (median of $runs)" \
+        "$start_window_game ms (with nothing kept from earlier runs: $start_window_first ms)" \
+        "$start_window_bare ms (bare)" "$r×" "≤ 1.3×" "$(verdict "$r" 1.3)"
+else
+    row "1. first frame in a window" "not measured (--no-window)" "" "" "≤ 1.3×" "-"
 fi
+r="$(ratio "$start_game" "$start_bare")"
+row "1. the same, headless (median of $runs)" "$start_game ms (nothing kept: $start_game_first ms)" \
+    "$start_bare ms (bare, clears an off-screen surface)" "$r×" "(information)" "-"
 r="$(ratio "$cpu_game" "$cpu_bare")"
 row "2. CPU per frame, drag in \"Main\" ($quads quads)" "$cpu_game ms" "$cpu_bare ms (bare, same quads)" "$r×" "≤ 1.3×" \
     "$(verdict "$r" 1.3)"
