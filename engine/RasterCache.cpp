@@ -1,8 +1,8 @@
 // A kept picture is one file: a 32-byte header (a magic word, the SVG text's hash and length, the width
 // and height, whether it is opaque) followed by the RGBA rows. The name repeats the hash and the size, so
 // a lookup is one open; the header guards against a different text with the same hash, and the file's
-// length against a truncated one. Using a file touches its time, which the trim sorts by. A picture is
-// mapped rather than read, so drawing it from here costs one copy into its texture.
+// length against a truncated one. Using a file touches its time, which the trim sorts by. Pictures are
+// read, not mapped: a mapped file cut short by someone else would end the game on its next page.
 #include "engine/RasterCache.h"
 
 #include "engine/DurableFile.h"
@@ -16,7 +16,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -85,28 +84,6 @@ fs::path RasterCache::fileFor(std::string_view svgText, int width, int height) c
     return folder_ / (std::string(name) + std::string(kExtension));
 }
 
-MappedPicture::MappedPicture(const void* mapping, std::size_t length, int width, int height, bool opaque)
-    : mapping_(mapping), length_(length), width_(width), height_(height), opaque_(opaque)
-{
-}
-
-MappedPicture::MappedPicture(MappedPicture&& other) noexcept
-    : mapping_(std::exchange(other.mapping_, nullptr)), length_(other.length_), width_(other.width_),
-      height_(other.height_), opaque_(other.opaque_)
-{
-}
-
-MappedPicture::~MappedPicture()
-{
-    if (mapping_)
-        ::munmap(const_cast<void*>(mapping_), length_);
-}
-
-const std::uint8_t* MappedPicture::pixels() const
-{
-    return static_cast<const std::uint8_t*>(mapping_) + sizeof(Header);
-}
-
 int RasterCache::openKept(std::string_view svgText, int width, int height, bool& opaque) const
 {
     if (width <= 0 || height <= 0)
@@ -142,27 +119,13 @@ int RasterCache::openKept(std::string_view svgText, int width, int height, bool&
     return fd;
 }
 
-std::optional<MappedPicture> RasterCache::map(std::string_view svgText, int width, int height) const
+KeptPicture RasterCache::load(std::string_view svgText, int width, int height) const
 {
-    bool opaque = false;
-    int fd = openKept(svgText, width, height, opaque);
-    if (fd < 0)
-        return std::nullopt;
-    size_t length = fileLength(width, height);
-    void* mapping = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    ::close(fd);
-    if (mapping == MAP_FAILED)
-        return std::nullopt;
-    return MappedPicture(mapping, length, width, height, opaque);
-}
-
-Image RasterCache::load(std::string_view svgText, int width, int height) const
-{
-    bool opaque = false;
-    int fd = openKept(svgText, width, height, opaque);
+    KeptPicture kept;
+    int fd = openKept(svgText, width, height, kept.opaque);
     if (fd < 0)
         return {};
-    Image image;
+    Image& image = kept.image;
     image.rgba.resize(fileLength(width, height) - sizeof(Header));
     size_t done = 0;
     while (done < image.rgba.size())
@@ -180,7 +143,7 @@ Image RasterCache::load(std::string_view svgText, int width, int height) const
         return {};
     image.width = width;
     image.height = height;
-    return image;
+    return kept;
 }
 
 void RasterCache::store(std::string_view svgText, const Image& image) const

@@ -8,38 +8,20 @@
 #include "engine/Image.h"
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string_view>
 
 namespace engine
 {
 
-/// A kept picture's pixels mapped from its file (read-only RGBA rows, width × 4 bytes each); valid while
-/// the object lives.
-class MappedPicture
+/// A picture read back from the folder.
+struct KeptPicture
 {
-  public:
-    MappedPicture(const void* mapping, std::size_t length, int width, int height, bool opaque);
-    ~MappedPicture();
-    MappedPicture(MappedPicture&& other) noexcept;
-    MappedPicture& operator=(MappedPicture&&) = delete;
-    MappedPicture(const MappedPicture&) = delete;
-    MappedPicture& operator=(const MappedPicture&) = delete;
-
-    const std::uint8_t* pixels() const;
-    int width() const { return width_; }
-    int height() const { return height_; }
+    /// Empty when none was kept.
+    Image image;
     /// True when no pixel is transparent (known from when the picture was kept).
-    bool opaque() const { return opaque_; }
-
-  private:
-    const void* mapping_;
-    std::size_t length_;
-    int width_, height_;
-    bool opaque_;
+    bool opaque = false;
 };
 
 /// A folder of rasterised pictures. Loading and storing may be called from any thread; a file is only
@@ -54,11 +36,9 @@ class RasterCache
     /// Keeps pictures in `folder` (made on the first store), at most `budget` bytes of them.
     explicit RasterCache(std::filesystem::path folder, std::uintmax_t budget = kDefaultBudget);
 
-    /// The kept picture of svgText at width × height pixels, mapped, or nothing when none is kept. A
+    /// The kept picture of svgText at width × height pixels (an empty image when none is kept). A
     /// damaged file is logged, removed and reported as none.
-    std::optional<MappedPicture> map(std::string_view svgText, int width, int height) const;
-    /// The kept picture read into an image (empty when none is kept).
-    Image load(std::string_view svgText, int width, int height) const;
+    KeptPicture load(std::string_view svgText, int width, int height) const;
     /// Keeps the picture of svgText (its size is the image's), then trims the folder to the budget. A
     /// folder that cannot be written is logged once; the picture is simply not kept.
     void store(std::string_view svgText, const Image& image) const;

@@ -64,7 +64,7 @@ struct RasterWorker::State
             running = 1;
             lock.unlock();
             bool keep = keeps(job);
-            Image image = keep ? kept->load(job.svgText, job.width, job.height) : Image{};
+            Image image = keep ? kept->load(job.svgText, job.width, job.height).image : Image{};
             if (image.empty())
             {
                 image = rasterise(job.svgText, job.width, job.height);

@@ -366,13 +366,13 @@ struct Renderer::Backend
     {
         if (!kept)
             return nullptr;
-        std::optional<MappedPicture> picture =
-            kept->map(sprite.svgText(), rasterLength(sprite.sourceWidth(), scale),
-                      rasterLength(sprite.sourceHeight(), scale));
-        if (!picture)
+        KeptPicture picture = kept->load(sprite.svgText(), rasterLength(sprite.sourceWidth(), scale),
+                                         rasterLength(sprite.sourceHeight(), scale));
+        const Image& image = picture.image;
+        if (image.empty())
             return nullptr;
-        SDL_Texture* texture = textureOfPixels(sdl, picture->pixels(), picture->width(), picture->height(),
-                                               picture->width() * 4, picture->opaque());
+        SDL_Texture* texture = textureOfPixels(sdl, image.rgba.data(), image.width, image.height,
+                                               image.width * 4, picture.opaque);
         if (texture)
         {
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

@@ -475,24 +475,22 @@ TEST(RasterCache, APictureIsFoundOnlyForItsOwnTextAndSize)
     RasterCache cache(folder);
     const std::string svg = "<svg width='40' height='30'/>";
     log::Capture capture;
-    EXPECT_TRUE(cache.load(svg, 40, 30).empty()) << "nothing kept yet";
+    EXPECT_TRUE(cache.load(svg, 40, 30).image.empty()) << "nothing kept yet";
 
     Image translucent = patternImage(40, 30, false);
     cache.store(svg, translucent);
-    Image found = cache.load(svg, 40, 30);
-    EXPECT_EQ(found.width, 40);
-    EXPECT_EQ(found.height, 30);
-    EXPECT_EQ(found.rgba, translucent.rgba);
-    ASSERT_TRUE(cache.map(svg, 40, 30));
-    EXPECT_FALSE(cache.map(svg, 40, 30)->opaque());
+    KeptPicture found = cache.load(svg, 40, 30);
+    EXPECT_EQ(found.image.width, 40);
+    EXPECT_EQ(found.image.height, 30);
+    EXPECT_EQ(found.image.rgba, translucent.rgba);
+    EXPECT_FALSE(found.opaque);
 
-    EXPECT_TRUE(cache.load(svg + " ", 40, 30).empty()) << "an edited picture";
-    EXPECT_TRUE(cache.load(svg, 80, 60).empty()) << "another screen size";
+    EXPECT_TRUE(cache.load(svg + " ", 40, 30).image.empty()) << "an edited picture";
+    EXPECT_TRUE(cache.load(svg, 80, 60).image.empty()) << "another screen size";
 
     const std::string solid = "<svg width='8' height='8'/>";
     cache.store(solid, patternImage(8, 8, true));
-    ASSERT_TRUE(cache.map(solid, 8, 8));
-    EXPECT_TRUE(cache.map(solid, 8, 8)->opaque());
+    EXPECT_TRUE(cache.load(solid, 8, 8).opaque);
     EXPECT_TRUE(capture.lines().empty());
     fs::remove_all(folder);
 }
@@ -535,11 +533,11 @@ TEST(RasterCache, ADamagedFileIsRemovedAndAStrangerLeftAlone)
         ASSERT_TRUE(fs::exists(file));
         c.damage(file);
         log::Capture capture;
-        EXPECT_TRUE(cache.load(svg, 20, 10).empty());
+        EXPECT_TRUE(cache.load(svg, 20, 10).image.empty());
         EXPECT_EQ(capture.count("kept picture " + file.string() + " is damaged"), c.damaged ? 1 : 0);
         EXPECT_EQ(fs::exists(file), !c.damaged);
         cache.store(svg, patternImage(20, 10, false));
-        EXPECT_EQ(cache.load(svg, 20, 10).rgba, patternImage(20, 10, false).rgba) << "made again";
+        EXPECT_EQ(cache.load(svg, 20, 10).image.rgba, patternImage(20, 10, false).rgba) << "made again";
         fs::remove_all(folder);
     }
 }
@@ -559,7 +557,7 @@ TEST(RasterCache, TheLeastRecentlyUsedPicturesGoWhenTheFolderOutgrowsItsBudget)
     fs::last_write_time(folder / "abandoned.pixels.1-0.tmp", now - std::chrono::hours(1));
     std::ofstream(folder / "in-progress.pixels.1-1.tmp") << "x";
 
-    EXPECT_FALSE(cache.load("first", 64, 64).empty()) << "using it makes it recent";
+    EXPECT_FALSE(cache.load("first", 64, 64).image.empty()) << "using it makes it recent";
     cache.store("third", picture);
     EXPECT_TRUE(fs::exists(cache.fileFor("first", 64, 64)));
     EXPECT_FALSE(fs::exists(cache.fileFor("second", 64, 64))) << "the least recently used";
@@ -582,7 +580,7 @@ TEST(RasterCache, AFolderThatCannotBeMadeIsLoggedOnceAndNothingKept)
     cache.store("one", patternImage(4, 4, true));
     cache.store("two", patternImage(4, 4, true));
     EXPECT_EQ(capture.count("pictures are not kept between runs"), 1);
-    EXPECT_TRUE(cache.load("one", 4, 4).empty());
+    EXPECT_TRUE(cache.load("one", 4, 4).image.empty());
     fs::remove(blocker);
 }
 
