@@ -31,6 +31,8 @@ namespace
 
 constexpr std::array<char, 8> kMagic{'R', 'V', 'L', 'P', 'I', 'X', '0', '1'};
 constexpr std::string_view kExtension = ".pixels";
+/// File times come from a coarser clock than the one the cache's opening is timed with.
+constexpr auto kFileTimeSlack = std::chrono::seconds(2);
 /// A temporary file older than this was left by a run that stopped while writing it.
 constexpr auto kAbandonedTemporary = std::chrono::minutes(10);
 
@@ -72,7 +74,9 @@ Header headerFor(std::string_view svgText, int width, int height)
 
 } // namespace
 
-RasterCache::RasterCache(fs::path folder, std::uintmax_t budget) : folder_(std::move(folder)), budget_(budget)
+RasterCache::RasterCache(fs::path folder, std::uintmax_t budget)
+    : folder_(std::move(folder)), budget_(budget),
+      openedAt_(fs::file_time_type::clock::now() - kFileTimeSlack)
 {
 }
 
@@ -224,13 +228,13 @@ void RasterCache::trim(const fs::path& keep) const
     std::sort(files.begin(), files.end(), [](const Kept& a, const Kept& b) { return a.used < b.used; });
     for (const Kept& file : files)
     {
-        if (total <= budget_)
+        if (total <= budget_ || file.used >= openedAt_)
             break;
-        if (file.path == keep)
-            continue;
         if (fs::remove(file.path, ec))
             total -= file.size;
     }
+    if (total > budget_)
+        fs::remove(keep, ec);
 }
 
 } // namespace engine

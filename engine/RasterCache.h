@@ -39,8 +39,11 @@ class RasterCache
     /// The kept picture of svgText at width × height pixels (an empty image when none is kept). A
     /// damaged file is logged, removed and reported as none.
     KeptPicture load(std::string_view svgText, int width, int height) const;
-    /// Keeps the picture of svgText (its size is the image's), then trims the folder to the budget. A
-    /// folder that cannot be written is logged once; the picture is simply not kept.
+    /// Keeps the picture of svgText (its size is the image's), then trims the folder to the budget:
+    /// pictures last used before this cache was made go first, least recently used first. When the
+    /// pictures this run has used fill the budget, the new one is not kept, so a screen too large for
+    /// the budget keeps its first pictures rather than replacing them on every start. A folder that
+    /// cannot be written is logged once; the picture is simply not kept.
     void store(std::string_view svgText, const Image& image) const;
 
     /// The file a picture is kept in.
@@ -55,6 +58,8 @@ class RasterCache
 
     std::filesystem::path folder_;
     std::uintmax_t budget_;
+    /// A little before this cache was made: files used since were used by this run.
+    std::filesystem::file_time_type openedAt_;
     mutable std::atomic<bool> writeFailureLogged_{false};
 };
 

@@ -565,9 +565,15 @@ TEST(RasterCache, TheLeastRecentlyUsedPicturesGoWhenTheFolderOutgrowsItsBudget)
     EXPECT_FALSE(fs::exists(folder / "abandoned.pixels.1-0.tmp"));
     EXPECT_TRUE(fs::exists(folder / "in-progress.pixels.1-1.tmp")) << "another run may be writing it";
 
+    cache.store("fourth", picture);
+    EXPECT_FALSE(fs::exists(cache.fileFor("fourth", 64, 64)))
+        << "the pictures this run used fill the budget: the new one is not kept";
+    EXPECT_TRUE(fs::exists(cache.fileFor("first", 64, 64)));
+    EXPECT_TRUE(fs::exists(cache.fileFor("third", 64, 64)));
+
     RasterCache tiny(folder, 1);
-    tiny.store("fourth", picture);
-    EXPECT_TRUE(fs::exists(tiny.fileFor("fourth", 64, 64))) << "the picture just kept stays";
+    tiny.store("fifth", picture);
+    EXPECT_FALSE(fs::exists(tiny.fileFor("fifth", 64, 64))) << "larger than the whole budget";
     fs::remove_all(folder);
 }
 
