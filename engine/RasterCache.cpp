@@ -72,6 +72,15 @@ Header headerFor(std::string_view svgText, int width, int height)
     return header;
 }
 
+/// The file of the picture a header describes: its hash and size.
+fs::path fileOf(const fs::path& folder, const Header& header)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "%016llx-%ux%u", static_cast<unsigned long long>(header.textHash),
+                  header.width, header.height);
+    return folder / (std::string(name) + std::string(kExtension));
+}
+
 } // namespace
 
 RasterCache::RasterCache(fs::path folder, std::uintmax_t budget)
@@ -82,21 +91,18 @@ RasterCache::RasterCache(fs::path folder, std::uintmax_t budget)
 
 fs::path RasterCache::fileFor(std::string_view svgText, int width, int height) const
 {
-    char name[64];
-    std::snprintf(name, sizeof name, "%016llx-%dx%d", static_cast<unsigned long long>(hashOf(svgText)), width,
-                  height);
-    return folder_ / (std::string(name) + std::string(kExtension));
+    return fileOf(folder_, headerFor(svgText, width, height));
 }
 
 int RasterCache::openKept(std::string_view svgText, int width, int height, bool& opaque) const
 {
     if (width <= 0 || height <= 0)
         return -1;
-    fs::path path = fileFor(svgText, width, height);
+    Header wanted = headerFor(svgText, width, height);
+    fs::path path = fileOf(folder_, wanted);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    Header wanted = headerFor(svgText, width, height);
     struct stat status
     {
     };
@@ -170,7 +176,7 @@ void RasterCache::store(std::string_view svgText, const Image& image) const
         opaque = image.rgba[alpha] == 255;
     header.flags = opaque ? kOpaque : 0;
     static std::atomic<unsigned> written{0};
-    fs::path path = fileFor(svgText, image.width, image.height);
+    fs::path path = fileOf(folder_, header);
     fs::path temporary = path;
     temporary += "." + std::to_string(::getpid()) + "-" + std::to_string(written++) + ".tmp";
     if (std::string failure = writeNewFileSynced(

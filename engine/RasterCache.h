@@ -49,8 +49,6 @@ class RasterCache
     /// The file a picture is kept in.
     std::filesystem::path fileFor(std::string_view svgText, int width, int height) const;
 
-    const std::filesystem::path& folder() const { return folder_; }
-
   private:
     /// The picture's file, open and its header checked, or -1; `opaque` is set from the header.
     int openKept(std::string_view svgText, int width, int height, bool& opaque) const;
