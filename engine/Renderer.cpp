@@ -267,6 +267,19 @@ struct Renderer::Backend
         return sameRenderer ? cached : nullptr;
     }
 
+    /// The sprite's cached texture of this renderer, made (empty) when there is none.
+    std::shared_ptr<SpriteTexture> cacheFor(const Sprite& sprite)
+    {
+        auto cached = cacheOf(sprite);
+        if (!cached)
+        {
+            cached = std::make_shared<SpriteTexture>();
+            cached->rendererAlive = rendererAlive;
+            sprite.textureCache = cached;
+        }
+        return cached;
+    }
+
     bool hasTexture(const Sprite& sprite, float scale) const
     {
         auto cached = cacheOf(sprite);
@@ -293,13 +306,7 @@ struct Renderer::Backend
         float scale = textureScale(sprite, rasterScale);
         if (hasTexture(sprite, scale))
             return static_cast<SpriteTexture*>(sprite.textureCache.get())->texture;
-        auto cached = cacheOf(sprite);
-        if (!cached)
-        {
-            cached = std::make_shared<SpriteTexture>();
-            cached->rendererAlive = rendererAlive;
-            sprite.textureCache = cached;
-        }
+        std::shared_ptr<SpriteTexture> cached = cacheFor(sprite);
         if (sprite.isVector() && cached->pendingScale == scale && cached->texture &&
             cached->version == sprite.version())
             return cached->texture;
@@ -308,24 +315,12 @@ struct Renderer::Backend
         {
             if (SDL_Texture* keptTexture = keptPicture(sprite, scale))
             {
-                cached->release();
-                cached->texture = keptTexture;
-                cached->width = width;
-                cached->height = height;
-                cached->version = sprite.version();
-                cached->scale = scale;
+                adopt(*cached, keptTexture, sprite, scale);
                 return keptTexture;
             }
             if (SDL_Texture* quick = rasterise(sprite, scale / 4))
             {
-                cached->release();
-                cached->texture = quick;
-                cached->width = width;
-                cached->height = height;
-                cached->version = sprite.version();
-                cached->scale = scale / 4;
-                SDL_SetTextureBlendMode(quick, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(quick, SDL_ScaleModeLinear);
+                adopt(*cached, quick, sprite, scale / 4);
                 requestPicture(spriteRef, scale, *cached, true);
                 return quick;
             }
@@ -371,14 +366,21 @@ struct Renderer::Backend
         const Image& image = picture.image;
         if (image.empty())
             return nullptr;
-        SDL_Texture* texture = textureOfPixels(sdl, image.rgba.data(), image.width, image.height,
-                                               image.width * 4, picture.opaque);
-        if (texture)
-        {
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        }
-        return texture;
+        return textureOfPixels(sdl, image.rgba.data(), image.width, image.height, image.width * 4,
+                               picture.opaque);
+    }
+
+    /// Makes a texture the sprite's picture at a texture scale, drawn blended and sampled linearly.
+    void adopt(SpriteTexture& cached, SDL_Texture* texture, const Sprite& sprite, float scale)
+    {
+        cached.release();
+        cached.texture = texture;
+        cached.width = sprite.sourceWidth();
+        cached.height = sprite.sourceHeight();
+        cached.version = sprite.version();
+        cached.scale = scale;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     }
 
     /// Asks the worker for a vector sprite's picture at a scale (once per scale); one on screen now
@@ -406,14 +408,7 @@ struct Renderer::Backend
             float scale = textureScale(*sprite, pixelsPerUnit / sprite->pixelsPerUnit());
             if (hasTexture(*sprite, scale))
                 continue;
-            auto cached = cacheOf(*sprite);
-            if (!cached)
-            {
-                cached = std::make_shared<SpriteTexture>();
-                cached->rendererAlive = rendererAlive;
-                sprite->textureCache = cached;
-            }
-            requestPicture(sprite, scale, *cached);
+            requestPicture(sprite, scale, *cacheFor(*sprite));
         }
     }
 
@@ -441,23 +436,7 @@ struct Renderer::Backend
                 continue;
             if (SDL_Texture* texture =
                     textureOfPixels(sdl, image.rgba.data(), image.width, image.height, image.width * 4))
-            {
-                auto cached = cacheOf(sprite);
-                if (!cached)
-                {
-                    cached = std::make_shared<SpriteTexture>();
-                    cached->rendererAlive = rendererAlive;
-                    sprite.textureCache = cached;
-                }
-                cached->release();
-                cached->texture = texture;
-                cached->width = sprite.sourceWidth();
-                cached->height = sprite.sourceHeight();
-                cached->version = sprite.version();
-                cached->scale = prepared.scale;
-                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-            }
+                adopt(*cacheFor(sprite), texture, sprite, prepared.scale);
             if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
                     .count() > kUploadBudgetMs)
                 break;
