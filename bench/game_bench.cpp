@@ -17,20 +17,20 @@
 //                         the next frame, in the bare program's sprite list format (see bare.cpp);
 //   --sprite-list FILE SCRIPT  plays SCRIPT headless and writes the sprites the scene holds at the frame
 //                         where their textures are largest, in the same format (for the bare --load).
-#include "engine/AnimationSystem.h"
-#include "engine/App.h"
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/EventSystem.h"
-#include "engine/Log.h"
-#include "engine/Physics2D.h"
-#include "engine/Renderer.h"
-#include "engine/Resources.h"
-#include "engine/Scenario.h"
-#include "engine/SceneLoader.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/SurfaceRenderer.h"
-#include "engine/UiImage.h"
+#include "engine/animation/AnimationSystem.h"
+#include "app/App.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Component.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Renderer.h"
+#include "engine/core/Resources.h"
+#include "scenario/Scenario.h"
+#include "engine/reflect/SceneLoader.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SurfaceRenderer.h"
+#include "engine/ui/UiImage.h"
 
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>

@@ -1,15 +1,15 @@
 // Clip players, controllers and the clip file loader, driven through a world with the animation system.
-#include "engine/Animation.h"
-#include "engine/AnimationClip.h"
-#include "engine/AnimationSystem.h"
-#include "engine/Animator.h"
-#include "engine/Log.h"
-#include "engine/RectTransform.h"
-#include "engine/Registry.h"
-#include "engine/Resources.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/UiImage.h"
-#include "engine/World.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/AnimationSystem.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/reflect/Registry.h"
+#include "engine/core/Resources.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UiImage.h"
+#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The music and sound player: the on/off switches and their stored values, the two sources, clip
 // indices, and the one persistent instance that survives scene loads.
 #include "Scripts/AudioController.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/Resources.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/services/Preferences.h"
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/Audio.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/services/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Contracts of the scene graph, components, routines and input that the game code relies on.
-#include "engine/Component.h"
-#include "engine/Log.h"
-#include "engine/Registry.h"
-#include "engine/World.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Registry.h"
+#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 

@@ -5,14 +5,14 @@
 // absent, a failing push check. Every case ends with the game still playing (a dressing action or a
 // frame after the fault still works) and a log line that says what went wrong.
 #include "Scripts/OpenScene.h"
-#include "engine/AnimationClip.h"
-#include "engine/App.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/Resources.h"
-#include "engine/Scenario.h"
-#include "engine/Screenshot.h"
-#include "engine/World.h"
+#include "engine/animation/AnimationClip.h"
+#include "app/App.h"
+#include "engine/core/Log.h"
+#include "engine/services/Preferences.h"
+#include "engine/core/Resources.h"
+#include "scenario/Scenario.h"
+#include "engine/render/Screenshot.h"
+#include "engine/core/World.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "engine/Gallery.h"
-#include "engine/Log.h"
+#include "engine/services/Gallery.h"
+#include "engine/core/Log.h"
 
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>

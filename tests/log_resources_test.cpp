@@ -1,5 +1,5 @@
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 
 #include <gtest/gtest.h>
 

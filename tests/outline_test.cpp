@@ -1,4 +1,4 @@
-#include "engine/Outline.h"
+#include "engine/physics/Outline.h"
 
 #include <gtest/gtest.h>
 

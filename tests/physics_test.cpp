@@ -1,9 +1,9 @@
 // Trigger contacts and point queries of the 2D physics layer, through a world with the physics system.
-#include "engine/Collider2D.h"
-#include "engine/Physics2D.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 

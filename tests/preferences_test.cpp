@@ -1,6 +1,6 @@
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/services/Preferences.h"
+#include "engine/core/Resources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Drawing, sprites, capture and screenshots, read back from the headless off-screen picture.
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/Renderer.h"
-#include "engine/Resources.h"
-#include "engine/Screenshot.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/SurfaceRenderer.h"
-#include "engine/Window.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SurfaceRenderer.h"
+#include "engine/platform/sdl/Window.h"
+#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 

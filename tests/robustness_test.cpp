@@ -4,13 +4,13 @@
 // The time and peak memory each case took are printed (see docs/reliability.md); they are not asserted.
 #include "Scripts/BoxAnimLeft.h"
 #include "Scripts/WardrobeBox.h"
-#include "engine/AnimationClip.h"
-#include "engine/Animator.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/Resources.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/services/Preferences.h"
+#include "engine/core/Resources.h"
+#include "engine/reflect/SceneLoader.h"
+#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 

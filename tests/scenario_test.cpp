@@ -1,15 +1,15 @@
 // Scenario scripts: the parser's verdicts, and scripted runs against a small fixture stage: expectations
 // holding and failing with their actual values, waits, touches reaching the input, device controls,
 // calls and dumps.
-#include "engine/App.h"
-#include "engine/Audio.h"
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/Registry.h"
-#include "engine/Resources.h"
-#include "engine/Scenario.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "app/App.h"
+#include "engine/services/Audio.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Registry.h"
+#include "engine/core/Resources.h"
+#include "scenario/Scenario.h"
+#include "engine/reflect/SceneLoader.h"
+#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 

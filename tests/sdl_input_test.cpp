@@ -1,7 +1,7 @@
 // The window's event pump: SDL events pushed into the queue come out as the world's touches, wheel and
 // key flags.
-#include "engine/Window.h"
-#include "engine/World.h"
+#include "engine/platform/sdl/Window.h"
+#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 

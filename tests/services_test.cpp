@@ -1,7 +1,7 @@
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/Permissions.h"
-#include "engine/Push.h"
+#include "engine/services/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/services/Permissions.h"
+#include "engine/services/Push.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The UI toolkit: canvas placement, layout rectangles, grid layout, group opacity, images, and the
 // pointer events and scrolling that the event system drives from engine::Input.
-#include "engine/Button.h"
-#include "engine/Camera.h"
-#include "engine/Canvas.h"
-#include "engine/CanvasGroup.h"
-#include "engine/EventSystem.h"
-#include "engine/GridLayoutGroup.h"
-#include "engine/PointerEvent.h"
-#include "engine/RectTransform.h"
-#include "engine/ScrollRect.h"
-#include "engine/UiImage.h"
-#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/PointerEvent.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiImage.h"
+#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 

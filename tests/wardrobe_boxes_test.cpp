@@ -3,7 +3,7 @@
 #include "wardrobe_fixture.h"
 
 #include "Scripts/TalkScript.h"
-#include "engine/RectTransform.h"
+#include "engine/ui/RectTransform.h"
 
 #include <map>
 

@@ -3,7 +3,7 @@
 
 #include "Scripts/LongPressEventTrigger.h"
 #include "Scripts/WardrobeBox.h"
-#include "engine/Button.h"
+#include "engine/ui/Button.h"
 
 #include <gmock/gmock.h>
 

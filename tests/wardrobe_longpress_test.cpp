@@ -1,9 +1,9 @@
 // The long-press trigger of the item buttons, driven through its handlers with exact frame times.
 #include "Scripts/LongPressEventTrigger.h"
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/PointerEvent.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Log.h"
+#include "engine/ui/PointerEvent.h"
+#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // item lists do not back.
 #include "wardrobe_fixture.h"
 
-#include "engine/Collider2D.h"
+#include "engine/physics/Collider2D.h"
 
 #include <vector>
 

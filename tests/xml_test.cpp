@@ -1,4 +1,4 @@
-#include "engine/Xml.h"
+#include "engine/reflect/Xml.h"
 
 #include <gtest/gtest.h>
 

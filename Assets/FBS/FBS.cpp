@@ -1,7 +1,7 @@
 #include "FBS/FBS.h"
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 RAVLO_REGISTER_COMPONENT(FBS);
 

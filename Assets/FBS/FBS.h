@@ -3,9 +3,9 @@
 // The registration token is neither logged nor kept.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Push.h"
-#include "engine/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/services/Push.h"
+#include "engine/reflect/Registry.h"
 
 /// Component on the splash scene's persistent "AudioController" object.
 class FBS : public engine::Component

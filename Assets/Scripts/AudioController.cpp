@@ -1,7 +1,7 @@
 #include "Scripts/AudioController.h"
 
 #include "Scripts/GamePreferences.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 RAVLO_REGISTER_COMPONENT(AudioController);
 

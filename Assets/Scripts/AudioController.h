@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Scripts/Singleton.h"
-#include "engine/AudioSource.h"
+#include "engine/audio/AudioSource.h"
 
 #include <string>
 #include <vector>

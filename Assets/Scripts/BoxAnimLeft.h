@@ -3,9 +3,9 @@
 #pragma once
 
 #include "Scripts/WardrobeBox.h"
-#include "engine/Animation.h"
-#include "engine/Ref.h"
-#include "engine/Registry.h"
+#include "engine/animation/Animation.h"
+#include "engine/core/Ref.h"
+#include "engine/reflect/Registry.h"
 
 #include <array>
 #include <string>

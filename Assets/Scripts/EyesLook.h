@@ -3,10 +3,10 @@
 // everything eases back to rest. Once per lifetime the head snaps to full tilt toward the finger.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Input.h"
-#include "engine/Math.h"
-#include "engine/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Input.h"
+#include "engine/core/Math.h"
+#include "engine/reflect/Registry.h"
 
 class BoxAnimLeft;
 class BoxAnimRight;

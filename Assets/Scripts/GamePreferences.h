@@ -1,7 +1,7 @@
 // The game's three integer preferences, read through the world's preference store.
 #pragma once
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 
 #include <string>
 

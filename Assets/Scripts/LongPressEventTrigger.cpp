@@ -1,9 +1,9 @@
 #include "Scripts/LongPressEventTrigger.h"
 
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/PointerEvent.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Log.h"
+#include "engine/ui/PointerEvent.h"
+#include "engine/core/World.h"
 
 #include <string>
 

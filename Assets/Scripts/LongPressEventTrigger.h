@@ -5,10 +5,10 @@
 // everything until the next press. Item buttons get one each, made by code.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
-#include "engine/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/reflect/Registry.h"
 
 /// Long-press detector for a UI control (component "LongPressEventTrigger").
 class LongPressEventTrigger : public engine::Component

@@ -3,11 +3,11 @@
 // give the sprite (or, for mode 9, the UI image) the current alphaColor and keep its colour.
 #include "Scripts/ObjectAnimations.h"
 
-#include "engine/Log.h"
-#include "engine/RectTransform.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/UiImage.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UiImage.h"
+#include "engine/core/World.h"
 
 RAVLO_REGISTER_COMPONENT(ObjectAnimations);
 

@@ -4,9 +4,9 @@
 // time; the others step per frame.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/reflect/Registry.h"
 
 namespace engine
 {

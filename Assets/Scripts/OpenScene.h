@@ -4,11 +4,11 @@
 // the target, or, for the pseudo-scene "RoomPhoto", turns the main room into the photo room in place.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Registry.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/reflect/Registry.h"
+#include "engine/core/Routine.h"
 
 #include <string>
 

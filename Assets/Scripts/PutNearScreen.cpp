@@ -2,10 +2,10 @@
 // (0.72 for the back button, 0.96 for the take-photo button, 108 canvas units per world unit).
 #include "Scripts/PutNearScreen.h"
 
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/RectTransform.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/World.h"
 
 #include <cmath>
 

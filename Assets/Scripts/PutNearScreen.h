@@ -2,9 +2,9 @@
 // right edge, whatever the screen's width, once when the main room starts.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/reflect/Registry.h"
 
 /// Component under "mainControllers".
 class PutNearScreen : public engine::Component

@@ -2,11 +2,11 @@
 
 #include "Scripts/AudioController.h"
 #include "Scripts/GamePreferences.h"
-#include "engine/Animation.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/World.h"
+#include "engine/animation/Animation.h"
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/World.h"
 
 RAVLO_REGISTER_COMPONENT(RandomBG);
 

@@ -3,9 +3,9 @@
 // the chooser.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/reflect/Registry.h"
 
 namespace engine
 {

@@ -4,9 +4,9 @@
 // the clip's length.
 #include "Scripts/RavloSounds.h"
 
-#include "engine/Animator.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 RAVLO_REGISTER_COMPONENT(RavloSounds);
 

@@ -3,10 +3,10 @@
 // found at start, or, without one (the mother chosen), through this object's own sound source.
 #pragma once
 
-#include "engine/AudioSource.h"
-#include "engine/Component.h"
-#include "engine/Registry.h"
-#include "engine/Routine.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/reflect/Registry.h"
+#include "engine/core/Routine.h"
 
 /// The character voice component; its object carries an Animator with the bool "mouth".
 class RavloSounds : public engine::Component

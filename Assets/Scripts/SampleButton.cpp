@@ -1,7 +1,7 @@
 #include "Scripts/SampleButton.h"
 
-#include "engine/Button.h"
-#include "engine/UiImage.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiImage.h"
 
 void SampleButton::describe(engine::TypeBuilder<SampleButton>& type)
 {

@@ -2,9 +2,9 @@
 // item's group and id, which the wearing rules read from buttons they find by name.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/reflect/Registry.h"
 
 #include <string>
 

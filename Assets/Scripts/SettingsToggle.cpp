@@ -1,9 +1,9 @@
 #include "Scripts/SettingsToggle.h"
 
 #include "Scripts/AudioController.h"
-#include "engine/Log.h"
-#include "engine/UiImage.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/ui/UiImage.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 

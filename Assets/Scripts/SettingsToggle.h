@@ -5,9 +5,9 @@
 // music playing now; music on waits for the next scene's music.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Registry.h"
-#include "engine/SpriteCodec.h"
+#include "engine/core/Component.h"
+#include "engine/reflect/Registry.h"
+#include "engine/render/SpriteCodec.h"
 
 #include <string>
 

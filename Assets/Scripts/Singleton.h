@@ -2,8 +2,8 @@
 // loads and any later one removes its whole object; without it, the newest instance takes the role.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/World.h"
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
 
 /// Base of a component type T that keeps one instance (T derives from Singleton<T>).
 template <class T> class Singleton : public engine::Component

@@ -1,9 +1,9 @@
 #include "Scripts/Splash.h"
 
-#include "engine/Animator.h"
-#include "engine/Log.h"
-#include "engine/Preload.h"
-#include "engine/World.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/render/Preload.h"
+#include "engine/core/World.h"
 
 RAVLO_REGISTER_COMPONENT(Splash);
 

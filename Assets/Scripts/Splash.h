@@ -1,9 +1,9 @@
 // The splash scene's component: starts the splash animation and loads the chooser 2.3 s later.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Registry.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/reflect/Registry.h"
+#include "engine/core/Routine.h"
 
 /// Component on the splash object (which carries an Animator with the trigger "Splash").
 class Splash : public engine::Component

@@ -1,10 +1,10 @@
 #include "Scripts/StartAnimation.h"
 
 #include "Scripts/AudioController.h"
-#include "engine/Animation.h"
-#include "engine/Animator.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 RAVLO_REGISTER_COMPONENT(StartAnimation);
 

@@ -2,8 +2,8 @@
 // entrance (first arrival) or the short one (back from "Main"), starts music clip 0, then removes itself.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/reflect/Registry.h"
 
 /// Component in "CharacterChooser"; lives until its first working frame.
 class StartAnimation : public engine::Component

@@ -3,11 +3,11 @@
 // backends turn the mouse wheel into an emulated pinch, so the same rule sizes her on the desktop.
 #include "Scripts/SwipeAndPinch.h"
 
-#include "engine/Camera.h"
-#include "engine/Collider2D.h"
-#include "engine/Log.h"
-#include "engine/Physics2D.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/core/World.h"
 
 RAVLO_REGISTER_COMPONENT(SwipeAndPinch);
 

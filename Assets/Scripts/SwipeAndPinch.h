@@ -2,9 +2,9 @@
 // pinch her scale between 0.25 and 1.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Input.h"
-#include "engine/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Input.h"
+#include "engine/reflect/Registry.h"
 
 /// The swipe-and-pinch component on each character object (enabled only in the photo room).
 class SwipeAndPinch : public engine::Component

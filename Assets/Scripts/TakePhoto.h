@@ -4,12 +4,12 @@
 // leaves the wardrobe screen's parts alone.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Image.h"
-#include "engine/Math.h"
-#include "engine/Push.h"
-#include "engine/Registry.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Image.h"
+#include "engine/core/Math.h"
+#include "engine/services/Push.h"
+#include "engine/reflect/Registry.h"
+#include "engine/core/Routine.h"
 
 #include <memory>
 #include <string>

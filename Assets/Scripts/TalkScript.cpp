@@ -6,9 +6,9 @@
 #include "Scripts/BoxAnimLeft.h"
 #include "Scripts/BoxAnimRight.h"
 #include "Scripts/GamePreferences.h"
-#include "engine/Animator.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 RAVLO_REGISTER_COMPONENT(TalkScript);
 

@@ -3,10 +3,10 @@
 // action. Also closes the character's mouth (stopAnim). Sits on "MainBG"; times are scene time.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Registry.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/reflect/Registry.h"
+#include "engine/core/Routine.h"
 
 /// The idle hint component on "MainBG".
 class TalkScript : public engine::Component

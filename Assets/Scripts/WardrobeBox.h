@@ -5,9 +5,9 @@
 #pragma once
 
 #include "Scripts/Item.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/reflect/Registry.h"
 
 #include <optional>
 #include <string>

@@ -4,10 +4,10 @@
 // so a change of the camera's angle, to 0 as well, shows within the same frame.
 #include "Scripts/WebCamPhotoCamera.h"
 
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/SurfaceRenderer.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Log.h"
+#include "engine/render/SurfaceRenderer.h"
+#include "engine/core/World.h"
 
 RAVLO_REGISTER_COMPONENT(WebCamPhotoCamera);
 

@@ -2,11 +2,11 @@
 // width and kept upright whatever way the camera turns its frames.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/DeviceCamera.h"
-#include "engine/Math.h"
-#include "engine/Registry.h"
-#include "engine/Sprite.h"
+#include "engine/core/Component.h"
+#include "engine/services/DeviceCamera.h"
+#include "engine/core/Math.h"
+#include "engine/reflect/Registry.h"
+#include "engine/render/Sprite.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // Fuzzes the animation data readers: the same text is read as a clip and as a controller; each ends in
 // data or in an error naming the file, never a crash. An accepted clip is sampled across its length.
-#include "engine/AnimationClip.h"
-#include "engine/Animator.h"
-#include "engine/Log.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Fuzzes the preference file reader: whatever bytes the file holds, the store opens (empty, with one
 // error line, when they are not a JSON object of integers) and answers lookups.
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/core/Log.h"
+#include "engine/services/Preferences.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
 // Fuzzes the scene file loader: the input is a scene file in a scenes folder that also holds the shipped
 // parts (so includes of real parts resolve). Loading builds the scene into a fresh world with headless
 // services, or refuses it with an error line and leaves no object of it behind.
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/SceneLoader.h"
-#include "engine/Services.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/reflect/SceneLoader.h"
+#include "engine/core/Services.h"
+#include "engine/core/World.h"
 
 #include <cstddef>
 #include <cstdint>

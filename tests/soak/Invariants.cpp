@@ -9,9 +9,9 @@
 #include "Scripts/OpenScene.h"
 #include "Scripts/SampleButton.h"
 #include "Scripts/TalkScript.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/UiImage.h"
-#include "engine/World.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UiImage.h"
+#include "engine/core/World.h"
 
 #include <cctype>
 #include <cstdio>

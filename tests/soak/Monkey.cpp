@@ -7,13 +7,13 @@
 
 #include "Scripts/SampleButton.h"
 #include "Scripts/TakePhoto.h"
-#include "engine/App.h"
-#include "engine/Button.h"
-#include "engine/Camera.h"
-#include "engine/EventSystem.h"
-#include "engine/RectTransform.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/World.h"
+#include "app/App.h"
+#include "engine/ui/Button.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,8 +7,8 @@
 // her body areas, or anywhere on the screen. The same seed gives the same play.
 #pragma once
 
-#include "engine/Input.h"
-#include "engine/Math.h"
+#include "engine/core/Input.h"
+#include "engine/core/Math.h"
 
 #include <cstdint>
 #include <deque>

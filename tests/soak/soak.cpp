@@ -13,12 +13,12 @@
 #include "Scripts/BoxAnimLeft.h"
 #include "Scripts/BoxAnimRight.h"
 #include "Scripts/SampleButton.h"
-#include "engine/App.h"
-#include "engine/Dump.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/UiImage.h"
-#include "engine/World.h"
+#include "app/App.h"
+#include "engine/reflect/Dump.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/ui/UiImage.h"
+#include "engine/core/World.h"
 
 #include <chrono>
 #include <cstdio>

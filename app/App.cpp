@@ -1,0 +1,442 @@
+// Design note: the app does as little as it can before the first frame: it opens the window, makes the
+// services (backends open their devices lazily), reads the build order and builds scene 0 only. Systems
+// run in the world's phase order; within the Render phase the renderer comes before the screenshot
+// system so captures see the finished frame. A scenario run replaces the user's data folder with a fresh
+// one under its output folder, so scripts neither see nor touch the player's own preferences and photos.
+#include "app/App.h"
+
+#include "engine/animation/AnimationSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Renderer.h"
+#include "engine/core/Resources.h"
+#include "scenario/Scenario.h"
+#include "engine/reflect/SceneLoader.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Sprite.h"
+#include "engine/platform/sdl/Window.h"
+#include "engine/platform/linux/WindowSettings.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace engine
+{
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+constexpr float kFixedStep = 1.0f / kScenarioFps;
+/// Longest frame the real loop lets the game see (a stall does not fling objects).
+constexpr float kLongestFrame = 0.1f;
+
+bool parseSize(const std::string& text, int& width, int& height)
+{
+    size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size() ||
+        text.find_first_not_of("0123456789x") != std::string::npos ||
+        text.find('x', x + 1) != std::string::npos)
+        return false;
+    width = std::atoi(text.substr(0, x).c_str());
+    height = std::atoi(text.substr(x + 1).c_str());
+    return width >= 64 && height >= 64 && width <= 16384 && height <= 16384;
+}
+
+} // namespace
+
+std::string appUsage()
+{
+    return "Usage: ravlo [options]\n"
+           "\n"
+           "  --help              show this text\n"
+           "  --version           show the version\n"
+           "  --window WxH        window size in points (default: as last time, else 1280x720)\n"
+           "  --fullscreen        start in full screen (F11 toggles)\n"
+           "  --headless          no window, no devices: an off-screen picture, fixed 60 fps\n"
+           "  --script FILE       run a scenario script headless (see docs/scenarios.md)\n"
+           "  --out DIR           where a script's dumps and screenshots go (default: its folder)\n"
+           "  --content DIR       content root holding data/ and scenes/\n"
+           "  --frames N          stop after N frames\n"
+           "  --frame-times FILE  write each frame's wall and CPU time to FILE at the end\n"
+           "\n"
+           "Keys: F11 full screen, Escape back; to quit hold Ctrl+Q for a second or close the window.\n"
+           "Settings, the window's place and photos are kept in $XDG_DATA_HOME/ravlo\n"
+           "(~/.local/share/ravlo); pictures made for the screen, to start faster, in\n"
+           "$XDG_CACHE_HOME/ravlo (~/.cache/ravlo), which may be deleted at any time.\n";
+}
+
+std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std::string& error)
+{
+    AppOptions options;
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string arg = argv[i];
+        auto value = [&](const char* what) -> std::optional<std::string>
+        {
+            if (i + 1 >= argc)
+            {
+                error = arg + " needs " + what;
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        if (arg == "--help" || arg == "-h")
+            options.help = true;
+        else if (arg == "--version")
+            options.version = true;
+        else if (arg == "--fullscreen")
+            options.fullscreen = true;
+        else if (arg == "--headless")
+            options.headless = true;
+        else if (arg == "--window")
+        {
+            std::optional<std::string> size = value("a size like 1280x720");
+            if (!size)
+                return std::nullopt;
+            if (!parseSize(*size, options.width, options.height))
+            {
+                error = "--window wants WIDTHxHEIGHT (64 to 16384 each), not '" + *size + "'";
+                return std::nullopt;
+            }
+            options.windowGiven = true;
+        }
+        else if (arg == "--script" || arg == "--out" || arg == "--content")
+        {
+            std::optional<std::string> path = value(arg == "--script" ? "a script file" : "a folder");
+            if (!path)
+                return std::nullopt;
+            (arg == "--script" ? options.script : arg == "--out" ? options.out : options.content) = *path;
+        }
+        else if (arg == "--frames")
+        {
+            std::optional<std::string> count = value("a number of frames");
+            if (!count)
+                return std::nullopt;
+            if (count->empty() || count->size() > 9 ||
+                count->find_first_not_of("0123456789") != std::string::npos || std::atoi(count->c_str()) < 1)
+            {
+                error = "--frames wants a whole number above 0, not '" + *count + "'";
+                return std::nullopt;
+            }
+            options.frames = std::atoi(count->c_str());
+        }
+        else if (arg == "--frame-times")
+        {
+            std::optional<std::string> path = value("a file");
+            if (!path)
+                return std::nullopt;
+            options.frameTimes = *path;
+        }
+        else
+        {
+            error = "unknown option '" + arg + "'";
+            return std::nullopt;
+        }
+    }
+    if (!options.script.empty())
+        options.headless = true;
+    return options;
+}
+
+/// Each frame's wall and CPU time (the whole process), kept in memory and written when the app closes.
+struct App::FrameLog
+{
+    struct Entry
+    {
+        double wallMs;
+        double cpuMs;
+        double mainCpuMs;
+        long long endUnixMicros;
+    };
+    std::filesystem::path file;
+    std::vector<Entry> entries;
+
+    /// CPU time of the calling thread in milliseconds.
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
+
+    void record(std::chrono::steady_clock::time_point wallStart, std::clock_t cpuStart, double mainCpuStart)
+    {
+        using namespace std::chrono;
+        double wall = duration<double, std::milli>(steady_clock::now() - wallStart).count();
+        double cpu = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        long long end = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+        entries.push_back({wall, cpu, threadCpuMs() - mainCpuStart, end});
+    }
+
+    ~FrameLog()
+    {
+        std::FILE* out = std::fopen(file.c_str(), "w");
+        if (!out)
+        {
+            log::error("frame times could not be written to " + file.string());
+            return;
+        }
+        std::fputs("# frame wall_ms cpu_ms main_thread_cpu_ms end_unix_us\n", out);
+        for (size_t i = 0; i < entries.size(); ++i)
+            std::fprintf(out, "%zu %.4f %.4f %.4f %lld\n", i + 1, entries[i].wallMs, entries[i].cpuMs,
+                         entries[i].mainCpuMs, entries[i].endUnixMicros);
+        std::fclose(out);
+    }
+};
+
+App::App(const AppOptions& options) : options_(options)
+{
+    if (!options.frameTimes.empty())
+    {
+        frameLog_ = std::make_unique<FrameLog>();
+        frameLog_->file = options.frameTimes;
+        frameLog_->entries.reserve(4096);
+    }
+    WindowOptions windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    windowOptions.fullscreen = options.fullscreen && !options.headless;
+    windowOptions.headless = options.headless;
+    windowOptions.vsync = !options.headless;
+    if (!options.headless)
+        windowOptions = rememberedWindow(windowOptions, loadWindowSettings(windowSettingsFile()),
+                                         options.windowGiven, options.fullscreen);
+    window_ = Window::create(windowOptions);
+    if (!window_)
+    {
+        log::error(options.headless ? "Cannot open the off-screen picture"
+                                    : "Cannot open a window (try --headless without a display)");
+        return;
+    }
+    world_ = std::make_unique<World>();
+    world_->setScreen(window_->screen());
+    fillServices();
+    addSystems();
+
+    std::vector<std::string> order = readBuildOrder(scenesRoot());
+    if (order.empty())
+    {
+        log::error("No scenes to play: " + (scenesRoot() / "build.json").string() + " lists none");
+        return;
+    }
+    world_->setBuildOrder(std::move(order));
+    // The pictures that only the scene left behind showed go once the new scene holds its own.
+    world_->setSceneBuilder(
+        [build = sceneBuilderFor(scenesRoot())](World& world, const std::string& name)
+        {
+            bool built = build(world, name);
+            releaseUnusedSprites();
+            return built;
+        });
+    ok_ = true;
+}
+
+App::~App()
+{
+    world_.reset();
+    window_.reset();
+}
+
+void App::fillServices()
+{
+    Services& services = world_->services();
+    services.preferences = openUserPreferences();
+    services.gallery = createFolderGallery(userDataFolder());
+    if (options_.headless)
+    {
+        services.audio = createHeadlessAudio();
+        services.camera = std::make_unique<HeadlessCamera>();
+        services.permissions = std::make_unique<HeadlessPermissions>();
+        services.push = std::make_unique<HeadlessPush>();
+        services.clock = std::make_unique<ScriptedClock>(world_->clock());
+    }
+    else
+    {
+        services.audio = createMixerAudio();
+        services.camera = createV4l2Camera();
+        services.permissions = createDesktopPermissions();
+        services.push = createDesktopPush();
+        services.clock = createSystemClock();
+    }
+}
+
+void App::addSystems()
+{
+    world_->addSystem(std::make_unique<Physics2D>());
+    world_->addSystem(std::make_unique<EventSystem>());
+    world_->addSystem(std::make_unique<AnimationSystem>());
+    auto renderer = std::make_unique<Renderer>(*window_);
+    renderer->keepPicturesIn(userCacheFolder() / "pictures");
+    renderer_ = renderer.get();
+    world_->addSystem(std::move(renderer));
+    world_->addSystem(std::make_unique<Screenshot>());
+}
+
+bool App::startFirstScene()
+{
+    const std::string& first = world_->buildOrder().front();
+    return world_->loadSceneNow(first);
+}
+
+void App::pressBack(World& world)
+{
+    world.input().pushBack();
+}
+
+void App::frame(float dt)
+{
+    auto wallStart = std::chrono::steady_clock::now();
+    std::clock_t cpuStart = std::clock();
+    double mainCpuStart = frameLog_ ? FrameLog::threadCpuMs() : 0;
+    window_->pollEvents(*world_);
+    if (window_->backPressed())
+        pressBack(*world_);
+    world_->step(dt);
+    if (frameLog_)
+        frameLog_->record(wallStart, cpuStart, mainCpuStart);
+}
+
+int App::runLoop()
+{
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    for (int frames = 0; !window_->quitRequested() && (options_.frames == 0 || frames < options_.frames);
+         ++frames)
+    {
+        auto now = clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (options_.headless)
+        {
+            frame(kFixedStep);
+            std::this_thread::sleep_until(now + std::chrono::duration<float>(kFixedStep));
+        }
+        else
+            frame(std::min(dt, kLongestFrame));
+    }
+    if (!options_.headless)
+        saveWindowSettings(windowSettingsFile(), window_->state());
+    return 0;
+}
+
+int App::runScript(const fs::path& script, const fs::path& out)
+{
+    Scenario scenario;
+    try
+    {
+        scenario = loadScenario(script);
+    }
+    catch (const ScenarioSyntaxError& error)
+    {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 2;
+    }
+    bool started = true;
+    ScenarioHost host;
+    host.world = world_.get();
+    host.outDir = out;
+    host.start = [&] { started = startFirstScene(); };
+    host.step = [&] { frame(kFixedStep); };
+    host.screenshot = [&](const fs::path& file)
+    {
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        return savePng(renderer_->captureScreen(), file);
+    };
+    host.key = [&](const std::string& key)
+    {
+        if (key != "escape")
+            return false;
+        pressBack(*world_);
+        return true;
+    };
+    host.report = [](const std::string& failure) { std::fprintf(stderr, "FAILED %s\n", failure.c_str()); };
+    ScenarioResult result = runScenario(scenario, host);
+    if (!started)
+    {
+        std::fprintf(stderr, "%s: the first scene could not be built\n", scenario.file.c_str());
+        return 1;
+    }
+    if (!result.passed())
+    {
+        std::fprintf(stderr, "%s: %zu line(s) failed\n", scenario.file.c_str(), result.failures.size());
+        return 1;
+    }
+    std::fprintf(stderr, "%s: passed\n", scenario.file.c_str());
+    return 0;
+}
+
+int appMain(int argc, const char* const* argv, const char* version)
+{
+#ifdef __GLIBC__
+    // Pictures are large allocations that come and go with scenes. A fixed threshold keeps each in its
+    // own mapping, so what a scene frees goes back to the system; glibc would otherwise raise the
+    // threshold after the first large free and keep later pictures in the heap, where freed space
+    // stays resident.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+    std::string error;
+    std::optional<AppOptions> options = parseAppOptions(argc, argv, error);
+    if (!options)
+    {
+        std::fprintf(stderr, "ravlo: %s\nTry 'ravlo --help'.\n", error.c_str());
+        return 2;
+    }
+    if (options->help)
+    {
+        std::fputs(appUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options->version)
+    {
+        std::printf("ravlo %s\n", version);
+        return 0;
+    }
+    std::error_code ec;
+    if (!options->content.empty())
+    {
+        if (!fs::is_directory(options->content / "data", ec) ||
+            !fs::is_directory(options->content / "scenes", ec))
+        {
+            std::fprintf(stderr, "ravlo: %s holds no data/ and scenes/ folders\n", options->content.c_str());
+            return 2;
+        }
+        setContentRoot(options->content);
+    }
+    fs::path out = options->out;
+    if (!options->script.empty())
+    {
+        if (!fs::is_regular_file(options->script, ec))
+        {
+            std::fprintf(stderr, "ravlo: no script file %s\n", options->script.c_str());
+            return 2;
+        }
+        if (out.empty())
+            out = options->script.has_parent_path() ? options->script.parent_path() : fs::path(".");
+        fs::path home = out / "scenario-user-data";
+        fs::remove_all(home, ec);
+        fs::create_directories(home, ec);
+        ::setenv("XDG_DATA_HOME", fs::absolute(home, ec).c_str(), 1);
+    }
+
+    App app(*options);
+    if (!app.ok())
+        return 1;
+    if (!options->script.empty())
+        return app.runScript(options->script, out);
+    if (!app.startFirstScene())
+        return 1;
+    return app.runLoop();
+}
+
+} // namespace engine

@@ -1,0 +1,95 @@
+// The game program: reads the command line, opens the window (or an off-screen picture when
+// headless), fills the world's services with real or headless backends, adds the engine systems, loads
+// the first scene of the build order and runs the frame loop, or a scenario script at a fixed 60 fps.
+#pragma once
+
+#include "engine/core/World.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine
+{
+
+class Renderer;
+class Window;
+
+/// What the command line asks for.
+struct AppOptions
+{
+    bool help = false;
+    bool version = false;
+    /// Window size in points (headless: the picture's size in pixels).
+    int width = 1280;
+    int height = 720;
+    /// The size came from --window (else the remembered window's size is used).
+    bool windowGiven = false;
+    bool fullscreen = false;
+    /// No window and no devices: headless backends, fixed 60 fps.
+    bool headless = false;
+    /// A scenario script to run (implies headless).
+    std::filesystem::path script;
+    /// Where a script's dumps and screenshots go; the script's folder when empty.
+    std::filesystem::path out;
+    /// Content root holding data/ and scenes/; found next to the program when empty.
+    std::filesystem::path content;
+    /// The real loop stops after this many frames; 0 runs until the window closes.
+    int frames = 0;
+    /// Where each frame's wall and CPU time go when the program ends (benchmarks); none when empty.
+    std::filesystem::path frameTimes;
+};
+
+/// Parses the arguments; nothing (with a message in `error`) when they are not understood.
+std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std::string& error);
+
+/// The --help text.
+std::string appUsage();
+
+/// One running game: window, world, services and systems. Members are declared so that the world
+/// (and its renderer) goes before the window.
+class App
+{
+  public:
+    /// Opens the window and builds the world; check ok() afterwards.
+    explicit App(const AppOptions& options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    /// False when the window or the build order could not be set up (the reason is logged).
+    bool ok() const { return ok_; }
+    World& world() { return *world_; }
+
+    /// Loads build index 0; false when it cannot be built.
+    bool startFirstScene();
+    /// Runs one frame of dt seconds: input, world step (which draws and presents), back key.
+    void frame(float dt);
+    /// Runs until the window closes (headless: until the process is stopped); returns the exit code.
+    int runLoop();
+    /// Runs a scenario script; returns 0 when every expectation held, 1 otherwise, 2 on a bad script.
+    int runScript(const std::filesystem::path& script, const std::filesystem::path& out);
+
+    /// Presses the device's back key (Escape): in the next frame, once that frame's new components have
+    /// started, the UI clicks the Button of the object tagged "BackControl".
+    static void pressBack(World& world);
+
+  private:
+    struct FrameLog;
+    void fillServices();
+    void addSystems();
+
+    AppOptions options_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<World> world_;
+    Renderer* renderer_ = nullptr;
+    std::unique_ptr<FrameLog> frameLog_;
+    bool ok_ = false;
+};
+
+/// The program's main: parses the options and runs the game or a script; returns the exit code
+/// (0 done, 1 failure, 2 bad command line or script). `version` is what --version prints.
+int appMain(int argc, const char* const* argv, const char* version);
+
+} // namespace engine

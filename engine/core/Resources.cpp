@@ -1,0 +1,212 @@
+// Resource lookup. The content root is the folder holding data/ and scenes/; it is chosen once, in
+// this order: setContentRoot(), $RAVLO_CONTENT_DIR, the executable's folder, the install prefix
+// (<exe>/../share/ravlo), then the nearest source tree above the executable (a folder with
+// CMakeLists.txt and data/, for builds run from build/<name>/). Names never carry a path,
+// so a resource always resolves inside the data folder.
+#include "engine/core/Resources.h"
+
+#include "engine/core/Log.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <system_error>
+
+namespace engine
+{
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct Roots
+{
+    std::mutex mutex;
+    bool chosen = false;
+    fs::path data;
+    fs::path scenes;
+};
+
+Roots& roots()
+{
+    static Roots instance;
+    return instance;
+}
+
+bool isDirectory(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool holdsContent(const fs::path& root)
+{
+    return isDirectory(root / "data");
+}
+
+fs::path executableFolder()
+{
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path(ec) : exe.parent_path();
+}
+
+} // namespace
+
+fs::path defaultContentRoot()
+{
+    if (const char* env = std::getenv("RAVLO_CONTENT_DIR"); env && *env)
+        return env;
+    const fs::path exeFolder = executableFolder();
+    for (const fs::path& candidate : {exeFolder, exeFolder.parent_path() / "share" / "ravlo"})
+        if (holdsContent(candidate))
+            return candidate;
+    std::error_code ec;
+    for (fs::path folder = exeFolder; !folder.empty(); folder = folder.parent_path())
+    {
+        if (holdsContent(folder) && fs::exists(folder / "CMakeLists.txt", ec))
+            return folder;
+        if (folder == folder.parent_path())
+            break;
+    }
+    return exeFolder;
+}
+
+namespace
+{
+
+void setRoots(Roots& r, const fs::path& root)
+{
+    r.data = root / "data";
+    r.scenes = root / "scenes";
+    r.chosen = true;
+}
+
+Roots& chosenRoots()
+{
+    Roots& r = roots();
+    std::lock_guard lock(r.mutex);
+    if (!r.chosen)
+        setRoots(r, defaultContentRoot());
+    return r;
+}
+
+bool isFile(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+} // namespace
+
+bool isSafeResourceName(std::string_view name)
+{
+    if (name.empty() || name == ".")
+        return false;
+    if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+        return false;
+    return name.find("..") == std::string_view::npos;
+}
+
+std::optional<fs::path> findResource(std::string_view name, ResourceKind kind)
+{
+    if (!isSafeResourceName(name))
+    {
+        log::error("Rejected resource name \"" + std::string(name) + "\": not a plain name");
+        return std::nullopt;
+    }
+    const fs::path& data = dataRoot();
+    const std::string base(name);
+    auto firstFile = [&](std::initializer_list<fs::path> candidates) -> std::optional<fs::path>
+    {
+        for (const fs::path& candidate : candidates)
+            if (isFile(candidate))
+                return candidate;
+        return std::nullopt;
+    };
+    switch (kind)
+    {
+    case ResourceKind::Sprite:
+        return firstFile({data / "sprites" / (base + ".svg"), data / "sprites" / (base + ".png")});
+    case ResourceKind::Sound:
+        return firstFile({data / "sounds" / (base + ".ogg"), data / "sounds" / (base + ".wav"),
+                          data / "music" / (base + ".ogg"), data / "music" / (base + ".wav")});
+    case ResourceKind::Text:
+        return firstFile({data / (base + ".xml"), data / (base + ".txt")});
+    case ResourceKind::Animation:
+        return firstFile({data / "anim" / (base + ".json")});
+    case ResourceKind::Folder:
+        if (isDirectory(data / base))
+            return data / base;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> loadTextResource(std::string_view name)
+{
+    std::optional<fs::path> file = findResource(name, ResourceKind::Text);
+    if (!file)
+        return std::nullopt;
+    std::error_code ec;
+    if (const std::uintmax_t size = fs::file_size(*file, ec); !ec && size > kMaxTextResourceBytes)
+    {
+        log::error("Text resource " + file->string() + " is larger than " +
+                   std::to_string(kMaxTextResourceBytes >> 20) + " MiB; not read");
+        return std::nullopt;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return std::move(text).str();
+}
+
+const fs::path& dataRoot()
+{
+    return chosenRoots().data;
+}
+
+const fs::path& scenesRoot()
+{
+    return chosenRoots().scenes;
+}
+
+void setContentRoot(const fs::path& root)
+{
+    Roots& r = roots();
+    std::lock_guard lock(r.mutex);
+    setRoots(r, root);
+}
+
+fs::path userDataFolder()
+{
+    fs::path folder;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute())
+        folder = fs::path(xdg) / "ravlo";
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        folder = fs::path(home) / ".local" / "share" / "ravlo";
+    else
+        folder = fs::temp_directory_path() / "ravlo";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        log::error("Cannot create the data folder " + folder.string() + ": " + ec.message());
+    return folder;
+}
+
+fs::path userCacheFolder()
+{
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "ravlo";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".cache" / "ravlo";
+    return fs::temp_directory_path() / "ravlo-cache";
+}
+
+} // namespace engine

@@ -1,0 +1,127 @@
+// Design note: the file is tiny and written once per run (when the game closes), so it is rewritten
+// whole through a temporary "<file>.tmp-<pid>" that is flushed and renamed into place: a crash or a
+// full disk leaves the old file or the new one, never half of one. Anything unexpected in the file
+// makes it count as absent; the next save replaces it.
+#include "engine/platform/linux/WindowSettings.h"
+
+#include "engine/services/DurableFile.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace engine
+{
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+/// Positions further out than this are taken as a damaged file.
+constexpr int kFarthestPosition = 1 << 20;
+
+bool validSize(int size)
+{
+    return size >= kRememberedWindowMin && size <= kRememberedWindowMax;
+}
+
+std::optional<int> intAt(const nlohmann::json& object, const char* key)
+{
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer())
+        return std::nullopt;
+    long long value = it->get<long long>();
+    if (value < -kFarthestPosition || value > kFarthestPosition)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+fs::path windowSettingsFile()
+{
+    return userDataFolder() / "window.json";
+}
+
+std::optional<WindowState> loadWindowSettings(const fs::path& file)
+{
+    std::error_code ec;
+    if (!fs::exists(file, ec))
+        return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+    WindowState state;
+    bool whole = false;
+    if (json.is_object())
+    {
+        auto x = intAt(json, "x"), y = intAt(json, "y");
+        auto width = intAt(json, "width"), height = intAt(json, "height");
+        auto fullscreen = json.find("fullscreen");
+        if (x && y && width && height && validSize(*width) && validSize(*height) &&
+            fullscreen != json.end() && fullscreen->is_boolean())
+        {
+            state = {*x, *y, *width, *height, fullscreen->get<bool>()};
+            whole = true;
+        }
+    }
+    if (!whole)
+    {
+        log::error("Window settings " + file.string() + " are damaged; the window opens at its default size");
+        return std::nullopt;
+    }
+    return state;
+}
+
+bool saveWindowSettings(const fs::path& file, const WindowState& state)
+{
+    nlohmann::json json = {{"x", state.x},
+                           {"y", state.y},
+                           {"width", state.width},
+                           {"height", state.height},
+                           {"fullscreen", state.fullscreen}};
+    std::error_code ec;
+    fs::path temp = file;
+    temp += ".tmp-" + std::to_string(::getpid());
+    fs::remove(temp, ec);
+    std::string failure = writeNewFileSynced(temp, json.dump() + "\n");
+    if (failure.empty() && std::rename(temp.c_str(), file.c_str()) != 0)
+    {
+        failure = std::strerror(errno);
+        fs::remove(temp, ec);
+    }
+    if (!failure.empty())
+    {
+        log::error("Window settings not saved to " + file.string() + ": " + failure);
+        return false;
+    }
+    syncFolder(file.parent_path());
+    return true;
+}
+
+WindowOptions rememberedWindow(WindowOptions requested, const std::optional<WindowState>& remembered,
+                               bool sizeRequested, bool fullscreenRequested)
+{
+    if (!remembered)
+        return requested;
+    requested.x = remembered->x;
+    requested.y = remembered->y;
+    if (!sizeRequested)
+    {
+        requested.width = remembered->width;
+        requested.height = remembered->height;
+    }
+    requested.fullscreen = fullscreenRequested || (!sizeRequested && remembered->fullscreen);
+    return requested;
+}
+
+} // namespace engine

@@ -1,0 +1,524 @@
+// The SDL window and its event pump. Screen positions given to the world are drawable pixels with the
+// origin at the bottom-left. Finger events carry coordinates normalised to the window; mouse events
+// carry window points, scaled here to pixels for high-DPI screens.
+//
+// The mouse-wheel pinch: a wheel notch (or +/-) while pinch emulation is on puts two emulated fingers
+// down around the pointer; in the next frame they move apart (or together) by 20 px per notch, and in
+// the frame after the last move they lift. Notches arriving meanwhile extend the same pinch.
+#include "engine/platform/sdl/Window.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace engine
+{
+
+namespace
+{
+
+constexpr int kMouseFinger = 1000;
+constexpr int kPinchFingers[2] = {2001, 2002};
+constexpr float kPinchRadius = 100;
+constexpr float kPinchStep = 20;
+constexpr float kPinchMinimum = 10;
+constexpr double kQuitHoldSeconds = 1.0;
+/// How much of a window's top edge must lie on a display for a remembered place to be used.
+constexpr int kVisibleTop = 64;
+
+/// False when a window placed at (x, y) would have its top edge off every display (a remembered
+/// place on a display that is gone).
+bool showsTopOnADisplay(int x, int y, int width)
+{
+    SDL_Rect top{x, y, width, kVisibleTop};
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display)
+    {
+        SDL_Rect bounds, overlap;
+        if (SDL_GetDisplayUsableBounds(display, &bounds) == 0 && SDL_IntersectRect(&top, &bounds, &overlap) &&
+            overlap.w >= kVisibleTop && overlap.h >= kVisibleTop / 2)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+struct Window::Platform
+{
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;
+    std::shared_ptr<int> rendererAlive;
+    bool headless = false;
+    bool quitRequested = false;
+    bool backPressed = false;
+    WindowState windowed;
+
+    bool mouseDown = false;
+    Vec2 pointer;
+    std::vector<std::pair<SDL_FingerID, int>> fingers;
+
+    enum class Pinch
+    {
+        Idle,
+        Down,
+        Moving
+    };
+    Pinch pinch = Pinch::Idle;
+    Vec2 pinchCentre;
+    float pinchSpread = 0;
+    float pinchTarget = 0;
+
+    bool quitKeyHeld = false;
+    double quitKeySince = 0;
+
+    /// The scene load the layout aspect belongs to (-1: none yet) and that aspect.
+    int layoutSceneLoads = -1;
+    float layoutAspect = 0;
+    PixelRect viewport;
+
+    ~Platform()
+    {
+        rendererAlive.reset();
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (surface)
+            SDL_FreeSurface(surface);
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    Screen screen() const
+    {
+        int w = 0, h = 0;
+        if (surface)
+            return {surface->w, surface->h};
+        if (renderer && SDL_GetRendererOutputSize(renderer, &w, &h) == 0)
+            return {w, h};
+        SDL_GetWindowSize(window, &w, &h);
+        return {w, h};
+    }
+
+    /// The viewport for the current drawable: a freshly loaded scene takes the drawable's aspect.
+    void updateViewport(World& world)
+    {
+        Screen drawable = screen();
+        if (world.sceneLoads() != layoutSceneLoads || layoutAspect <= 0)
+        {
+            layoutSceneLoads = world.sceneLoads();
+            layoutAspect = drawable.height > 0 ? static_cast<float>(drawable.width) / drawable.height : 1;
+        }
+        viewport = letterbox(drawable, layoutAspect);
+        world.setScreen({viewport.width, viewport.height});
+    }
+
+    /// Drawable pixels (origin top-left) to the game's screen pixels (origin bottom-left of the viewport).
+    Vec2 gamePixels(float x, float y) const
+    {
+        return {x - static_cast<float>(viewport.x), static_cast<float>(viewport.y + viewport.height) - y};
+    }
+
+    /// Window points to game pixels.
+    Vec2 pixelsOfPoint(int x, int y) const
+    {
+        Screen size = screen();
+        float sx = 1, sy = 1;
+        if (window)
+        {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window, &w, &h);
+            if (w > 0 && h > 0)
+            {
+                sx = static_cast<float>(size.width) / static_cast<float>(w);
+                sy = static_cast<float>(size.height) / static_cast<float>(h);
+            }
+        }
+        return gamePixels(static_cast<float>(x) * sx, static_cast<float>(y) * sy);
+    }
+
+    Vec2 pixelsOfFinger(float x, float y) const
+    {
+        Screen size = screen();
+        return gamePixels(x * static_cast<float>(size.width), y * static_cast<float>(size.height));
+    }
+
+    int fingerId(SDL_FingerID sdlFinger, bool create)
+    {
+        for (auto& [known, id] : fingers)
+            if (known == sdlFinger)
+                return id;
+        if (!create)
+            return -1;
+        int id = 1;
+        while (std::any_of(fingers.begin(), fingers.end(), [id](const auto& f) { return f.second == id; }))
+            ++id;
+        fingers.emplace_back(sdlFinger, id);
+        return id;
+    }
+
+    void forgetFinger(SDL_FingerID sdlFinger)
+    {
+        std::erase_if(fingers, [sdlFinger](const auto& f) { return f.first == sdlFinger; });
+    }
+
+    void pushPinch(World& world, PointerInput::Kind kind, float spread)
+    {
+        for (int side = 0; side < 2; ++side)
+        {
+            PointerInput event;
+            event.kind = kind;
+            event.fingerId = kPinchFingers[side];
+            event.position = pinchCentre + Vec2{side == 0 ? -spread : spread, 0};
+            event.emulated = true;
+            world.input().push(event);
+        }
+    }
+
+    void advancePinch(World& world)
+    {
+        if (pinch == Pinch::Idle)
+            return;
+        if (pinch == Pinch::Moving && pinchTarget == pinchSpread)
+        {
+            pushPinch(world, PointerInput::Kind::Up, pinchSpread);
+            pinch = Pinch::Idle;
+            return;
+        }
+        pushPinch(world, PointerInput::Kind::Move, pinchTarget);
+        pinchSpread = pinchTarget;
+        pinch = Pinch::Moving;
+    }
+
+    void wheel(World& world, float notches)
+    {
+        if (notches == 0)
+            return;
+        if (!world.input().pinchEmulation)
+        {
+            world.input().pushWheel(notches, pointer);
+            return;
+        }
+        if (pinch == Pinch::Idle)
+        {
+            pinchCentre = pointer;
+            pinchSpread = kPinchRadius;
+            pinchTarget = kPinchRadius;
+            pushPinch(world, PointerInput::Kind::Down, pinchSpread);
+            pinch = Pinch::Down;
+        }
+        pinchTarget = std::max(kPinchMinimum, pinchTarget + kPinchStep * notches);
+    }
+
+    void pushMouse(World& world, PointerInput::Kind kind)
+    {
+        PointerInput event;
+        event.kind = kind;
+        event.fingerId = kMouseFinger;
+        event.position = pointer;
+        world.input().push(event);
+    }
+
+    void pushFinger(World& world, PointerInput::Kind kind, const SDL_TouchFingerEvent& finger)
+    {
+        int id = fingerId(finger.fingerId, kind == PointerInput::Kind::Down);
+        if (id < 0)
+            return;
+        PointerInput event;
+        event.kind = kind;
+        event.fingerId = id;
+        event.position = pixelsOfFinger(finger.x, finger.y);
+        world.input().push(event);
+        if (kind == PointerInput::Kind::Up)
+            forgetFinger(finger.fingerId);
+    }
+
+    void key(World& world, const SDL_KeyboardEvent& key, bool down)
+    {
+        SDL_Keycode code = key.keysym.sym;
+        if (down && code == SDLK_q && (key.keysym.mod & KMOD_CTRL) != 0)
+        {
+            if (!quitKeyHeld)
+                quitKeySince = world.time();
+            quitKeyHeld = true;
+        }
+        else if (!down && (code == SDLK_q || code == SDLK_LCTRL || code == SDLK_RCTRL))
+            quitKeyHeld = false;
+        if (!down || key.repeat)
+            return;
+        switch (code)
+        {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            backPressed = true;
+            break;
+        case SDLK_F11:
+            setFullscreen(!fullscreen());
+            break;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS:
+            wheel(world, 1);
+            break;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            wheel(world, -1);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void handle(World& world, const SDL_Event& event)
+    {
+        switch (event.type)
+        {
+        case SDL_QUIT:
+            quitRequested = true;
+            break;
+        case SDL_WINDOWEVENT:
+            windowEvent(world, event.window);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            key(world, event.key, event.type == SDL_KEYDOWN);
+            break;
+        case SDL_FINGERDOWN:
+            pushFinger(world, PointerInput::Kind::Down, event.tfinger);
+            break;
+        case SDL_FINGERMOTION:
+            pushFinger(world, PointerInput::Kind::Move, event.tfinger);
+            break;
+        case SDL_FINGERUP:
+            pushFinger(world, PointerInput::Kind::Up, event.tfinger);
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID)
+                break;
+            pointer = pixelsOfPoint(event.motion.x, event.motion.y);
+            if (mouseDown)
+                pushMouse(world, PointerInput::Kind::Move);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        {
+            const SDL_MouseButtonEvent& button = event.button;
+            if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT)
+                break;
+            bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            pointer = pixelsOfPoint(button.x, button.y);
+            if (down == mouseDown)
+                break;
+            mouseDown = down;
+            pushMouse(world, down ? PointerInput::Kind::Down : PointerInput::Kind::Up);
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+        {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID)
+                break;
+            float notches =
+                event.wheel.preciseY != 0 ? event.wheel.preciseY : static_cast<float>(event.wheel.y);
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+                notches = -notches;
+            wheel(world, notches);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    void windowEvent(World& world, const SDL_WindowEvent& event)
+    {
+        switch (event.event)
+        {
+        case SDL_WINDOWEVENT_CLOSE:
+            quitRequested = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (mouseDown)
+            {
+                mouseDown = false;
+                pushMouse(world, PointerInput::Kind::Cancel);
+            }
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            rememberWindowed();
+            break;
+        default:
+            break;
+        }
+    }
+
+    bool fullscreen() const { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+    void setFullscreen(bool on)
+    {
+        if (!window || on == fullscreen())
+            return;
+        if (on)
+            rememberWindowed();
+        if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            log::error(std::string("fullscreen switch failed: ") + SDL_GetError());
+    }
+
+    void rememberWindowed()
+    {
+        if (!window || fullscreen())
+            return;
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+    }
+};
+
+std::unique_ptr<Window> Window::create(const WindowOptions& options)
+{
+    if (options.headless)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        log::error(std::string("video start failed: ") + SDL_GetError());
+        return nullptr;
+    }
+    auto platform = std::make_unique<Platform>();
+    platform->headless = options.headless;
+    int width = std::max(1, options.width);
+    int height = std::max(1, options.height);
+    if (options.headless)
+    {
+        platform->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (platform->surface)
+            platform->renderer = SDL_CreateSoftwareRenderer(platform->surface);
+    }
+    else
+    {
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options.fullscreen)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        bool placed = options.x >= 0 && options.y >= 0 && showsTopOnADisplay(options.x, options.y, width);
+        int x = placed ? options.x : SDL_WINDOWPOS_CENTERED;
+        int y = placed ? options.y : SDL_WINDOWPOS_CENTERED;
+        platform->window = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
+        if (platform->window)
+        {
+            SDL_SetWindowMinimumSize(platform->window, 320, 240);
+            Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+            if (options.vsync)
+                rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
+            platform->renderer = SDL_CreateRenderer(platform->window, -1, rendererFlags);
+            if (!platform->renderer)
+                platform->renderer = SDL_CreateRenderer(platform->window, -1, SDL_RENDERER_SOFTWARE);
+            platform->windowed = {x, y, width, height, false};
+            platform->rememberWindowed();
+        }
+    }
+    if (!platform->renderer)
+    {
+        log::error(std::string("window could not be made: ") + SDL_GetError());
+        return nullptr;
+    }
+    platform->rendererAlive = std::make_shared<int>(0);
+    return std::unique_ptr<Window>(new Window(std::move(platform)));
+}
+
+Window::Window(std::unique_ptr<Platform> platform) : platform_(std::move(platform)) {}
+
+Window::~Window() = default;
+
+void Window::pollEvents(World& world)
+{
+    Platform& p = *platform_;
+    p.backPressed = false;
+    p.updateViewport(world);
+    p.advancePinch(world);
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        p.handle(world, event);
+    if (p.quitKeyHeld && world.time() - p.quitKeySince >= kQuitHoldSeconds)
+        p.quitRequested = true;
+    p.updateViewport(world);
+}
+
+bool Window::quitRequested() const
+{
+    return platform_->quitRequested;
+}
+
+bool Window::backPressed() const
+{
+    return platform_->backPressed;
+}
+
+bool Window::headless() const
+{
+    return platform_->headless;
+}
+
+Screen Window::screen() const
+{
+    return platform_->screen();
+}
+
+PixelRect Window::viewport() const
+{
+    const Platform& p = *platform_;
+    if (p.layoutAspect <= 0)
+        return {0, 0, p.screen().width, p.screen().height};
+    return p.viewport;
+}
+
+PixelRect letterbox(Screen drawable, float aspect)
+{
+    PixelRect full{0, 0, drawable.width, drawable.height};
+    if (aspect <= 0 || drawable.width <= 0 || drawable.height <= 0)
+        return full;
+    int width = static_cast<int>(std::lround(static_cast<float>(drawable.height) * aspect));
+    if (width < drawable.width - 1)
+        return {(drawable.width - width) / 2, 0, width, drawable.height};
+    int height = static_cast<int>(std::lround(static_cast<float>(drawable.width) / aspect));
+    if (height < drawable.height - 1)
+        return {0, (drawable.height - height) / 2, drawable.width, height};
+    return full;
+}
+
+WindowState Window::state() const
+{
+    Platform& p = *platform_;
+    p.rememberWindowed();
+    WindowState state = p.windowed;
+    state.fullscreen = p.fullscreen();
+    if (p.headless)
+        state = {0, 0, p.surface->w, p.surface->h, false};
+    return state;
+}
+
+bool Window::fullscreen() const
+{
+    return platform_->fullscreen();
+}
+
+void Window::setFullscreen(bool fullscreen)
+{
+    platform_->setFullscreen(fullscreen);
+}
+
+void* Window::nativeRenderer() const
+{
+    return platform_->renderer;
+}
+
+std::weak_ptr<void> Window::rendererLifetime() const
+{
+    return platform_->rendererAlive;
+}
+
+} // namespace engine

@@ -1,0 +1,99 @@
+// The desktop window and its input: an SDL window (resizable, high-DPI aware) or, headless, an
+// off-screen picture of a fixed size. Each frame the program calls pollEvents, which turns touches,
+// the mouse, the wheel and keys into the world's input and keeps the world's screen size current.
+//
+// Touches and the mouse are never seen twice: touches do not make mouse events, and mouse events that
+// come from touches are dropped. The mouse is finger 1000. While the world's input asks for pinch
+// emulation the wheel (and +/-) becomes a two-finger pinch of emulated fingers around the pointer.
+#pragma once
+
+#include "engine/core/World.h"
+
+#include <memory>
+#include <string>
+
+namespace engine
+{
+
+/// How to open the window.
+struct WindowOptions
+{
+    /// Size in window points (headless: the picture's size in pixels).
+    int width = 1280;
+    int height = 720;
+    /// Position in desktop points; a negative value lets the desktop choose.
+    int x = -1;
+    int y = -1;
+    bool fullscreen = false;
+    /// No window: draw into an off-screen picture (tests, scenarios). Uses SDL's dummy video driver.
+    bool headless = false;
+    /// Wait for the display's refresh when showing a frame.
+    bool vsync = true;
+    std::string title = "Ravlo";
+};
+
+/// Size, place and mode of the window, for remembering between runs.
+struct WindowState
+{
+    int x = 0, y = 0;
+    /// Size in window points (not pixels).
+    int width = 0, height = 0;
+    bool fullscreen = false;
+};
+
+/// A rectangle of drawable pixels, origin at the top-left.
+struct PixelRect
+{
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+};
+
+/// The largest rectangle of the given aspect (width over height) centred in the drawable; the whole
+/// drawable when the aspects match to within a pixel.
+PixelRect letterbox(Screen drawable, float aspect);
+
+/// The window (or off-screen picture) and its drawing context; one per program. Keep it alive longer
+/// than the world whose renderer draws into it.
+class Window
+{
+  public:
+    /// Opens a window; null (with an error line) when the platform cannot make one.
+    static std::unique_ptr<Window> create(const WindowOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Pumps pending platform events into the world's input and sets the world's screen to the
+    /// viewport's size; resets the per-frame key flags first. Call once before each world step.
+    void pollEvents(World& world);
+
+    /// The user closed the window (or held Ctrl+Q for a second).
+    bool quitRequested() const;
+    /// Escape (the desktop's back key) was pressed since the last pollEvents.
+    bool backPressed() const;
+
+    /// Drawable size in pixels (larger than the window's point size on high-DPI screens).
+    Screen screen() const;
+    /// Where the game is drawn, and the world's screen: the whole drawable as a scene is loaded; after
+    /// a resize or a full-screen switch the scene keeps the aspect it was laid out for, letterboxed
+    /// (black bars) until the next scene load. Input positions are relative to this rectangle.
+    PixelRect viewport() const;
+    /// Current size, place and mode.
+    WindowState state() const;
+    bool fullscreen() const;
+    void setFullscreen(bool fullscreen);
+    bool headless() const;
+
+    /// The SDL renderer (SDL_Renderer*), for the engine's drawing code only.
+    void* nativeRenderer() const;
+    /// Alive exactly as long as the SDL renderer (textures made on it die with it).
+    std::weak_ptr<void> rendererLifetime() const;
+
+    struct Platform;
+
+  private:
+    explicit Window(std::unique_ptr<Platform> platform);
+    std::unique_ptr<Platform> platform_;
+};
+
+} // namespace engine

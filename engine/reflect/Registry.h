@@ -1,0 +1,501 @@
+// The one schema of component types: each type registers its name, its fields (scene-set and code-set
+// public fields) and the operations controls may bind to. Scene loading, cloning, dumps, scenario
+// `expect` lines and tests all go through it.
+//
+// A component type declares `static void describe(engine::TypeBuilder<T>& type);` and its source file
+// says `RAVLO_REGISTER_COMPONENT(T)`. Field values travel as JSON; Codec<V> converts one field type.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine
+{
+
+class World;
+
+/// A scene file error: names the file and the path of the key.
+class SceneError : public std::runtime_error
+{
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Maps objects and components of an original subtree to their clones.
+struct CloneMap
+{
+    std::unordered_map<const Tracked*, Tracked*> map;
+    template <class T> T* find(T* original) const
+    {
+        auto it = map.find(original);
+        return it == map.end() ? original : static_cast<T*>(it->second);
+    }
+};
+
+/// What a field reader needs while a scene file is read.
+class LoadContext
+{
+  public:
+    LoadContext(World& world, std::string file) : world_(world), file_(std::move(file)) {}
+    World& world() const { return world_; }
+    /// The object with this scene-file id, or null.
+    GameObject* findById(const std::string& id) const;
+    void registerId(const std::string& id, GameObject& object);
+    /// Runs after every object of the scene exists (references are resolved here).
+    void later(std::function<void()> step) { later_.push_back(std::move(step)); }
+    void runLater();
+    /// Current key path, for messages ("objects[3].components[1].sprite").
+    std::string keyPath;
+    /// Throws a SceneError naming the file and the key path.
+    [[noreturn]] void fail(const std::string& message) const;
+    const std::string& file() const { return file_; }
+
+  private:
+    World& world_;
+    std::string file_;
+    std::unordered_map<std::string, GameObject*> ids_;
+    std::vector<std::function<void()>> later_;
+};
+
+/// Converts one field type to and from JSON. Specialised for every field type the game uses.
+template <class V, class Enable = void> struct Codec;
+
+template <class V>
+struct Codec<V, std::enable_if_t<std::is_arithmetic_v<V> || std::is_same_v<V, std::string>>>
+{
+    static nlohmann::json write(const V& value) { return value; }
+    static void read(V& value, const nlohmann::json& json, LoadContext& context)
+    {
+        if constexpr (std::is_same_v<V, bool>)
+        {
+            if (!json.is_boolean())
+                context.fail("expected true or false");
+        }
+        else if constexpr (std::is_same_v<V, std::string>)
+        {
+            if (!json.is_string())
+                context.fail("expected a string");
+        }
+        else if constexpr (std::is_integral_v<V>)
+        {
+            if (!json.is_number_integer())
+                context.fail("expected a whole number");
+        }
+        else if (!json.is_number())
+            context.fail("expected a number");
+        value = json.get<V>();
+    }
+    static void remap(V&, const CloneMap&) {}
+};
+
+namespace detail
+{
+void readFloats(float* out, int count, const nlohmann::json& json, LoadContext& context);
+std::string referencePath(const GameObject* object);
+GameObject* resolveReference(const nlohmann::json& json, LoadContext& context);
+} // namespace detail
+
+template <> struct Codec<Vec2>
+{
+    static nlohmann::json write(const Vec2& v) { return {v.x, v.y}; }
+    static void read(Vec2& v, const nlohmann::json& json, LoadContext& context)
+    {
+        detail::readFloats(&v.x, 2, json, context);
+    }
+    static void remap(Vec2&, const CloneMap&) {}
+};
+template <> struct Codec<Vec3>
+{
+    static nlohmann::json write(const Vec3& v) { return {v.x, v.y, v.z}; }
+    static void read(Vec3& v, const nlohmann::json& json, LoadContext& context)
+    {
+        detail::readFloats(&v.x, 3, json, context);
+    }
+    static void remap(Vec3&, const CloneMap&) {}
+};
+template <> struct Codec<Color>
+{
+    static nlohmann::json write(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+    static void read(Color& c, const nlohmann::json& json, LoadContext& context)
+    {
+        detail::readFloats(&c.r, 4, json, context);
+    }
+    static void remap(Color&, const CloneMap&) {}
+};
+template <> struct Codec<Quat>
+{
+    static nlohmann::json write(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+    static void read(Quat& q, const nlohmann::json& json, LoadContext& context)
+    {
+        detail::readFloats(&q.x, 4, json, context);
+    }
+    static void remap(Quat&, const CloneMap&) {}
+};
+
+/// A reference field: in scene files the target object's id (for a component reference, the first
+/// component of the field's type on that object); in dumps the target's path or null.
+template <class T> struct Codec<Ref<T>>
+{
+    static nlohmann::json write(const Ref<T>& ref)
+    {
+        if (!ref)
+            return nullptr;
+        if constexpr (std::is_same_v<T, GameObject>)
+            return detail::referencePath(ref.get());
+        else
+            return detail::referencePath(&ref->gameObject());
+    }
+    static void read(Ref<T>& ref, const nlohmann::json& json, LoadContext& context)
+    {
+        if (json.is_null())
+        {
+            ref.reset();
+            return;
+        }
+        if (!json.is_string())
+            context.fail("expected an object id");
+        std::string path = context.keyPath;
+        context.later(
+            [&ref, json, &context, path]
+            {
+                context.keyPath = path;
+                GameObject* object = detail::resolveReference(json, context);
+                if constexpr (std::is_same_v<T, GameObject>)
+                    ref = object;
+                else
+                {
+                    T* component = object->getComponent<T>();
+                    if (!component)
+                        context.fail("object '" + json.get<std::string>() +
+                                     "' has no component of the field's type");
+                    ref = component;
+                }
+            });
+    }
+    static void remap(Ref<T>& ref, const CloneMap& clones)
+    {
+        if (ref)
+            ref = clones.find(ref.get());
+    }
+};
+
+template <class V> struct Codec<std::vector<V>>
+{
+    static nlohmann::json write(const std::vector<V>& list)
+    {
+        nlohmann::json array = nlohmann::json::array();
+        for (const V& item : list)
+            array.push_back(Codec<V>::write(item));
+        return array;
+    }
+    static void read(std::vector<V>& list, const nlohmann::json& json, LoadContext& context)
+    {
+        if (!json.is_array())
+            context.fail("expected a list");
+        std::string base = context.keyPath;
+        list.clear();
+        list.resize(json.size());
+        for (size_t i = 0; i < json.size(); ++i)
+        {
+            context.keyPath = base + "[" + std::to_string(i) + "]";
+            Codec<V>::read(list[i], json[i], context);
+        }
+        context.keyPath = base;
+    }
+    static void remap(std::vector<V>& list, const CloneMap& clones)
+    {
+        for (V& item : list)
+            Codec<V>::remap(item, clones);
+    }
+};
+
+template <class V, size_t N> struct Codec<std::array<V, N>>
+{
+    static nlohmann::json write(const std::array<V, N>& list)
+    {
+        nlohmann::json array = nlohmann::json::array();
+        for (const V& item : list)
+            array.push_back(Codec<V>::write(item));
+        return array;
+    }
+    static void read(std::array<V, N>& list, const nlohmann::json& json, LoadContext& context)
+    {
+        if (!json.is_array() || json.size() != N)
+            context.fail("expected a list of " + std::to_string(N));
+        for (size_t i = 0; i < N; ++i)
+            Codec<V>::read(list[i], json[i], context);
+    }
+    static void remap(std::array<V, N>&, const CloneMap&) {}
+};
+
+/// One registered field of a type (or of a record).
+template <class Owner> struct FieldOf
+{
+    std::string name;
+    std::function<nlohmann::json(const Owner&)> write;
+    std::function<void(Owner&, const nlohmann::json&, LoadContext&)> read;
+    std::function<void(Owner&, const CloneMap&)> remap;
+};
+
+template <class Owner, class V> FieldOf<Owner> makeField(std::string name, V Owner::*member)
+{
+    return {std::move(name), [member](const Owner& owner) { return Codec<V>::write(owner.*member); },
+            [member](Owner& owner, const nlohmann::json& json, LoadContext& context)
+            { Codec<V>::read(owner.*member, json, context); },
+            [member](Owner& owner, const CloneMap& clones) { Codec<V>::remap(owner.*member, clones); }};
+}
+
+/// A plain record type with fields in scene files (e.g. a body-area entry). The record declares
+/// `static void describe(engine::RecordBuilder<R>& record);`.
+template <class R> class RecordBuilder
+{
+  public:
+    template <class V> RecordBuilder& field(std::string name, V R::*member)
+    {
+        fields.push_back(makeField(std::move(name), member));
+        return *this;
+    }
+    std::vector<FieldOf<R>> fields;
+};
+
+template <class R> const std::vector<FieldOf<R>>& recordFields()
+{
+    static const std::vector<FieldOf<R>> fields = []
+    {
+        RecordBuilder<R> builder;
+        R::describe(builder);
+        return builder.fields;
+    }();
+    return fields;
+}
+
+/// Records: any class with `static void describe(RecordBuilder<R>&)`.
+template <class R>
+struct Codec<R, std::enable_if_t<std::is_invocable_v<decltype(&R::describe), RecordBuilder<R>&>>>
+{
+    static nlohmann::json write(const R& record)
+    {
+        nlohmann::json object = nlohmann::json::object();
+        for (const auto& field : recordFields<R>())
+            object[field.name] = field.write(record);
+        return object;
+    }
+    static void read(R& record, const nlohmann::json& json, LoadContext& context)
+    {
+        if (!json.is_object())
+            context.fail("expected a record");
+        std::string base = context.keyPath;
+        for (auto it = json.begin(); it != json.end(); ++it)
+        {
+            context.keyPath = base + "." + it.key();
+            const FieldOf<R>* found = nullptr;
+            for (const auto& field : recordFields<R>())
+                if (field.name == it.key())
+                    found = &field;
+            if (!found)
+                context.fail("unknown field");
+            found->read(record, it.value(), context);
+        }
+        context.keyPath = base;
+    }
+    static void remap(R& record, const CloneMap& clones)
+    {
+        for (const auto& field : recordFields<R>())
+            field.remap(record, clones);
+    }
+};
+
+/// Event fields: a list of bound calls {"target": id, "component": type, "operation": name, "argument": v}.
+template <> struct Codec<Event>
+{
+    static nlohmann::json write(const Event& event);
+    static void read(Event& event, const nlohmann::json& json, LoadContext& context);
+    static void remap(Event&, const CloneMap&) {}
+};
+
+/// Argument kind of a bindable operation.
+enum class ArgKind
+{
+    None,
+    Bool,
+    Int,
+    Float,
+    String
+};
+
+/// One bindable operation of a type.
+struct OperationInfo
+{
+    std::string name;
+    ArgKind argument = ArgKind::None;
+    std::function<void(Component&, const OperationArg&)> invoke;
+};
+
+/// Everything the engine knows of one component type.
+struct TypeInfo
+{
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::function<std::unique_ptr<Component>(const Component&)> clone;
+    std::vector<FieldOf<Component>> fields;
+    std::vector<OperationInfo> operations;
+
+    const FieldOf<Component>* field(const std::string& fieldName) const;
+    const OperationInfo* operation(const std::string& operationName) const;
+};
+
+/// Collects the fields and operations of component type T.
+template <class T> class TypeBuilder
+{
+  public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class V, class Base> TypeBuilder& field(std::string name, V Base::*member)
+    {
+        static_assert(std::is_base_of_v<Base, T>);
+        FieldOf<Base> typed = makeField(std::move(name), member);
+        info_.fields.push_back(
+            {typed.name, [w = typed.write](const Component& c) { return w(static_cast<const T&>(c)); },
+             [r = typed.read](Component& c, const nlohmann::json& j, LoadContext& ctx)
+             { r(static_cast<T&>(c), j, ctx); },
+             [m = typed.remap](Component& c, const CloneMap& clones) { m(static_cast<T&>(c), clones); }});
+        return *this;
+    }
+    /// A read-only value computed by code (for dumps and `expect`).
+    TypeBuilder& property(std::string name, std::function<nlohmann::json(const T&)> read)
+    {
+        info_.fields.push_back(
+            {std::move(name), [read](const Component& c) { return read(static_cast<const T&>(c)); },
+             [](Component&, const nlohmann::json&, LoadContext& ctx) { ctx.fail("this field is read-only"); },
+             [](Component&, const CloneMap&) {}});
+        return *this;
+    }
+    /// A value with a reader and a writer in code (for engine components whose state is private).
+    template <class V>
+    TypeBuilder& accessor(std::string name, std::function<V(const T&)> get,
+                          std::function<void(T&, const V&)> set)
+    {
+        info_.fields.push_back({std::move(name),
+                                [get](const Component& c)
+                                { return Codec<V>::write(get(static_cast<const T&>(c))); },
+                                [set](Component& c, const nlohmann::json& j, LoadContext& ctx)
+                                {
+                                    V value{};
+                                    Codec<V>::read(value, j, ctx);
+                                    set(static_cast<T&>(c), value);
+                                },
+                                [](Component&, const CloneMap&) {}});
+        return *this;
+    }
+
+    template <class Base> TypeBuilder& operation(std::string name, void (Base::*fn)())
+    {
+        info_.operations.push_back({std::move(name), ArgKind::None,
+                                    [fn](Component& c, const OperationArg&) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    template <class Base> TypeBuilder& operation(std::string name, void (Base::*fn)(bool))
+    {
+        return add(std::move(name), ArgKind::Bool, fn);
+    }
+    template <class Base> TypeBuilder& operation(std::string name, void (Base::*fn)(int))
+    {
+        return add(std::move(name), ArgKind::Int, fn);
+    }
+    template <class Base> TypeBuilder& operation(std::string name, void (Base::*fn)(float))
+    {
+        return add(std::move(name), ArgKind::Float, fn);
+    }
+    template <class Base> TypeBuilder& operation(std::string name, void (Base::*fn)(std::string))
+    {
+        return add(std::move(name), ArgKind::String, fn);
+    }
+    template <class Base> TypeBuilder& operation(std::string name, void (Base::*fn)(const std::string&))
+    {
+        return add(std::move(name), ArgKind::String, fn);
+    }
+
+  private:
+    template <class Fn> TypeBuilder& add(std::string name, ArgKind kind, Fn fn)
+    {
+        info_.operations.push_back({std::move(name), kind,
+                                    [fn](Component& c, const OperationArg& arg)
+                                    {
+                                        using Arg = std::decay_t<typename ArgOf<Fn>::type>;
+                                        (static_cast<T&>(c).*fn)(std::get<Arg>(arg));
+                                    }});
+        return *this;
+    }
+    template <class Fn> struct ArgOf;
+    template <class B, class A> struct ArgOf<void (B::*)(A)>
+    {
+        using type = A;
+    };
+    TypeInfo& info_;
+};
+
+/// All registered component types.
+class TypeRegistry
+{
+  public:
+    static TypeRegistry& instance();
+    /// The type of this name, or null.
+    const TypeInfo* find(const std::string& name) const;
+    void add(std::unique_ptr<TypeInfo> info, const std::type_info& cppType);
+    /// The type registered for a C++ type (its dynamic type), or null.
+    const TypeInfo* find(const std::type_info& cppType) const;
+    /// The registered information of a C++ type, or null.
+    template <class T> const TypeInfo* of() const { return find(typeid(T)); }
+    template <class T> static std::string& nameOf()
+    {
+        static std::string name;
+        return name;
+    }
+    std::vector<const TypeInfo*> all() const;
+
+  private:
+    std::map<std::string, std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::type_index, const TypeInfo*> byCppType_;
+};
+
+/// Registers T at static initialisation; used through RAVLO_REGISTER_COMPONENT.
+template <class T> struct Registration
+{
+    explicit Registration(const char* name)
+    {
+        auto info = std::make_unique<TypeInfo>();
+        info->name = name;
+        info->create = [] { return std::make_unique<T>(); };
+        info->clone = [](const Component& original)
+        { return std::make_unique<T>(static_cast<const T&>(original)); };
+        TypeBuilder<T> builder(*info);
+        T::describe(builder);
+        TypeRegistry::nameOf<T>() = name;
+        TypeRegistry::instance().add(std::move(info), typeid(T));
+    }
+};
+
+/// Creates a registered component by type name (null for an unknown name).
+std::unique_ptr<Component> createComponent(const std::string& typeName);
+
+/// Reads every field of a component into a JSON object (plus "enabled").
+nlohmann::json dumpFields(const Component& component);
+
+} // namespace engine
+
+#define RAVLO_REGISTER_COMPONENT(Type)                                                                       \
+    static const ::engine::Registration<Type> ravloRegistration##Type(#Type)

@@ -1,0 +1,246 @@
+// A kept picture is one file: a 32-byte header (a magic word, the SVG text's hash and length, the width
+// and height, whether it is opaque) followed by the RGBA rows. The name repeats the hash and the size, so
+// a lookup is one open; the header guards against a different text with the same hash, and the file's
+// length against a truncated one. Using a file touches its time, which the trim sorts by. Pictures are
+// read, not mapped: a mapped file cut short by someone else would end the game on its next page.
+#include "engine/render/RasterCache.h"
+
+#include "engine/services/DurableFile.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace engine
+{
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+constexpr std::array<char, 8> kMagic{'R', 'V', 'L', 'P', 'I', 'X', '0', '1'};
+constexpr std::string_view kExtension = ".pixels";
+/// File times come from a coarser clock than the one the cache's opening is timed with.
+constexpr auto kFileTimeSlack = std::chrono::seconds(2);
+/// A temporary file older than this was left by a run that stopped while writing it.
+constexpr auto kAbandonedTemporary = std::chrono::minutes(10);
+
+struct Header
+{
+    std::array<char, 8> magic = kMagic;
+    std::uint64_t textHash = 0;
+    std::uint32_t textLength = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t flags = 0;
+};
+/// Header flag: no pixel of the picture is transparent.
+constexpr std::uint32_t kOpaque = 1;
+static_assert(sizeof(Header) == 32);
+
+std::uint64_t hashOf(std::string_view text)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text)
+        hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
+size_t fileLength(int width, int height)
+{
+    return sizeof(Header) + static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+}
+
+Header headerFor(std::string_view svgText, int width, int height)
+{
+    Header header;
+    header.textHash = hashOf(svgText);
+    header.textLength = static_cast<std::uint32_t>(svgText.size());
+    header.width = static_cast<std::uint32_t>(width);
+    header.height = static_cast<std::uint32_t>(height);
+    return header;
+}
+
+/// The file of the picture a header describes: its hash and size.
+fs::path fileOf(const fs::path& folder, const Header& header)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "%016llx-%ux%u", static_cast<unsigned long long>(header.textHash),
+                  header.width, header.height);
+    return folder / (std::string(name) + std::string(kExtension));
+}
+
+} // namespace
+
+RasterCache::RasterCache(fs::path folder, std::uintmax_t budget)
+    : folder_(std::move(folder)), budget_(budget),
+      openedAt_(fs::file_time_type::clock::now() - kFileTimeSlack)
+{
+}
+
+fs::path RasterCache::fileFor(std::string_view svgText, int width, int height) const
+{
+    return fileOf(folder_, headerFor(svgText, width, height));
+}
+
+int RasterCache::openKept(std::string_view svgText, int width, int height, bool& opaque) const
+{
+    if (width <= 0 || height <= 0)
+        return -1;
+    Header wanted = headerFor(svgText, width, height);
+    fs::path path = fileOf(folder_, wanted);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat status
+    {
+    };
+    Header found;
+    bool whole = ::fstat(fd, &status) == 0 &&
+                 static_cast<size_t>(status.st_size) == fileLength(width, height) &&
+                 ::pread(fd, &found, sizeof found, 0) == static_cast<ssize_t>(sizeof found) &&
+                 found.magic == kMagic && found.width == wanted.width && found.height == wanted.height;
+    if (!whole)
+    {
+        ::close(fd);
+        log::error("kept picture " + path.string() + " is damaged; it is made again");
+        std::error_code ignored;
+        fs::remove(path, ignored);
+        return -1;
+    }
+    if (found.textHash != wanted.textHash || found.textLength != wanted.textLength)
+    {
+        ::close(fd);
+        return -1;
+    }
+    ::futimens(fd, nullptr);
+    opaque = (found.flags & kOpaque) != 0;
+    return fd;
+}
+
+KeptPicture RasterCache::load(std::string_view svgText, int width, int height) const
+{
+    KeptPicture kept;
+    int fd = openKept(svgText, width, height, kept.opaque);
+    if (fd < 0)
+        return {};
+    Image& image = kept.image;
+    image.rgba.resize(fileLength(width, height) - sizeof(Header));
+    size_t done = 0;
+    while (done < image.rgba.size())
+    {
+        ssize_t n = ::pread(fd, image.rgba.data() + done, image.rgba.size() - done,
+                            static_cast<off_t>(sizeof(Header) + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (done < image.rgba.size())
+        return {};
+    image.width = width;
+    image.height = height;
+    return kept;
+}
+
+void RasterCache::store(std::string_view svgText, const Image& image) const
+{
+    if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
+        return;
+    auto failed = [this](const std::string& what)
+    {
+        if (!writeFailureLogged_.exchange(true))
+            log::info("pictures are not kept between runs: " + what);
+    };
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    if (ec)
+        return failed("cannot create " + folder_.string() + ": " + ec.message());
+
+    Header header = headerFor(svgText, image.width, image.height);
+    bool opaque = true;
+    for (size_t alpha = 3; alpha < image.rgba.size() && opaque; alpha += 4)
+        opaque = image.rgba[alpha] == 255;
+    header.flags = opaque ? kOpaque : 0;
+    static std::atomic<unsigned> written{0};
+    fs::path path = fileOf(folder_, header);
+    fs::path temporary = path;
+    temporary += "." + std::to_string(::getpid()) + "-" + std::to_string(written++) + ".tmp";
+    if (std::string failure = writeNewFileSynced(
+            temporary,
+            {std::string_view(reinterpret_cast<const char*>(&header), sizeof header),
+             std::string_view(reinterpret_cast<const char*>(image.rgba.data()), image.rgba.size())});
+        !failure.empty())
+        return failed("cannot write " + temporary.string() + ": " + failure);
+    fs::rename(temporary, path, ec);
+    if (ec)
+    {
+        fs::remove(temporary, ec);
+        return failed("cannot rename " + temporary.string() + ": " + ec.message());
+    }
+    trim(path);
+}
+
+void RasterCache::trim(const fs::path& keep) const
+{
+    struct Kept
+    {
+        fs::path path;
+        std::uintmax_t size;
+        fs::file_time_type used;
+    };
+    std::vector<Kept> files;
+    std::uintmax_t total = 0;
+    auto now = fs::file_time_type::clock::now();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec))
+    {
+        std::error_code entryError;
+        if (!it->is_regular_file(entryError))
+            continue;
+        fs::file_time_type used = it->last_write_time(entryError);
+        if (entryError)
+            continue;
+        const fs::path& path = it->path();
+        if (path.extension() == ".tmp")
+        {
+            if (now - used > kAbandonedTemporary)
+                fs::remove(path, entryError);
+            continue;
+        }
+        if (path.extension() != kExtension)
+            continue;
+        std::uintmax_t size = it->file_size(entryError);
+        if (entryError)
+            continue;
+        files.push_back({path, size, used});
+        total += size;
+    }
+    if (total <= budget_)
+        return;
+    std::sort(files.begin(), files.end(), [](const Kept& a, const Kept& b) { return a.used < b.used; });
+    for (const Kept& file : files)
+    {
+        if (total <= budget_ || file.used >= openedAt_)
+            break;
+        if (fs::remove(file.path, ec))
+            total -= file.size;
+    }
+    if (total > budget_)
+        fs::remove(keep, ec);
+}
+
+} // namespace engine

@@ -1,0 +1,45 @@
+// Rasterising SVG pictures on a worker thread, for textures made ahead of their first drawing. Jobs run
+// in the order they were added, except that a picture wanted on screen now goes ahead of the queue;
+// results are collected on the caller's thread. Large pictures can be kept on disk (RasterCache): the
+// worker takes them from there when it can and keeps the ones it had to rasterise.
+#pragma once
+
+#include "engine/core/Image.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine
+{
+
+class RasterCache;
+
+/// One worker thread that rasterises SVG text into images; stopping (destruction) drops queued jobs
+/// and waits for the running one.
+class RasterWorker
+{
+  public:
+    RasterWorker();
+    /// A worker that keeps pictures of at least `keptFromPixels` pixels in `kept` (shared with the
+    /// caller, which may read it too).
+    RasterWorker(std::shared_ptr<const RasterCache> kept, long keptFromPixels);
+    ~RasterWorker();
+    RasterWorker(const RasterWorker&) = delete;
+    RasterWorker& operator=(const RasterWorker&) = delete;
+
+    /// Queues the picture of svgText at width × height pixels under an id of the caller's choice;
+    /// `wantedNow` puts it ahead of every queued job (a stand-in shows until it is done).
+    void add(long id, std::string svgText, int width, int height, bool wantedNow = false);
+    /// The jobs finished since the last call, with their ids; an empty image when rasterising failed.
+    std::vector<std::pair<long, Image>> takeFinished();
+    /// Jobs queued or running.
+    int pending() const;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace engine

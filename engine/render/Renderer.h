@@ -1,0 +1,91 @@
+// Drawing: every frame the renderer clears the screen to the main camera's background, collects the
+// drawables (enabled drawable components of active objects), sorts them by drawing order and then
+// scene order, and draws each as a textured quad through the main camera. Without a camera nothing
+// but the clear is drawn. The drawn frame stays readable (capture) until the next frame is drawn.
+#pragma once
+
+#include "engine/render/Drawable.h"
+#include "engine/core/Image.h"
+#include "engine/core/World.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine
+{
+
+class Window;
+
+/// The drawing system (Render phase); add it before any system that captures the frame.
+class Renderer : public System
+{
+  public:
+    /// Draws into the window; the window must outlive the renderer.
+    explicit Renderer(Window& window);
+    ~Renderer() override;
+
+    Phase phase() const override { return Phase::Render; }
+    /// Draws and shows one frame.
+    void run(World& world) override;
+
+    /// Reads back part of the last drawn frame: a rectangle in screen pixels, origin bottom-left,
+    /// clamped to the screen (an empty image when nothing of it is on screen).
+    Image capture(Rect screenArea) const;
+    /// The whole last drawn frame.
+    Image captureScreen() const;
+
+    /// Makes textures for these sprites ahead of their first drawing, at the screen scale of the world's
+    /// main camera: they are rasterised on a worker thread and uploaded at the end of later frames. The
+    /// renderer holds the sprites until the first frame drawn after the world's next scene load. Without
+    /// a main camera nothing is made ahead.
+    void prepare(const World& world, const std::vector<SpriteRef>& sprites);
+    /// prepare for the sprites that `sprites` returns, called once a later frame has been shown, so
+    /// that reading them does not delay the frame that asks.
+    void prepareLater(const World& world, std::function<std::vector<SpriteRef>()> sprites);
+    /// Keeps the large pictures (those never rasterised in the frame that draws them) in a folder between
+    /// runs and draws them from there when they are found. Call before the first frame.
+    void keepPicturesIn(const std::filesystem::path& folder);
+    /// Sprites handed to prepare whose textures are not made yet (requests of prepareLater count once
+    /// their frame has come).
+    int preparing() const;
+
+    /// Number of quads drawn in the last frame.
+    int quadsDrawn() const { return quadsDrawn_; }
+    /// Screen pixels per world unit in the last frame (0 without a camera).
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+
+    struct Backend;
+
+  private:
+    struct Entry
+    {
+        const Drawable* drawable;
+        int order;
+        int sceneIndex;
+        DrawQuad quad;
+        /// Visible and inside the camera's view this frame.
+        bool shown = false;
+    };
+    void collect(World& world);
+
+    Window& window_;
+    std::unique_ptr<Backend> backend_;
+    std::vector<Entry> entries_;
+    int quadsDrawn_ = 0;
+    float pixelsPerUnit_ = 0;
+    std::vector<SpriteRef> held_;
+    int heldUntilLoads_ = 0;
+    struct LaterRequest
+    {
+        long long askedInFrame;
+        std::function<std::vector<SpriteRef>()> sprites;
+    };
+    std::vector<LaterRequest> later_;
+};
+
+/// Writes an image as a PNG file; false (with an error line) when it cannot be written.
+bool savePng(const Image& image, const std::filesystem::path& path);
+
+} // namespace engine

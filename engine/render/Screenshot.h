@@ -1,0 +1,64 @@
+// Screenshots into the gallery. A save request is served at the end of its frame, after everything
+// has been drawn: the screen area is captured (an empty area asks the game's area rule, else takes the
+// whole screen), the screenshot-taken subscribers get the image, the gallery writes the file named from
+// the request and the local time, and the screenshot-saved subscribers get the path or "DENIED".
+#pragma once
+
+#include "engine/services/Gallery.h"
+#include "engine/core/Image.h"
+#include "engine/core/Math.h"
+#include "engine/services/Push.h"
+#include "engine/core/World.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+
+/// Subscription handle: the handler goes when this is destroyed (or reset).
+using ScreenshotSubscription = PushSubscription;
+
+/// The screenshot-to-gallery system (Render phase); add it after the Renderer. Without a renderer
+/// the captured image is black.
+class Screenshot : public System
+{
+  public:
+    Screenshot();
+    ~Screenshot() override;
+
+    /// The world's screenshot system, or null.
+    static Screenshot* of(const World& world) { return world.system<Screenshot>(); }
+
+    Phase phase() const override { return Phase::Render; }
+    /// Serves the requests of this frame.
+    void run(World& world) override;
+
+    /// Asks for a capture and save at the end of this frame (several requests are served in order).
+    void requestSave(const SaveRequest& request);
+    /// Number of requests waiting for the end of the frame.
+    int pendingRequests() const { return static_cast<int>(pending_.size()); }
+    /// The capture area for requests with an empty area (screen pixels, origin bottom-left); an empty
+    /// result, or no rule, captures the whole screen.
+    void setAreaRule(std::function<Rect(World&)> rule) { areaRule_ = std::move(rule); }
+
+    /// Called with each captured image, before it is saved.
+    ScreenshotSubscription onScreenshotTaken(std::function<void(std::shared_ptr<const Image>)> handler);
+    /// Called with the saved file's path, or "DENIED".
+    ScreenshotSubscription onScreenshotSaved(std::function<void(const std::string& path)> handler);
+
+    /// The area a request captures on the world's screen (clamped to it).
+    Rect captureArea(World& world, const SaveRequest& request) const;
+
+    struct Handlers;
+
+  private:
+    std::vector<SaveRequest> pending_;
+    std::vector<SaveRequest> serving_;
+    std::function<Rect(World&)> areaRule_;
+    std::shared_ptr<Handlers> handlers_;
+};
+
+} // namespace engine

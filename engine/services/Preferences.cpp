@@ -1,0 +1,156 @@
+// The preference file is a JSON object of integers. Every change rewrites it whole: the new text goes
+// to "<file>.tmp-<pid>", is flushed to disk, renamed over the file and the folder is flushed, so the
+// file on disk is always either the old or the new version. A file that does not read as such an
+// object, or is larger than 64 KiB, counts as empty (one warning) and is replaced whole on the next
+// change. Temporary files left by writers that died are removed when the store opens.
+#include "engine/services/Preferences.h"
+
+#include "engine/services/DurableFile.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <signal.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace engine
+{
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+/// A file of three small integers is tiny; anything much larger is not a preference file.
+constexpr std::uintmax_t kMaxFileBytes = 64u << 10;
+
+std::string tempPrefix(const fs::path& file)
+{
+    return file.filename().string() + ".tmp-";
+}
+
+void removeStaleTemporaries(const fs::path& file)
+{
+    std::error_code ec;
+    const std::string prefix = tempPrefix(file);
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        const std::string pidText = name.substr(prefix.size());
+        char* end = nullptr;
+        const long pid = std::strtol(pidText.c_str(), &end, 10);
+        if (pidText.empty() || *end != '\0' || pid <= 0)
+            continue;
+        if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            fs::remove(entry.path(), ec);
+    }
+}
+
+std::optional<std::map<std::string, int>> parseValues(const std::string& text)
+{
+    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+        return std::nullopt;
+    std::map<std::string, int> values;
+    for (const auto& [key, value] : json.items())
+    {
+        if (value.is_number_unsigned())
+        {
+            if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+                return std::nullopt;
+        }
+        else if (value.is_number_integer())
+        {
+            const std::int64_t number = value.get<std::int64_t>();
+            if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+                return std::nullopt;
+        }
+        else
+            return std::nullopt;
+        values[key] = value.get<int>();
+    }
+    return values;
+}
+
+} // namespace
+
+FilePreferenceStore::FilePreferenceStore(fs::path file) : file_(std::move(file))
+{
+    removeStaleTemporaries(file_);
+    std::error_code ec;
+    if (const std::uintmax_t size = fs::file_size(file_, ec); !ec && size > kMaxFileBytes)
+    {
+        log::error("Preference file " + file_.string() + " is larger than " +
+                   std::to_string(kMaxFileBytes >> 10) + " KiB; starting with no preferences");
+        return;
+    }
+    std::ifstream in(file_, std::ios::binary);
+    if (!in)
+        return;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (std::optional<std::map<std::string, int>> values = parseValues(text.str()))
+        values_ = std::move(*values);
+    else
+        log::error("Preference file " + file_.string() + " is not readable; starting with no preferences");
+}
+
+bool FilePreferenceStore::hasKey(const std::string& key) const
+{
+    return values_.count(key) != 0;
+}
+
+int FilePreferenceStore::getInt(const std::string& key, int fallback) const
+{
+    auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second;
+}
+
+void FilePreferenceStore::setInt(const std::string& key, int value)
+{
+    values_[key] = value;
+    save();
+}
+
+void FilePreferenceStore::deleteAll()
+{
+    values_.clear();
+    save();
+}
+
+void FilePreferenceStore::save() const
+{
+    const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const fs::path temp = folder / (tempPrefix(file_) + std::to_string(::getpid()));
+    fs::remove(temp, ec);
+    std::string failure = writeNewFileSynced(temp, nlohmann::json(values_).dump() + "\n");
+    if (failure.empty() && ::rename(temp.c_str(), file_.c_str()) != 0)
+    {
+        failure = std::strerror(errno);
+        fs::remove(temp, ec);
+    }
+    if (!failure.empty())
+    {
+        log::error("Cannot save the preference file " + file_.string() + ": " + failure);
+        return;
+    }
+    syncFolder(folder);
+}
+
+std::unique_ptr<PreferenceStore> openUserPreferences()
+{
+    return std::make_unique<FilePreferenceStore>(userDataFolder() / "preferences.json");
+}
+
+} // namespace engine

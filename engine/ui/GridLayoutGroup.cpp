@@ -1,0 +1,95 @@
+#include "engine/ui/GridLayoutGroup.h"
+
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+
+namespace engine
+{
+
+RAVLO_REGISTER_COMPONENT(GridLayoutGroup);
+
+void Padding::describe(RecordBuilder<Padding>& record)
+{
+    record.field("left", &Padding::left)
+        .field("right", &Padding::right)
+        .field("top", &Padding::top)
+        .field("bottom", &Padding::bottom);
+}
+
+void GridLayoutGroup::describe(TypeBuilder<GridLayoutGroup>& type)
+{
+    type.field("cellSize", &GridLayoutGroup::cellSize)
+        .field("spacing", &GridLayoutGroup::spacing)
+        .field("padding", &GridLayoutGroup::padding)
+        .field("constraintCount", &GridLayoutGroup::constraintCount)
+        .field("centerColumns", &GridLayoutGroup::centerColumns)
+        .field("fitHeight", &GridLayoutGroup::fitHeight);
+}
+
+int GridLayoutGroup::activeChildCount() const
+{
+    return static_cast<int>(std::count_if(
+        gameObject().children().begin(), gameObject().children().end(),
+        [](const GameObject* child) { return child->activeSelf() && child->getComponent<RectTransform>(); }));
+}
+
+float GridLayoutGroup::preferredHeight() const
+{
+    int columns = std::max(1, constraintCount);
+    int rows = (activeChildCount() + columns - 1) / columns;
+    float cells = rows > 0 ? rows * cellSize.y + (rows - 1) * spacing.y : 0;
+    return padding.top + cells + padding.bottom;
+}
+
+void GridLayoutGroup::layout()
+{
+    RectTransform* content = gameObject().getComponent<RectTransform>();
+    if (!content)
+        return;
+    if (fitHeight)
+    {
+        Vec2 size = content->size();
+        float height = preferredHeight();
+        if (size.y != height)
+            content->setSize({size.x, height});
+    }
+
+    int columns = std::max(1, constraintCount);
+    Rect area = content->rect();
+    float left = area.x + padding.left;
+    if (centerColumns)
+    {
+        float gridWidth = columns * cellSize.x + (columns - 1) * spacing.x;
+        left += (area.width - padding.left - padding.right - gridWidth) / 2;
+    }
+    float top = area.yMax() - padding.top;
+
+    int index = 0;
+    for (GameObject* child : gameObject().children())
+    {
+        RectTransform* cell = child->getComponent<RectTransform>();
+        if (!child->activeSelf() || !cell)
+            continue;
+        int column = index % columns;
+        int row = index / columns;
+        ++index;
+        float cellLeft = left + column * (cellSize.x + spacing.x);
+        float cellTop = top - row * (cellSize.y + spacing.y);
+        if (cell->anchorMin() != Vec2{0, 1})
+            cell->setAnchorMin({0, 1});
+        if (cell->anchorMax() != Vec2{0, 1})
+            cell->setAnchorMax({0, 1});
+        cell->setSizeDelta(cellSize);
+        Vec2 pivot = cell->pivot();
+        cell->setAnchoredPosition(
+            {cellLeft - area.x + pivot.x * cellSize.x, cellTop - area.yMax() - (1 - pivot.y) * cellSize.y});
+    }
+}
+
+void GridLayoutGroup::lateUpdate()
+{
+    layout();
+}
+
+} // namespace engine
