@@ -6,17 +6,17 @@
 #include "app/App.h"
 
 #include "engine/animation/AnimationSystem.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Physics2D.h"
-#include "engine/render/Renderer.h"
 #include "engine/core/Resources.h"
-#include "scenario/Scenario.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/platform/linux/WindowSettings.h"
+#include "engine/platform/sdl/Window.h"
 #include "engine/reflect/SceneLoader.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Sprite.h"
-#include "engine/platform/sdl/Window.h"
-#include "engine/platform/linux/WindowSettings.h"
+#include "engine/ui/EventSystem.h"
+#include "scenario/Scenario.h"
 
 #include <chrono>
 #include <cstdio>
@@ -54,9 +54,11 @@ bool parseSize(const std::string& text, int& width, int& height)
 
 } // namespace
 
-std::string appUsage()
+std::string appUsage(const GameDescription& game)
 {
-    return "Usage: ravlo [options]\n"
+    const std::string& name = game.name;
+    return game.usage + (game.usage.empty() ? "" : "\n") + "Usage: " + name +
+           " [options]\n"
            "\n"
            "  --help              show this text\n"
            "  --version           show the version\n"
@@ -70,9 +72,10 @@ std::string appUsage()
            "  --frame-times FILE  write each frame's wall and CPU time to FILE at the end\n"
            "\n"
            "Keys: F11 full screen, Escape back; to quit hold Ctrl+Q for a second or close the window.\n"
-           "Settings, the window's place and photos are kept in $XDG_DATA_HOME/ravlo\n"
-           "(~/.local/share/ravlo); pictures made for the screen, to start faster, in\n"
-           "$XDG_CACHE_HOME/ravlo (~/.cache/ravlo), which may be deleted at any time.\n";
+           "Settings, the window's place and photos are kept in $XDG_DATA_HOME/" +
+           name + "\n(~/.local/share/" + name +
+           "); pictures made for the screen, to start faster, in\n$XDG_CACHE_HOME/" + name + " (~/.cache/" +
+           name + "), which may be deleted at any time.\n";
 }
 
 std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std::string& error)
@@ -208,6 +211,7 @@ App::App(const AppOptions& options) : options_(options)
     windowOptions.fullscreen = options.fullscreen && !options.headless;
     windowOptions.headless = options.headless;
     windowOptions.vsync = !options.headless;
+    windowOptions.title = describedGame().title;
     if (!options.headless)
         windowOptions = rememberedWindow(windowOptions, loadWindowSettings(windowSettingsFile()),
                                          options.windowGiven, options.fullscreen);
@@ -376,8 +380,10 @@ int App::runScript(const fs::path& script, const fs::path& out)
     return 0;
 }
 
-int appMain(int argc, const char* const* argv, const char* version)
+int appMain(int argc, const char* const* argv, const GameDescription& game)
 {
+    describeGame(game);
+    const char* name = game.name.c_str();
 #ifdef __GLIBC__
     // Pictures are large allocations that come and go with scenes. A fixed threshold keeps each in its
     // own mapping, so what a scene frees goes back to the system; glibc would otherwise raise the
@@ -389,17 +395,17 @@ int appMain(int argc, const char* const* argv, const char* version)
     std::optional<AppOptions> options = parseAppOptions(argc, argv, error);
     if (!options)
     {
-        std::fprintf(stderr, "ravlo: %s\nTry 'ravlo --help'.\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", name, error.c_str(), name);
         return 2;
     }
     if (options->help)
     {
-        std::fputs(appUsage().c_str(), stdout);
+        std::fputs(appUsage(game).c_str(), stdout);
         return 0;
     }
     if (options->version)
     {
-        std::printf("ravlo %s\n", version);
+        std::printf("%s %s\n", name, game.version.c_str());
         return 0;
     }
     std::error_code ec;
@@ -408,7 +414,8 @@ int appMain(int argc, const char* const* argv, const char* version)
         if (!fs::is_directory(options->content / "data", ec) ||
             !fs::is_directory(options->content / "scenes", ec))
         {
-            std::fprintf(stderr, "ravlo: %s holds no data/ and scenes/ folders\n", options->content.c_str());
+            std::fprintf(stderr, "%s: %s holds no data/ and scenes/ folders\n", name,
+                         options->content.c_str());
             return 2;
         }
         setContentRoot(options->content);
@@ -418,7 +425,7 @@ int appMain(int argc, const char* const* argv, const char* version)
     {
         if (!fs::is_regular_file(options->script, ec))
         {
-            std::fprintf(stderr, "ravlo: no script file %s\n", options->script.c_str());
+            std::fprintf(stderr, "%s: no script file %s\n", name, options->script.c_str());
             return 2;
         }
         if (out.empty())

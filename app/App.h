@@ -3,6 +3,7 @@
 // the first scene of the build order and runs the frame loop, or a scenario script at a fixed 60 fps.
 #pragma once
 
+#include "engine/core/Game.h"
 #include "engine/core/World.h"
 
 #include <filesystem>
@@ -44,8 +45,8 @@ struct AppOptions
 /// Parses the arguments; nothing (with a message in `error`) when they are not understood.
 std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std::string& error);
 
-/// The --help text.
-std::string appUsage();
+/// The --help text: the game's own lines, then the options, keys and folders.
+std::string appUsage(const GameDescription& game);
 
 /// One running game: window, world, services and systems. Members are declared so that the world
 /// (and its renderer) goes before the window.
@@ -88,8 +89,8 @@ class App
     bool ok_ = false;
 };
 
-/// The program's main: parses the options and runs the game or a script; returns the exit code
-/// (0 done, 1 failure, 2 bad command line or script). `version` is what --version prints.
-int appMain(int argc, const char* const* argv, const char* version);
+/// The program's main: describes the game to the engine, parses the options and runs the game or a
+/// script; returns the exit code (0 done, 1 failure, 2 bad command line or script).
+int appMain(int argc, const char* const* argv, const GameDescription& game);
 
 } // namespace engine

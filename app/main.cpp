@@ -1,7 +1,10 @@
-// The game's entry point; everything else lives in engine/App.
+// The game's entry point: the game describes itself, the app does everything else (app/App).
+#include "Scripts/RavloGame.h"
 #include "app/App.h"
 
 int main(int argc, char** argv)
 {
-    return engine::appMain(argc, argv, RAVLO_VERSION);
+    engine::GameDescription game = ravloGame();
+    game.version = RAVLO_VERSION;
+    return engine::appMain(argc, argv, game);
 }

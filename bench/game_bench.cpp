@@ -17,20 +17,21 @@
 //                         the next frame, in the bare program's sprite list format (see bare.cpp);
 //   --sprite-list FILE SCRIPT  plays SCRIPT headless and writes the sprites the scene holds at the frame
 //                         where their textures are largest, in the same format (for the bare --load).
-#include "engine/animation/AnimationSystem.h"
+#include "Scripts/RavloGame.h"
 #include "app/App.h"
-#include "engine/render/Camera.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/core/Component.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Physics2D.h"
-#include "engine/render/Renderer.h"
 #include "engine/core/Resources.h"
-#include "scenario/Scenario.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/reflect/SceneLoader.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SurfaceRenderer.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiImage.h"
+#include "scenario/Scenario.h"
 
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
@@ -476,7 +477,8 @@ int spriteList(const fs::path& file, const fs::path& script)
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("RAVLO_CONTENT_DIR"))
+    describeGame(ravloGame());
+    if (!std::getenv(contentFolderVariable().c_str()))
         setContentRoot(RAVLO_SOURCE_DIR);
     if (argc >= 3 && std::strcmp(argv[1], "--callgrind-steps") == 0)
         return callgrindSteps(std::max(1, std::atoi(argv[2])));

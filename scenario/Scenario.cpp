@@ -6,14 +6,14 @@
 // pixels have their origin at the top-left and become the engine's bottom-left pixels when pushed.
 #include "scenario/Scenario.h"
 
-#include "engine/render/Camera.h"
 #include "engine/core/Component.h"
-#include "engine/reflect/Dump.h"
 #include "engine/core/Log.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/reflect/Registry.h"
 #include "engine/core/Resources.h"
+#include "engine/reflect/Dump.h"
+#include "engine/reflect/Registry.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/RectTransform.h"
 
 #include <nlohmann/json.hpp>
 
@@ -1006,9 +1006,11 @@ class Runner
         std::string name = clip;
         if (std::optional<long long> index = wholeNumber(clip))
         {
-            name = clipNameAt(world(), "soundList", static_cast<int>(*index));
-            if (name.empty())
-                throw Abort{"no sound clip " + clip + " in the AudioController's soundList"};
+            std::vector<std::string> names = soundNames(world());
+            if (*index < 0 || *index >= static_cast<long long>(names.size()) ||
+                names[static_cast<size_t>(*index)].empty())
+                throw Abort{"no sound clip " + clip + " in the game's numbered sounds"};
+            name = names[static_cast<size_t>(*index)];
         }
         AudioDevice* audio = world().services().audio.get();
         int count = 0;

@@ -21,7 +21,7 @@ headless: core services
 engine: core reflect services render ui physics animation audio
 game: core reflect services render ui physics animation audio
 scenario: core reflect services render ui physics animation audio headless engine
-app: core reflect services render ui physics animation audio platform/sdl platform/linux headless engine scenario
+app: core reflect services render ui physics animation audio platform/sdl platform/linux headless engine scenario game
 '
 # library header prefix: the one module that may include it
 libraries='

@@ -25,6 +25,22 @@ AudioController* AudioController::find(engine::World& world)
     return object ? object->getComponent<AudioController>() : nullptr;
 }
 
+std::vector<std::string> AudioController::soundNames(const engine::World& world)
+{
+    engine::GameObject* object = world.find("AudioController");
+    if (!object)
+    {
+        std::vector<engine::GameObject*> all = world.findAll("AudioController");
+        object = all.empty() ? nullptr : all.front();
+    }
+    const AudioController* controller = object ? object->getComponent<AudioController>() : nullptr;
+    std::vector<std::string> names;
+    if (controller)
+        for (const engine::AudioClip& clip : controller->soundList)
+            names.push_back(clip ? clip->name : std::string());
+    return names;
+}
+
 void AudioController::playSound(engine::World& world, int clip)
 {
     if (AudioController* controller = find(world))

@@ -17,6 +17,9 @@ class AudioController : public Singleton<AudioController>
     static AudioController* find(engine::World& world);
     /// Plays sound clip `clip` at volume 1 through the controller, when the object exists.
     static void playSound(engine::World& world, int clip);
+    /// The clip names of the soundList of the "AudioController" object (active first, else any), ""
+    /// for an empty slot; empty without one. The game's numbered sounds for scenarios and dumps.
+    static std::vector<std::string> soundNames(const engine::World& world);
 
     /// Music clips by index (scene data).
     std::vector<engine::AudioClip> musicList;

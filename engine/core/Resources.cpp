@@ -1,12 +1,14 @@
 // Resource lookup. The content root is the folder holding data/ and scenes/; it is chosen once, in
-// this order: setContentRoot(), $RAVLO_CONTENT_DIR, the executable's folder, the install prefix
-// (<exe>/../share/ravlo), then the nearest source tree above the executable (a folder with
-// CMakeLists.txt and data/, for builds run from build/<name>/). Names never carry a path,
-// so a resource always resolves inside the data folder.
+// this order: setContentRoot(), $NAME_CONTENT_DIR, the executable's folder, the install prefix
+// (<exe>/../share/NAME), then the nearest source tree above the executable (a folder with
+// CMakeLists.txt and data/, for builds run from build/<name>/). NAME is the described game's. Names
+// never carry a path, so a resource always resolves inside the data folder.
 #include "engine/core/Resources.h"
 
+#include "engine/core/Game.h"
 #include "engine/core/Log.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -53,14 +55,22 @@ fs::path executableFolder()
     return ec ? fs::current_path(ec) : exe.parent_path();
 }
 
+/// The described game's name, which names its folders.
+const std::string& gameFolderName()
+{
+    const std::string& name = describedGame().name;
+    assert(!name.empty() && isSafeResourceName(name) && "describeGame() names the game first");
+    return name;
+}
+
 } // namespace
 
 fs::path defaultContentRoot()
 {
-    if (const char* env = std::getenv("RAVLO_CONTENT_DIR"); env && *env)
+    if (const char* env = std::getenv(contentFolderVariable().c_str()); env && *env)
         return env;
     const fs::path exeFolder = executableFolder();
-    for (const fs::path& candidate : {exeFolder, exeFolder.parent_path() / "share" / "ravlo"})
+    for (const fs::path& candidate : {exeFolder, exeFolder.parent_path() / "share" / gameFolderName()})
         if (holdsContent(candidate))
             return candidate;
     std::error_code ec;
@@ -186,13 +196,14 @@ void setContentRoot(const fs::path& root)
 
 fs::path userDataFolder()
 {
+    const std::string& name = gameFolderName();
     fs::path folder;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute())
-        folder = fs::path(xdg) / "ravlo";
+        folder = fs::path(xdg) / name;
     else if (const char* home = std::getenv("HOME"); home && *home)
-        folder = fs::path(home) / ".local" / "share" / "ravlo";
+        folder = fs::path(home) / ".local" / "share" / name;
     else
-        folder = fs::temp_directory_path() / "ravlo";
+        folder = fs::temp_directory_path() / name;
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec)
@@ -202,11 +213,12 @@ fs::path userDataFolder()
 
 fs::path userCacheFolder()
 {
+    const std::string& name = gameFolderName();
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && fs::path(xdg).is_absolute())
-        return fs::path(xdg) / "ravlo";
+        return fs::path(xdg) / name;
     if (const char* home = std::getenv("HOME"); home && *home)
-        return fs::path(home) / ".cache" / "ravlo";
-    return fs::temp_directory_path() / "ravlo-cache";
+        return fs::path(home) / ".cache" / name;
+    return fs::temp_directory_path() / (name + "-cache");
 }
 
 } // namespace engine

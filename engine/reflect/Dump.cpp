@@ -1,6 +1,7 @@
 #include "engine/reflect/Dump.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Game.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Registry.h"
 
@@ -33,23 +34,10 @@ nlohmann::json dumpObject(const GameObject& object)
             {"components", components}};
 }
 
-std::string clipNameAt(const World& world, const std::string& listField, int index)
+std::vector<std::string> soundNames(const World& world)
 {
-    GameObject* holder = world.find("AudioController");
-    if (!holder)
-        for (GameObject* candidate : world.findAll("AudioController"))
-            if (!holder)
-                holder = candidate;
-    Component* controller = holder ? holder->getComponent(std::string_view("AudioController")) : nullptr;
-    const FieldOf<Component>* field =
-        controller && controller->typeInfo() ? controller->typeInfo()->field(listField) : nullptr;
-    if (!field)
-        return {};
-    json list = field->write(*controller);
-    if (!list.is_array() || index < 0 || index >= static_cast<int>(list.size()) ||
-        !list[static_cast<size_t>(index)].is_string())
-        return {};
-    return list[static_cast<size_t>(index)].get<std::string>();
+    const GameDescription& game = describedGame();
+    return game.soundNames ? game.soundNames(world) : std::vector<std::string>();
 }
 
 std::string currentMusic(World& world)
@@ -79,14 +67,7 @@ json soundEvents(World& world)
     AudioDevice* audio = world.services().audio.get();
     if (!audio)
         return sounds;
-    std::vector<std::string> soundList;
-    for (int i = 0;; ++i)
-    {
-        std::string name = clipNameAt(world, "soundList", i);
-        if (name.empty())
-            break;
-        soundList.push_back(name);
-    }
+    const std::vector<std::string> soundList = soundNames(world);
     for (const AudioEvent& event : audio->events())
     {
         static const char* kinds[] = {"oneShot", "play", "stop"};
@@ -96,7 +77,8 @@ json soundEvents(World& world)
                       {"volume", event.volume},
                       {"time", event.time}};
         for (size_t i = 0; i < soundList.size(); ++i)
-            if (event.kind == AudioEvent::Kind::PlayOneShot && soundList[i] == event.clip)
+            if (event.kind == AudioEvent::Kind::PlayOneShot && !soundList[i].empty() &&
+                soundList[i] == event.clip)
             {
                 entry["soundIndex"] = i;
                 break;

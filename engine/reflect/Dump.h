@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace engine
 {
@@ -17,9 +18,9 @@ namespace engine
 /// degrees), child count and {"type", "fields"} per living component.
 nlohmann::json dumpObject(const GameObject& object);
 
-/// The sound clip name at an index of the "AudioController" object's `soundList` (or `musicList`), as
-/// dumps resolve sound indices; empty when there is no such object, list or entry.
-std::string clipNameAt(const World& world, const std::string& listField, int index);
+/// The clip names of the game's numbered sounds (GameDescription::soundNames), as dumps and scenarios
+/// resolve sound indices; empty when the game numbers none.
+std::vector<std::string> soundNames(const World& world);
 
 /// Name of the clip the music plays now: the last clip started with play(), while its source still
 /// plays it (not stopped, not ended); empty when none.

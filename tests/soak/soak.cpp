@@ -12,13 +12,14 @@
 
 #include "Scripts/BoxAnimLeft.h"
 #include "Scripts/BoxAnimRight.h"
+#include "Scripts/RavloGame.h"
 #include "Scripts/SampleButton.h"
 #include "app/App.h"
-#include "engine/reflect/Dump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "engine/ui/UiImage.h"
 #include "engine/core/World.h"
+#include "engine/reflect/Dump.h"
+#include "engine/ui/UiImage.h"
 
 #include <chrono>
 #include <cstdio>
@@ -291,6 +292,7 @@ int main(int argc, char** argv)
                              "[--content DIR] [--dump DIR] [--log] [--sabotage]\n");
         return 2;
     }
+    engine::describeGame(ravloGame());
     engine::log::setEcho(options.log);
     engine::setContentRoot(options.content);
     long totalFailures = 0;

@@ -29,7 +29,8 @@ struct WindowOptions
     bool headless = false;
     /// Wait for the display's refresh when showing a frame.
     bool vsync = true;
-    std::string title = "Ravlo";
+    /// The window's title (the game's, see GameDescription::title).
+    std::string title = {};
 };
 
 /// Size, place and mode of the window, for remembering between runs.

@@ -1,0 +1,12 @@
+// The test program's main: the game is described to the engine as the program's main does, then every
+// test runs.
+#include "Scripts/RavloGame.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    engine::describeGame(ravloGame());
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
