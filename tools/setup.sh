@@ -9,7 +9,7 @@ packages=(
   libbox2d-dev libpugixml-dev nlohmann-json3-dev libv4l-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev valgrind
-  dpkg-dev
+  dpkg-dev file lintian desktop-file-utils appstream help2man man-db
 )
 
 missing=()

@@ -1,8 +1,9 @@
 // Resource lookup. The content root is the folder holding data/ and scenes/; it is chosen once, in
-// this order: setContentRoot(), $NAME_CONTENT_DIR, the executable's folder, the install prefix
-// (<exe>/../share/NAME), then the nearest source tree above the executable (a folder with
-// CMakeLists.txt and data/, for builds run from build/<name>/). NAME is the described game's. Names
-// never carry a path, so a resource always resolves inside the data folder.
+// this order: setContentRoot(), $NAME_CONTENT_DIR, the executable's folder, the installed content
+// (<exe>/ENGINE_DATA_FROM_BINARY/NAME: the build's install layout gives the path from the binary's
+// folder to the data folder, ../share from <prefix>/games), then the nearest source tree above the
+// executable (a folder with CMakeLists.txt and data/, for builds run from build/<name>/). NAME is the
+// described game's. Names never carry a path, so a resource always resolves inside the data folder.
 #include "engine/core/Resources.h"
 
 #include "engine/core/Game.h"
@@ -70,7 +71,8 @@ fs::path defaultContentRoot()
     if (const char* env = std::getenv(contentFolderVariable().c_str()); env && *env)
         return env;
     const fs::path exeFolder = executableFolder();
-    for (const fs::path& candidate : {exeFolder, exeFolder.parent_path() / "share" / gameFolderName()})
+    const fs::path installed = (exeFolder / ENGINE_DATA_FROM_BINARY / gameFolderName()).lexically_normal();
+    for (const fs::path& candidate : {exeFolder, installed})
         if (holdsContent(candidate))
             return candidate;
     std::error_code ec;

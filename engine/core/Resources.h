@@ -35,15 +35,15 @@ constexpr std::uintmax_t kMaxTextResourceBytes = 1u << 20;
 /// the file) larger than kMaxTextResourceBytes.
 std::optional<std::string> loadTextResource(std::string_view name);
 
-/// The data folder (found next to the binary, in the install prefix, or in the source tree).
+/// The data folder (found next to the binary, where the install put it, or in the source tree).
 const std::filesystem::path& dataRoot();
 /// The scenes folder, found like the data folder.
 const std::filesystem::path& scenesRoot();
 /// Points both roots at a source or install tree (tests, installs).
 void setContentRoot(const std::filesystem::path& root);
 /// The folder holding data/ and scenes/ that the roots default to: $NAME_CONTENT_DIR, else the
-/// executable's folder, its install prefix (../share/NAME) or the source tree above it (NAME: the
-/// described game's, see Game.h).
+/// executable's folder, the installed content (../share/NAME from <prefix>/games in the default
+/// layout) or the source tree above it (NAME: the described game's, see Game.h).
 std::filesystem::path defaultContentRoot();
 
 /// The user's data folder for the described game (preferences, photos): $XDG_DATA_HOME/NAME or
