@@ -460,6 +460,8 @@ Image patternImage(int width, int height, bool opaque)
     return image;
 }
 
+constexpr std::string_view kRasteriser = "test rasteriser 1.0";
+
 fs::path freshFolder(const std::string& name)
 {
     fs::path folder = fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
@@ -472,7 +474,7 @@ fs::path freshFolder(const std::string& name)
 TEST(RasterCache, APictureIsFoundOnlyForItsOwnTextAndSize)
 {
     fs::path folder = freshFolder("ravlo_kept");
-    RasterCache cache(folder);
+    RasterCache cache(folder, kRasteriser);
     const std::string svg = "<svg width='40' height='30'/>";
     log::Capture capture;
     EXPECT_TRUE(cache.load(svg, 40, 30).image.empty()) << "nothing kept yet";
@@ -492,6 +494,19 @@ TEST(RasterCache, APictureIsFoundOnlyForItsOwnTextAndSize)
     cache.store(solid, patternImage(8, 8, true));
     EXPECT_TRUE(cache.load(solid, 8, 8).opaque);
     EXPECT_TRUE(capture.lines().empty());
+    fs::remove_all(folder);
+}
+
+TEST(RasterCache, APictureAnotherRasteriserVersionMadeIsNeverFound)
+{
+    fs::path folder = freshFolder("ravlo_kept_versions");
+    const std::string svg = "<svg width='16' height='16'/>";
+    RasterCache(folder, "rasteriser 2.6.2").store(svg, patternImage(16, 16, true));
+    EXPECT_FALSE(RasterCache(folder, "rasteriser 2.6.2").load(svg, 16, 16).image.empty());
+    EXPECT_TRUE(RasterCache(folder, "rasteriser 2.6.3").load(svg, 16, 16).image.empty()) << "an upgrade";
+    EXPECT_NE(RasterCache(folder, "rasteriser 2.6.").fileFor("2" + svg, 16, 16),
+              RasterCache(folder, "rasteriser 2.6.2").fileFor(svg, 16, 16))
+        << "the version and the text do not run into each other";
     fs::remove_all(folder);
 }
 
@@ -517,7 +532,7 @@ TEST(RasterCache, ADamagedFileIsRemovedAndAStrangerLeftAlone)
         {"another text under the same name (a hash collision)",
          [&svg](const fs::path& file)
          {
-             RasterCache other(file.parent_path());
+             RasterCache other(file.parent_path(), kRasteriser);
              other.store(svg + "<!-- other -->", patternImage(20, 10, true));
              fs::rename(other.fileFor(svg + "<!-- other -->", 20, 10), file);
          },
@@ -527,7 +542,7 @@ TEST(RasterCache, ADamagedFileIsRemovedAndAStrangerLeftAlone)
     {
         SCOPED_TRACE(c.what);
         fs::path folder = freshFolder("ravlo_damaged");
-        RasterCache cache(folder);
+        RasterCache cache(folder, kRasteriser);
         cache.store(svg, patternImage(20, 10, false));
         fs::path file = cache.fileFor(svg, 20, 10);
         ASSERT_TRUE(fs::exists(file));
@@ -547,7 +562,7 @@ TEST(RasterCache, TheLeastRecentlyUsedPicturesGoWhenTheFolderOutgrowsItsBudget)
     fs::path folder = freshFolder("ravlo_budget");
     const Image picture = patternImage(64, 64, true);
     const std::uintmax_t fileBytes = 32 + picture.rgba.size();
-    RasterCache cache(folder, fileBytes * 5 / 2);
+    RasterCache cache(folder, kRasteriser, fileBytes * 5 / 2);
     auto now = fs::file_time_type::clock::now();
     cache.store("first", picture);
     cache.store("second", picture);
@@ -571,7 +586,7 @@ TEST(RasterCache, TheLeastRecentlyUsedPicturesGoWhenTheFolderOutgrowsItsBudget)
     EXPECT_TRUE(fs::exists(cache.fileFor("first", 64, 64)));
     EXPECT_TRUE(fs::exists(cache.fileFor("third", 64, 64)));
 
-    RasterCache tiny(folder, 1);
+    RasterCache tiny(folder, kRasteriser, 1);
     tiny.store("fifth", picture);
     EXPECT_FALSE(fs::exists(tiny.fileFor("fifth", 64, 64))) << "larger than the whole budget";
     fs::remove_all(folder);
@@ -581,7 +596,7 @@ TEST(RasterCache, AFolderThatCannotBeMadeIsLoggedOnceAndNothingKept)
 {
     fs::path blocker = freshFolder("ravlo_blocker");
     std::ofstream(blocker) << "a file where the folder would go";
-    RasterCache cache(blocker / "pictures");
+    RasterCache cache(blocker / "pictures", kRasteriser);
     log::Capture capture;
     cache.store("one", patternImage(4, 4, true));
     cache.store("two", patternImage(4, 4, true));
@@ -593,7 +608,7 @@ TEST(RasterCache, AFolderThatCannotBeMadeIsLoggedOnceAndNothingKept)
 TEST(RasterWorker, KeepsLargePicturesAndTakesThemFromTheFolderNextTime)
 {
     fs::path folder = freshFolder("ravlo_worker_kept");
-    auto cache = std::make_shared<const RasterCache>(folder);
+    auto cache = std::make_shared<const RasterCache>(folder, kRasteriser);
     const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
                             "<rect width='64' height='64' fill='#0a8'/></svg>";
     auto finish = [](RasterWorker& worker)

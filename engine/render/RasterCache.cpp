@@ -1,8 +1,9 @@
-// A kept picture is one file: a 32-byte header (a magic word, the SVG text's hash and length, the width
-// and height, whether it is opaque) followed by the RGBA rows. The name repeats the hash and the size, so
-// a lookup is one open; the header guards against a different text with the same hash, and the file's
-// length against a truncated one. Using a file touches its time, which the trim sorts by. Pictures are
-// read, not mapped: a mapped file cut short by someone else would end the game on its next page.
+// A kept picture is one file: a 32-byte header (a magic word, the hash of the rasteriser's version and
+// the SVG text, the text's length, the width and height, whether it is opaque) followed by the RGBA rows. The
+// name repeats the hash and the size, so a lookup is one open; the header guards against a different text
+// with the same hash, and the file's length against a truncated one. Using a file touches its time, which the
+// trim sorts by. Pictures are read, not mapped: a mapped file cut short by someone else would end the game on
+// its next page.
 #include "engine/render/RasterCache.h"
 
 #include "engine/services/DurableFile.h"
@@ -49,9 +50,11 @@ struct Header
 constexpr std::uint32_t kOpaque = 1;
 static_assert(sizeof(Header) == 32);
 
-std::uint64_t hashOf(std::string_view text)
+constexpr std::uint64_t kHashBasis = 14695981039346656037ull;
+
+/// FNV-1a of text, continuing from `hash`.
+std::uint64_t hashOf(std::string_view text, std::uint64_t hash = kHashBasis)
 {
-    std::uint64_t hash = 14695981039346656037ull;
     for (unsigned char c : text)
         hash = (hash ^ c) * 1099511628211ull;
     return hash;
@@ -62,10 +65,10 @@ size_t fileLength(int width, int height)
     return sizeof(Header) + static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
 
-Header headerFor(std::string_view svgText, int width, int height)
+Header headerFor(std::uint64_t rasteriserHash, std::string_view svgText, int width, int height)
 {
     Header header;
-    header.textHash = hashOf(svgText);
+    header.textHash = hashOf(svgText, rasteriserHash);
     header.textLength = static_cast<std::uint32_t>(svgText.size());
     header.width = static_cast<std::uint32_t>(width);
     header.height = static_cast<std::uint32_t>(height);
@@ -83,22 +86,22 @@ fs::path fileOf(const fs::path& folder, const Header& header)
 
 } // namespace
 
-RasterCache::RasterCache(fs::path folder, std::uintmax_t budget)
-    : folder_(std::move(folder)), budget_(budget),
-      openedAt_(fs::file_time_type::clock::now() - kFileTimeSlack)
+RasterCache::RasterCache(fs::path folder, std::string_view rasteriser, std::uintmax_t budget)
+    : folder_(std::move(folder)), rasteriserHash_(hashOf(std::string_view("", 1), hashOf(rasteriser))),
+      budget_(budget), openedAt_(fs::file_time_type::clock::now() - kFileTimeSlack)
 {
 }
 
 fs::path RasterCache::fileFor(std::string_view svgText, int width, int height) const
 {
-    return fileOf(folder_, headerFor(svgText, width, height));
+    return fileOf(folder_, headerFor(rasteriserHash_, svgText, width, height));
 }
 
 int RasterCache::openKept(std::string_view svgText, int width, int height, bool& opaque) const
 {
     if (width <= 0 || height <= 0)
         return -1;
-    Header wanted = headerFor(svgText, width, height);
+    Header wanted = headerFor(rasteriserHash_, svgText, width, height);
     fs::path path = fileOf(folder_, wanted);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -170,7 +173,7 @@ void RasterCache::store(std::string_view svgText, const Image& image) const
     if (ec)
         return failed("cannot create " + folder_.string() + ": " + ec.message());
 
-    Header header = headerFor(svgText, image.width, image.height);
+    Header header = headerFor(rasteriserHash_, svgText, image.width, image.height);
     bool opaque = true;
     for (size_t alpha = 3; alpha < image.rgba.size() && opaque; alpha += 4)
         opaque = image.rgba[alpha] == 255;

@@ -1,7 +1,8 @@
 // Rasterised pictures kept on disk between runs. Rasterising a full-screen picture takes tens of
 // milliseconds, so a start that found the splash's background here shows it in its first frame instead
-// of a blurry stand-in. A picture is found by a hash of its SVG text and its size in pixels, so an edited
-// picture or another screen size is simply another file; the least recently used files go when the folder
+// of a blurry stand-in. A picture is found by a hash of the rasteriser's version, its SVG text and its
+// size in pixels, so an edited picture, another screen size or an upgraded rasteriser is simply another
+// file; the least recently used files go when the folder
 // grows past its budget.
 #pragma once
 
@@ -33,8 +34,10 @@ class RasterCache
     /// full-screen pictures at 1920 × 1080.
     static constexpr std::uintmax_t kDefaultBudget = 64u << 20;
 
-    /// Keeps pictures in `folder` (made on the first store), at most `budget` bytes of them.
-    explicit RasterCache(std::filesystem::path folder, std::uintmax_t budget = kDefaultBudget);
+    /// Keeps pictures in `folder` (made on the first store), at most `budget` bytes of them. `rasteriser`
+    /// names the SVG rasteriser and its version: pictures another version made are never found.
+    RasterCache(std::filesystem::path folder, std::string_view rasteriser,
+                std::uintmax_t budget = kDefaultBudget);
 
     /// The kept picture of svgText at width × height pixels (an empty image when none is kept). A
     /// damaged file is logged, removed and reported as none.
@@ -55,6 +58,7 @@ class RasterCache
     void trim(const std::filesystem::path& keep) const;
 
     std::filesystem::path folder_;
+    std::uint64_t rasteriserHash_;
     std::uintmax_t budget_;
     /// A little before this cache was made: files used since were used by this run.
     std::filesystem::file_time_type openedAt_;

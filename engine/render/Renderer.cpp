@@ -677,7 +677,7 @@ void Renderer::prepare(const World& world, const std::vector<SpriteRef>& sprites
 void Renderer::keepPicturesIn(const std::filesystem::path& folder)
 {
     assert(!backend_->worker && "keepPicturesIn is called before the first frame");
-    backend_->kept = std::make_shared<const RasterCache>(folder);
+    backend_->kept = std::make_shared<const RasterCache>(folder, sdl::rasteriserVersion());
 }
 
 int Renderer::preparing() const

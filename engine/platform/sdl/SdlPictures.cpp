@@ -18,6 +18,13 @@ SDL_Surface* rasteriseSvg(const std::string& svgText, int width, int height)
     return surface;
 }
 
+std::string rasteriserVersion()
+{
+    const SDL_version* linked = IMG_Linked_Version();
+    return "SDL_image " + std::to_string(linked->major) + "." + std::to_string(linked->minor) + "." +
+           std::to_string(linked->patch);
+}
+
 Image takeImage(SDL_Surface* surface)
 {
     Image image;
