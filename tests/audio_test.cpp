@@ -1,6 +1,7 @@
-#include "engine/services/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/services/Audio.h"
+#include "sound_files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@
 namespace fs = std::filesystem;
 namespace log = engine::log;
 using engine::AudioEvent;
+using sound_files::le;
+using sound_files::resealOggPage;
+using sound_files::wavBytes;
 
 namespace
 {
@@ -68,24 +72,6 @@ fs::path writeTemp(const std::string& name, const std::string& bytes)
     fs::path path = fs::temp_directory_path() / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
-}
-
-std::string le(std::uint32_t value, int size)
-{
-    std::string out;
-    for (int i = 0; i < size; ++i)
-        out += static_cast<char>(value >> (8 * i) & 0xFF);
-    return out;
-}
-
-/// A PCM WAV header whose data chunk claims `claimed` bytes, followed by `actual` bytes of silence.
-std::string wavBytes(std::uint32_t rate, int channels, int bits, std::uint32_t claimed, size_t actual)
-{
-    const int block = channels * bits / 8;
-    std::string fmt =
-        le(1, 2) + le(channels, 2) + le(rate, 4) + le(rate * block, 4) + le(block, 2) + le(bits, 2);
-    return "RIFF" + le(36 + claimed, 4) + "WAVE" + "fmt " + le(16, 4) + fmt + "LIST" + le(3, 4) + "abc" +
-           std::string(1, '\0') + "data" + le(claimed, 4) + std::string(actual, '\0');
 }
 
 /// A named pipe for the disk audio driver's output: opening that device waits until drain() opens the
@@ -172,6 +158,96 @@ TEST_F(Audio, FileLengthsFromHeaders)
     ASSERT_TRUE(cut);
     EXPECT_LT(*cut, 1.25f);
     EXPECT_FALSE(engine::soundFileLength(writeTemp("ravlo-header.ogg", ogg.substr(0, 40))));
+}
+
+/// A WAV header of another format (not PCM) with a fact chunk, then `actual` bytes of data.
+std::string compressedWav(std::uint32_t rate, std::uint32_t byteRate, std::optional<std::uint32_t> fact,
+                          size_t actual)
+{
+    std::string fmt = le(2, 2) + le(1, 2) + le(rate, 4) + le(byteRate, 4) + le(0, 2) + le(4, 2);
+    std::string factChunk = fact ? "fact" + le(4, 4) + le(*fact, 4) : "";
+    return "RIFF" + le(0, 4) + "WAVE" + "fmt " + le(16, 4) + fmt + factChunk + "data" +
+           le(static_cast<std::uint32_t>(actual), 4) + std::string(actual, '\0');
+}
+
+TEST_F(Audio, DamagedAndLyingSoundFilesGiveNoLength)
+{
+    std::ifstream in(kFixtures / "data" / "sounds" / "tone.ogg", std::ios::binary);
+    const std::string tone{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const size_t lastPage = tone.rfind("OggS");
+    const size_t firstBody = 28; // the one-packet first page: 27 header bytes, one lacing value
+    auto edited = [&](size_t at, const std::string& bytes, bool reseal)
+    {
+        std::string ogg = tone;
+        ogg.replace(at, bytes.size(), bytes);
+        if (reseal)
+            resealOggPage(ogg, at < lastPage ? 0 : lastPage);
+        return ogg;
+    };
+    const std::string seventyTwoDays = le(0x2A9A2000u, 4) + le(0x40, 4); // 2.7e11 samples at 44.1 kHz
+    const std::string fifo = (fs::temp_directory_path() / "ravlo-voice.fifo").string();
+    fs::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path huge = fs::temp_directory_path() / "ravlo-huge.wav";
+    std::ofstream(huge, std::ios::binary) << wavBytes(44100, 1, 16, 0, 0);
+    fs::resize_file(huge, engine::kMaxSoundFileBytes + 1);
+
+    struct Case
+    {
+        const char* label;
+        fs::path file;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a granule position that lies, resealed",
+         writeTemp("ravlo-lying.ogg", edited(lastPage + 6, seventyTwoDays, true)),
+         "more than its size can hold"},
+        {"a sample rate of 1 Hz, resealed",
+         writeTemp("ravlo-rate.ogg", edited(firstBody + 12, le(1, 4), true)), "sample rate 1 Hz"},
+        {"a damaged identification page",
+         writeTemp("ravlo-head.ogg", edited(firstBody + 12, le(1, 4), false)),
+         "no intact Vorbis or Opus header"},
+        {"a WAV at 1 Hz", writeTemp("ravlo-rate.wav", wavBytes(1, 1, 16, 2000, 2000)), "sample rate 1 Hz"},
+        {"a WAV whose fact chunk lies",
+         writeTemp("ravlo-fact.wav", compressedWav(8000, 4000, 0xFFFFFFF0u, 100)), "more than its size"},
+        {"a WAV whose byte rate lies", writeTemp("ravlo-byterate.wav", compressedWav(8000, 1, {}, 100)),
+         "more than its size"},
+        {"a FIFO", fifo, "not a regular file"},
+        {"a device", "/dev/zero", "not a regular file"},
+        {"a file over the size limit", huge, "larger than 32 MiB"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string problem;
+        EXPECT_FALSE(engine::soundFileLength(c.file, &problem)) << c.label;
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << c.label << ": " << problem;
+    }
+
+    // A flipped bit in the last page drops that page only: the length ends at the page before, with a
+    // note of the damage.
+    std::string flipped = tone;
+    flipped[lastPage + 30] ^= 0x10;
+    std::string note;
+    std::optional<float> shorter = engine::soundFileLength(writeTemp("ravlo-flipped.ogg", flipped), &note);
+    ASSERT_TRUE(shorter);
+    EXPECT_LT(*shorter, 1.25f);
+    EXPECT_NE(note.find("damaged page at byte " + std::to_string(lastPage)), std::string::npos) << note;
+    fs::remove(fifo);
+    fs::remove(huge);
+}
+
+TEST_F(Audio, WaitsOnAClipAreCut)
+{
+    auto clip = std::make_shared<engine::AudioClipData>();
+    clip->name = "long_voice";
+    clip->length = 6000000;
+    log::Capture capture;
+    EXPECT_FLOAT_EQ(engine::clipWait(clip), engine::kLongestClipWait);
+    EXPECT_TRUE(capture.contains("\"long_voice\" claims 6000000 s")) << capture.lines().size();
+    clip->length = 1.5f;
+    EXPECT_FLOAT_EQ(engine::clipWait(clip), 1.5f);
+    EXPECT_FLOAT_EQ(engine::clipWait(nullptr), 0);
+    EXPECT_EQ(capture.lines().size(), 1u);
 }
 
 TEST_F(Audio, HeadlessLoadsCachesAndReportsMissingClips)

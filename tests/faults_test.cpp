@@ -5,14 +5,15 @@
 // absent, a failing push check. Every case ends with the game still playing (a dressing action or a
 // frame after the fault still works) and a log line that says what went wrong.
 #include "Scripts/OpenScene.h"
-#include "engine/animation/AnimationClip.h"
 #include "app/App.h"
+#include "engine/animation/AnimationClip.h"
 #include "engine/core/Log.h"
-#include "engine/services/Preferences.h"
 #include "engine/core/Resources.h"
-#include "scenario/Scenario.h"
-#include "engine/render/Screenshot.h"
 #include "engine/core/World.h"
+#include "engine/render/Screenshot.h"
+#include "engine/services/Preferences.h"
+#include "scenario/Scenario.h"
+#include "sound_files.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -105,7 +106,8 @@ class BrokenGame : public ::testing::Test
         SetUp();
     }
 
-    /// Replaces a shipped data file (path below data/) by `text`, or removes it when text is nothing.
+    /// Replaces a shipped data file (path below data/) by `text`, or removes it when text is nothing; a
+    /// file that is not shipped is added.
     void breakData(const std::string& relative, std::optional<std::string> text = std::nullopt)
     {
         overrides[relative] = std::move(text);
@@ -115,6 +117,9 @@ class BrokenGame : public ::testing::Test
     void start(const std::function<void(engine::World&)>& adjust = {})
     {
         mirror(kSource / "data", root / "data", "");
+        for (const auto& [relative, text] : overrides)
+            if (text && !fs::exists(root / "data" / relative))
+                std::ofstream(root / "data" / relative, std::ios::binary) << *text;
         fs::create_directory_symlink(kSource / "scenes", root / "scenes");
         engine::setContentRoot(root);
         ::setenv("XDG_DATA_HOME", home.c_str(), 1);
@@ -257,6 +262,49 @@ TEST_F(BrokenGame, MissingResourcesAreLoggedAndTheRestPlays)
         breakData(c.file);
         start();
         EXPECT_EQ(play(kToMain + c.script + "wait 1s\nexpect scene.name == Main\n"), "") << logText();
+        EXPECT_TRUE(logged(c.logLine)) << logText();
+    }
+}
+
+std::string fileText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct DamagedVoice
+{
+    const char* label;
+    std::map<std::string, std::optional<std::string>> files;
+    const char* logLine;
+};
+
+TEST_F(BrokenGame, ADamagedOrLyingVoiceNeverHoldsTheChooser)
+{
+    // The chooser waits for the chosen character's voice before it opens the wardrobe room.
+    const std::string voice = fileText(kSource / "data" / "sounds" / "ravlo_voice.ogg");
+    const size_t lastPage = voice.rfind("OggS");
+    std::string lying = voice;
+    lying.replace(lastPage + 6, 8, sound_files::le(0x2A9A2000u, 4) + sound_files::le(0x40, 4)); // 72 days
+    sound_files::resealOggPage(lying, lastPage);
+    std::string flipped = voice;
+    flipped[lastPage + 40] ^= 0x10;
+    const DamagedVoice cases[] = {
+        {"a last page claiming 72 days", {{"sounds/ravlo_voice.ogg", lying}}, "more than its size can hold"},
+        {"a flipped bit in the last page", {{"sounds/ravlo_voice.ogg", flipped}}, "was skipped"},
+        {"a voice of 100 s",
+         {{"sounds/ravlo_voice.ogg", std::nullopt},
+          {"sounds/ravlo_voice.wav", sound_files::wavBytes(1000, 1, 8, 100000, 100000)}},
+         "\"ravlo_voice\" claims 100 s; waiting 5 s at most"},
+    };
+    for (const DamagedVoice& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        restart();
+        for (const auto& [file, text] : c.files)
+            breakData(file, text);
+        start();
+        EXPECT_EQ(play(kToMain + kDressRight), "") << logText();
         EXPECT_TRUE(logged(c.logLine)) << logText();
     }
 }

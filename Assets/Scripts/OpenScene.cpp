@@ -16,13 +16,13 @@
 #include "Scripts/WebCamPhotoCamera.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
-#include "engine/ui/Button.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/render/Preload.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/core/World.h"
 
 RAVLO_REGISTER_COMPONENT(OpenScene);
 
@@ -212,8 +212,8 @@ void OpenScene::playChooserExit()
     if (AudioController* audio = AudioController::find(world()))
     {
         float voiceLength = 0;
-        if (voice < static_cast<int>(audio->soundList.size()) && audio->soundList[static_cast<size_t>(voice)])
-            voiceLength = audio->soundList[static_cast<size_t>(voice)]->length;
+        if (voice < static_cast<int>(audio->soundList.size()))
+            voiceLength = engine::clipWait(audio->soundList[static_cast<size_t>(voice)]);
         audio->playSoundClip(voice, 1);
         bool longVoice = voiceLength > 1;
         setClipTime(childClip, longVoice ? voiceLength : clipLength(childClip));

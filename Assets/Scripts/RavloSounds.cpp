@@ -67,6 +67,6 @@ engine::Routine RavloSounds::mouthAnim()
         source_->playOneShot(clip, 1);
     else
         engine::log::error("RavloSounds: '" + gameObject().path() + "' has no clip");
-    co_await engine::WaitSeconds{clip ? clip->length : 0.0};
+    co_await engine::WaitSeconds{engine::clipWait(clip)};
     setMouth(gameObject(), false);
 }

@@ -14,17 +14,17 @@
 #include "Scripts/BoxAnimRight.h"
 #include "Scripts/GamePreferences.h"
 #include "engine/animation/Animator.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/core/Log.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/World.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SurfaceRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
-#include "engine/core/World.h"
 
 #include <algorithm>
 #include <cmath>
@@ -348,8 +348,8 @@ engine::Routine TakePhoto::playMouth()
         mouth->setBool(parameter, true);
     AudioController::playSound(world(), line);
     float length = 0;
-    if (line < static_cast<int>(audio->soundList.size()) && audio->soundList[line])
-        length = audio->soundList[line]->length;
+    if (line < static_cast<int>(audio->soundList.size()))
+        length = engine::clipWait(audio->soundList[line]);
     co_await engine::WaitSeconds{length};
     if (engine::Animator* mouth = player_ ? animatorOf(player_, "player") : nullptr)
         mouth->setBool(parameter, false);

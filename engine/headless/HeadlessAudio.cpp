@@ -1,9 +1,9 @@
 // The headless audio device plays nothing and keeps time instead: a clip counts as playing from the game
 // time it started until its length has passed (a looped current clip until it is stopped). It also serves
 // as the silent stand-in when no audio device opens, and as the event recorder of the mixer device.
-#include "engine/services/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/services/Audio.h"
 
 #include <algorithm>
 #include <map>
@@ -27,12 +27,15 @@ class HeadlessAudio final : public AudioDevice
             log::error("Audio: no sound clip named \"" + name + "\"");
             return nullptr;
         }
-        std::optional<float> length = soundFileLength(*file);
+        std::string problem;
+        std::optional<float> length = soundFileLength(*file, &problem);
         if (!length)
         {
-            log::error("Audio: cannot read the sound clip " + file->string());
+            log::error("Audio: cannot read the sound clip " + file->string() + ": " + problem);
             return nullptr;
         }
+        if (!problem.empty())
+            log::error("Audio: the sound clip " + file->string() + ": " + problem);
         auto clip = std::make_shared<AudioClipData>();
         clip->name = name;
         clip->length = *length;

@@ -3,6 +3,7 @@
 // knows every clip's length. With no audio device the game runs silently and says so once in the log.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -74,8 +75,21 @@ std::unique_ptr<AudioDevice> createMixerAudio();
 /// The headless recorder.
 std::unique_ptr<AudioDevice> createHeadlessAudio();
 
+/// Largest sound file read, in bytes (the longest music is under 1 MiB).
+constexpr std::uintmax_t kMaxSoundFileBytes = 32u << 20;
+
 /// Length in seconds of a WAV or Ogg (Vorbis or Opus) file, read from its headers without decoding;
-/// nothing when the file is missing, unreadable or of another kind.
-std::optional<float> soundFileLength(const std::filesystem::path& file);
+/// nothing when the file is missing, not a regular file, larger than kMaxSoundFileBytes, of another kind,
+/// damaged or claiming more than its size can hold. `problem`, when given, then says which; it also
+/// notes a damaged Ogg page that was skipped when a length was read all the same.
+std::optional<float> soundFileLength(const std::filesystem::path& file, std::string* problem = nullptr);
+
+/// Longest wait on a clip's end, in seconds. Voices and sounds last a second or two; one that claims more
+/// than this is cut to it, so no damaged file holds a screen up. Music is played, never waited on.
+constexpr float kLongestClipWait = 5;
+
+/// Seconds to wait for a clip to end: its length, at most kLongestClipWait (a clip cut to it is named in
+/// an error line); 0 for no clip.
+float clipWait(const AudioClip& clip);
 
 } // namespace engine
