@@ -21,9 +21,10 @@ world units from the rig root object ("ravlo" / "ravlo_mom"), x right, y up; the
 
 NOTES = """## Layout notes
 
-Where this set differs from, or adds to, the starting layout in design.md:
+The layout itself (object positions, sizes and sorting orders) lives in the scenes (`scenes/`) and in
+`docs/layout.md`; these notes say how the sprites above fit it:
 
-- The group table and the sorting orders are design.md's, unchanged.
+- The body areas' drawing orders are those of the group table above, the same as the scenes' area objects.
 - Front hair is part of the head sprite (`<p>head`, order 9); nothing is drawn at order 11. Eyes and mouth
   (order 10) lie over the face below the fringe.
 - `<p>eyes` and `<p>mouth` / `<p>mouth_open` are drawn upright (rotation 0). They are positioned by the
