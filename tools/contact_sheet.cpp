@@ -1,7 +1,8 @@
 // Renders the art set through SDL2_image's own SVG rasteriser, so the pictures show exactly what the
 // game shows:
 //   docs/art-sheet.png          every data/sprites/*.svg in a labelled grid
-//   docs/art-preview-<who>.png  each character dressed in a few outfits on a background
+//   docs/art-preview-<who>.png  each character dressed in a few outfits, one room behind each
+//   data/camera_frames/room_<n>.png  the headless camera's frames: the rooms' photo backdrops, 320 x 180
 // The previews are composed from the rig layers and area frames at the offsets listed in docs/art.md,
 // and the outfits are taken from the four item lists, so a wrong offset or a missing sprite shows.
 //
@@ -324,7 +325,7 @@ bool writePreview(const fs::path& root, const Layout& layout, const std::string&
     {
         SDL_Rect clip{panel * pw, 0, pw, ph};
         SDL_RenderSetClipRect(renderer, &clip);
-        ok &= draw(panel % 2 == 0 ? "bg1" : "bg2", 0, 0, 0, panel);
+        ok &= draw("bg" + std::to_string(panel + 1), 0, 0, 0, panel);
         std::vector<Drawn> drawn;
         for (const auto& [sprite, at] : layout.layers)
         {
@@ -376,6 +377,28 @@ bool writePreview(const fs::path& root, const Layout& layout, const std::string&
 
 } // namespace
 
+/// The headless camera's frames: each room's photo backdrop (photo_bg<n>.svg) at 320 pixels wide.
+bool writeCameraFrames(const fs::path& root)
+{
+    constexpr float frameWidth = 320.0f;
+    bool ok = true;
+    int written = 0;
+    for (int room = 1;; ++room)
+    {
+        const fs::path svg = root / "data" / "sprites" / ("photo_bg" + std::to_string(room) + ".svg");
+        std::optional<SDL_FPoint> size = fs::exists(svg) ? viewBoxSize(readText(svg)) : std::nullopt;
+        if (!size)
+        {
+            break;
+        }
+        Surface frame = rasterise(svg, frameWidth / size->x);
+        const fs::path out = root / "data" / "camera_frames" / ("room_" + std::to_string(room) + ".png");
+        ok &= frame && IMG_SavePNG(frame.get(), out.c_str()) == 0;
+        ++written;
+    }
+    return ok && written > 0;
+}
+
 int main(int argc, char** argv)
 {
     const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::current_path();
@@ -394,6 +417,7 @@ int main(int argc, char** argv)
     constexpr float rigRootY = -0.5f;
     ok &= writePreview(root, layout, "ravlo", "ravlo", rigRootY);
     ok &= writePreview(root, layout, "mom", "ravlo_anne", rigRootY);
+    ok &= writeCameraFrames(root);
     SDL_Quit();
     return ok ? 0 : 1;
 }

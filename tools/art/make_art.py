@@ -12,6 +12,7 @@ sys.path.insert(0, HERE)
 
 import manifest  # noqa: E402
 import rigs  # noqa: E402
+import rooms  # noqa: E402
 import scenes  # noqa: E402
 import sprites  # noqa: E402
 import wardrobe  # noqa: E402
@@ -33,6 +34,7 @@ def main():
     sprites.set_output(os.path.join(ROOT, "data", "sprites"))
     rigs.write_all()
     scenes.write_all()
+    rooms.write_all()
     frames = wardrobe.write_all(os.path.join(ROOT, "data"))
     manifest.write(os.path.join(ROOT, "docs", "art.md"), frames)
     packaging_art = load_packaging_art()

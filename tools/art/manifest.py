@@ -47,7 +47,9 @@ The layout itself (object positions, sizes and sorting orders) lives in the scen
 - `photo_frame`: the transparent window is 9.0 x 5.5, centred 0.35 above the frame's centre (the polaroid
   has the wider margin at the bottom).
 - `hint_hand` points up-left; its fingertip offset from the sprite centre is in the sprite table.
-- `camera_placeholder` is 1 unit wide at 16:9 (viewBox 100 x 56.25), made to be stretched to the view.
+- `photo_bg<n>` is the centre 16:9 cut of the background `bg<n>` (the same drawing), stretched to the photo
+  room's view while no camera picture comes; `tools/contact_sheet.cpp` renders the same cuts as the headless
+  camera's frames (`data/camera_frames/room_<n>.png`).
 """
 
 

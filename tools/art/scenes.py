@@ -251,10 +251,6 @@ def butterfly(cx, cy, s):
 
 
 def backgrounds():
-    emit("bg1", FULL, bedroom(), "wardrobe room background: the bedroom (24 x 10, centred; calm centre)", "Backgrounds")
-    els, defs = garden()
-    emit("bg2", FULL, els, "wardrobe room background: the garden terrace", "Backgrounds", defs=defs)
-
     rng = random.Random(3)
     defs = [svg.linear_gradient("g", 0, 0, 0, H, [(0, pal.PASTEL_LEMON, None), (1, pal.PASTEL_PEACH, None)])]
     els = [R(0, 0, W, H, "url(#g)")]
@@ -286,22 +282,6 @@ def backgrounds():
     els += sparkles(random.Random(4), 40, (0, 0, W, H), [pal.WHITE, pal.SUN], 6, 12, avoid=(650, 120, 1750, 900))
     emit("photo_page_bg", FULL, els, "photo page dim overlay (semi-opaque)", "Photo corner")
     emit("flash", FULL, [R(0, 0, W, H, pal.WHITE)], "photo flash: plain white", "Photo corner")
-
-    k = 0.06
-    defs = [svg.linear_gradient("s", 0, 0, 0, 36, [(0, "#8fd3ff", None), (1, "#dff4ff", None)])]
-    els = [R(0, 0, 100, 56.25, "url(#s)"), C(50, 10, 6, pal.SUN, True)]
-    els += cloud(30, 9, 5) + cloud(76, 8, 4)
-    els.append(P(geom.ellipse(20, 38, 40, 12), "#b3e393", stroke=True))
-    els.append(P(geom.ellipse(80, 38, 36, 10), "#bfe8a0", stroke=True))
-    els.append(R(0, 36, 100, 20.25, pal.GRASS))
-    path = [(44, 56.25), (56, 56.25), (52, 36), (49, 36)]
-    els.append(P(path, "#f3e6d3", stroke=True))
-    for cx, cy, s in ((12, 36, 0.06), (88, 37, 0.05), (70, 36, 0.04)):
-        els += tree(cx, cy, s, inset=0.35)
-    for x in (30, 36, 64, 74, 92):
-        els += flower(x, 46 + (x % 5), 1.6, pal.PINK if x % 2 else pal.SUN)
-    emit("camera_placeholder", (0, 0, 100, 56.25), els, "photo room backdrop without a camera: a sunny park (16:9)",
-         "Photo corner", defs=defs, k=k)
 
 
 # Controls -------------------------------------------------------------------------------------------
