@@ -60,9 +60,11 @@ render_music() { # name
 
 # Per-sound finishing: reverb amount (0 = dry) and fade-out length in seconds.
 declare -A reverb=([pop]=0 [back]=15 [shutter]=12 [box_right]=20 [box_left]=20 [figures_in]=40 [soft_chime]=35
-  [mom_voice]=18 [ravlo_voice]=18 [ravlo_photo]=18 [ravlo_giggle]=18)
+  [mom_voice]=18 [ravlo_voice]=18 [ravlo_photo]=18 [ravlo_giggle]=18 [item_on]=30 [item_away]=10 [not_now]=12
+  [ravlo_outfit]=18 [mom_outfit]=18 [photo_oh_no]=18)
 declare -A fade_out=([pop]=0.03 [back]=0.08 [shutter]=0.06 [box_right]=0.12 [box_left]=0.12 [figures_in]=0.35
-  [soft_chime]=0.3 [mom_voice]=0.15 [ravlo_voice]=0.15 [ravlo_photo]=0.15 [ravlo_giggle]=0.15)
+  [soft_chime]=0.3 [mom_voice]=0.15 [ravlo_voice]=0.15 [ravlo_photo]=0.15 [ravlo_giggle]=0.15 [item_on]=0.25
+  [item_away]=0.1 [not_now]=0.08 [ravlo_outfit]=0.15 [mom_outfit]=0.15 [photo_oh_no]=0.2)
 
 render_sound() { # generator, name
   local generator=$1 name=$2 room=()
@@ -76,9 +78,13 @@ render_sound() { # generator, name
   oggenc -Q -s 1 -q 2 -o "$sound_dir/$name.ogg" "$work/$name.wav"
 }
 
-for name in chooser room1 room2; do render_music "$name"; done
-for name in pop back shutter box_right box_left figures_in soft_chime; do render_sound effects.py "$name"; done
-for name in mom_voice ravlo_voice ravlo_photo ravlo_giggle; do render_sound voice.py "$name"; done
+for name in chooser room1 room2 room3 room4; do render_music "$name"; done
+for name in pop back shutter box_right box_left figures_in soft_chime item_on item_away not_now; do
+  render_sound effects.py "$name"
+done
+for name in mom_voice ravlo_voice ravlo_photo ravlo_giggle ravlo_outfit mom_outfit photo_oh_no; do
+  render_sound voice.py "$name"
+done
 
 printf '%-28s %8s %8s %8s %6s %8s\n' file seconds "RMS dB" "peak dB" seam KiB
 for file in "$music_dir"/*.ogg "$sound_dir"/*.ogg; do

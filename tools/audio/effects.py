@@ -100,6 +100,33 @@ def soft_chime():
     return out
 
 
+def item_on():
+    """An item settling on her: a quick, soft rising third of two small bells, lighter than the chime."""
+    out = silence(0.7)
+    mix_into(out, bell(1046.5, 0.55, 0.12), 0.0, gain=0.55)
+    mix_into(out, bell(1318.5, 0.6, 0.16), 0.07, gain=0.6)
+    mix_into(out, bell(2637.0, 0.3, 0.05, partials=((1.0, 1.0, 1.0),)), 0.09, gain=0.08)
+    return one_pole_low_pass(out, 5000.0)
+
+
+def item_away():
+    """An item thrown away: airy noise whose pitch sweeps down as it swells and fades, like a soft swish."""
+    length = 0.5
+    air = resonance(noise(length, 31), lambda t: 2600.0 - 1900.0 * (t / length), lambda t: 700.0)
+    n = len(air)
+    swell = [math.sin(math.pi * i / n) ** 3 for i in range(n)]
+    return one_pole_low_pass(shaped(air, swell), 3500.0)
+
+
+def not_now():
+    """A refused tap: two muted, woody notes stepping down ("mm-mm"), short and without any sting."""
+    out = silence(0.5)
+    for start, hz in ((0.0, 392.0), (0.17, 330.0)):
+        tone = gliding_sine(0.2, hz, hz * 0.97, partials=((1.0, 1.0), (2.0, 0.1)))
+        mix_into(out, shaped(tone, decay_envelope(len(tone), 0.015, 0.07)), start, gain=0.8)
+    return one_pole_low_pass(out, 1800.0)
+
+
 EFFECTS = {
     "pop": pop,
     "back": back,
@@ -108,6 +135,9 @@ EFFECTS = {
     "box_left": lambda: box(0.84),
     "figures_in": figures_in,
     "soft_chime": soft_chime,
+    "item_on": item_on,
+    "item_away": item_away,
+    "not_now": not_now,
 }
 
 if __name__ == "__main__":

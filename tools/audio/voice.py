@@ -33,6 +33,8 @@ WOMAN_VOWELS = {
     "m": (((270, 70), (1250, 300), (2600, 400), (3500, 500)), 1400.0),
     "a": (((820, 120), (1300, 150), (2850, 220), (3900, 320)), 3800.0),
     "u": (((380, 90), (950, 130), (2700, 220), (3800, 320)), 3200.0),
+    "o": (((560, 100), (880, 120), (2750, 220), (3800, 320)), 3400.0),
+    "e": (((560, 100), (1900, 200), (2850, 240), (3900, 320)), 4000.0),
 }
 CHILD = {"vowels": CHILD_VOWELS, "roll_off": 0.9, "breathiness": 0.08, "noise_gain": 4.0}
 WOMAN = {"vowels": WOMAN_VOWELS, "roll_off": 1.0, "breathiness": 0.05, "noise_gain": 4.0}
@@ -206,11 +208,73 @@ def mother_mm_hm():
     return render(keys, WOMAN, 4)
 
 
+def child_ta_da():
+    """The child's delighted "ta-daaa!" for a finished outfit, ending in a small giggle."""
+    keys = [
+        Key(0.00, 420, 0.0, 0.0, "a"),
+        Key(0.02, 430, 0.0, 0.35, "a"),
+        Key(0.05, 440, 0.9, 0.03, "a"),
+        Key(0.15, 450, 0.8, 0.03, "a"),
+        Key(0.19, 450, 0.0, 0.02, "a"),
+        Key(0.25, 480, 0.0, 0.0, "a"),
+        Key(0.29, 500, 0.9, 0.03, "a"),
+        Key(0.55, 640, 1.0, 0.03, "a"),
+        Key(0.72, 600, 0.8, 0.03, "e"),
+        Key(0.82, 520, 0.0, 0.05, "e"),
+        Key(0.86, 520, 0.0, 0.0, "i"),
+    ]
+    for start, peak, length in ((0.9, 560, 0.13), (1.04, 520, 0.2)):
+        keys += giggle(start, peak, length, level=0.8)
+    keys.append(Key(1.32, 420, 0.0, 0.0, "i"))
+    return render(keys, CHILD, 5)
+
+
+def child_oh_no():
+    """A soft, sympathetic "oh-oh" falling in pitch: a photo could not be kept."""
+    keys = [
+        Key(0.00, 420, 0.0, 0.0, "o"),
+        Key(0.02, 420, 0.0, 0.2, "o"),
+        Key(0.07, 430, 0.6, 0.04, "o"),
+        Key(0.26, 410, 0.55, 0.04, "o"),
+        Key(0.31, 400, 0.0, 0.03, "o"),
+        Key(0.37, 350, 0.0, 0.0, "u"),
+        Key(0.42, 350, 0.55, 0.04, "o"),
+        Key(0.80, 290, 0.45, 0.05, "u"),
+        Key(0.90, 280, 0.0, 0.04, "u"),
+        Key(0.95, 280, 0.0, 0.0, "u"),
+    ]
+    return render(keys, CHILD, 6)
+
+
+def mother_lovely():
+    """The mother's warm, pleased "oh, lo-ve-ly!" for a finished outfit, with a soft laugh."""
+    keys = [
+        Key(0.00, 240, 0.0, 0.0, "o"),
+        Key(0.05, 245, 0.8, 0.02, "o"),
+        Key(0.30, 310, 0.9, 0.02, "o"),
+        Key(0.36, 300, 0.0, 0.02, "o"),
+        Key(0.40, 300, 0.0, 0.0, "a"),
+        Key(0.44, 330, 0.9, 0.02, "a"),
+        Key(0.62, 345, 0.9, 0.02, "a"),
+        Key(0.70, 300, 0.8, 0.02, "e"),
+        Key(0.86, 260, 0.7, 0.02, "e"),
+        Key(0.92, 250, 0.0, 0.03, "e"),
+        Key(0.96, 300, 0.0, 0.0, "a"),
+    ]
+    keys += giggle(1.0, 300, 0.19, vowel="a", level=0.7)
+    keys += giggle(1.22, 270, 0.28, vowel="a", level=0.6)
+    keys.append(Key(1.56, 220, 0.0, 0.0, "a"))
+    return render(keys, WOMAN, 7)
+
+
 PHRASES = {
     "ravlo_giggle": child_giggle,
     "ravlo_voice": child_yay,
     "ravlo_photo": child_wow,
     "mom_voice": mother_mm_hm,
+    "ravlo_outfit": child_ta_da,
+    "mom_outfit": mother_lovely,
+    "photo_oh_no": child_oh_no,
 }
 
 if __name__ == "__main__":
