@@ -246,6 +246,8 @@ TEST(ArtSprites, EverySpriteTheScenesNameExists)
                                             "loading_spinner",
                                             "bg1",
                                             "bg2",
+                                            "bg3",
+                                            "bg4",
                                             "box_left",
                                             "box_right",
                                             "panel_bg",
@@ -261,7 +263,11 @@ TEST(ArtSprites, EverySpriteTheScenesNameExists)
                                             "photo_frame",
                                             "close_button",
                                             "flash",
-                                            "camera_placeholder",
+                                            "photo_bg1",
+                                            "photo_bg2",
+                                            "photo_bg3",
+                                            "photo_bg4",
+                                            "next_room_button",
                                             "shutter_button"};
     const std::vector<std::string> layers = {"body",       "head",     "hair_back", "eyes",      "mouth",
                                              "mouth_open", "base_ust", "base_alt",  "silhouette"};

@@ -9,20 +9,20 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/ui/Button.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/services/Clock.h"
 #include "engine/core/Log.h"
-#include "engine/services/Preferences.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SurfaceRenderer.h"
+#include "engine/services/Clock.h"
+#include "engine/services/Preferences.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
-#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 
@@ -536,7 +536,7 @@ class Backdrop : public PhotoWorld
         surface = world.createObject("CamPhoto");
         surface->transform().setLocalScale({17.7778f, 10, 1});
         surface->transform().setEulerAngles({0, 0, 10});
-        surface->addComponent<SurfaceRenderer>()->picture = loadSprite("camera_placeholder");
+        surface->addComponent<SurfaceRenderer>()->picture = loadSprite("photo_bg1");
         backdrop = surface->addComponent<WebCamPhotoCamera>();
         steps(1);
     }
@@ -580,7 +580,7 @@ TEST_F(Backdrop, TheLivePictureReplacesTheSurfacesOwnOnceFramesArrive)
     auto* renderer = surface->getComponent<SurfaceRenderer>();
     backdrop->InitCam(); // no camera: nothing is delivered
     steps(3);
-    EXPECT_EQ(renderer->picture->name(), "camera_placeholder");
+    EXPECT_EQ(renderer->picture->name(), "photo_bg1");
 
     device().setFrames("camera_frames");
     backdrop->InitCam();

@@ -4,18 +4,18 @@
 #include "Scripts/AudioController.h"
 #include "Scripts/SettingsToggle.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/render/Camera.h"
 #include "engine/core/Log.h"
-#include "engine/ui/PointerEvent.h"
-#include "engine/services/Preferences.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/render/Renderer.h"
 #include "engine/core/Resources.h"
-#include "engine/reflect/SceneLoader.h"
-#include "engine/ui/UiImage.h"
-#include "engine/platform/sdl/Window.h"
-#include "engine/platform/linux/WindowSettings.h"
 #include "engine/core/World.h"
+#include "engine/platform/linux/WindowSettings.h"
+#include "engine/platform/sdl/Window.h"
+#include "engine/reflect/SceneLoader.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/services/Preferences.h"
+#include "engine/ui/PointerEvent.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
 
 #include <gtest/gtest.h>
 
@@ -500,8 +500,13 @@ TEST(SoundSwitchesPart, TheWardrobeRoomsSwitchesAreWiredToTheirSettingsAndPictur
     fs::create_directories(folder / "parts");
     fs::copy_file(fs::path(RAVLO_SOURCE_DIR) / "scenes" / "parts" / "toggles.json",
                   folder / "parts" / "toggles.json");
+    // The part's room control calls the scene flow and the room's background, which the wardrobe
+    // room around it provides.
     writeText(folder / "Room.json",
-              "{\"name\": \"Room\", \"objects\": [{\"include\": \"parts/toggles.json\"}]}");
+              "{\"name\": \"Room\", \"objects\": ["
+              "{\"name\": \"SceneFlow\", \"id\": \"openScene\", \"components\": [{\"type\": \"OpenScene\"}]},"
+              "{\"name\": \"MainBG\", \"id\": \"mainBG\", \"components\": [{\"type\": \"RandomBG\"}]},"
+              "{\"include\": \"parts/toggles.json\"}]}");
     setContentRoot(RAVLO_SOURCE_DIR);
     World world;
     buildSceneFile(world, folder, "Room");

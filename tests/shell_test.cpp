@@ -20,16 +20,17 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/ui/Button.h"
-#include "engine/render/Camera.h"
 #include "engine/core/Log.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/core/Resources.h"
-#include "engine/ui/ScrollRect.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/SurfaceRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiImage.h"
-#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -39,6 +40,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 
 using namespace engine;
 
@@ -248,16 +250,25 @@ struct MainRoomStage
     Animation* right = nullptr;
     RandomBG* background = nullptr;
     SpriteRenderer* picture = nullptr;
+    SpriteRenderer* fade = nullptr;
+    SurfaceRenderer* photo = nullptr;
     AudioController* audio = nullptr;
 
+    /// The four rooms bg1..bg4 with music clips 1..4 and their photo backdrops.
     MainRoomStage(ShellWorld& shell, const std::string& lastLevel)
     {
         World& w = shell.world;
         audio = shell.addAudio();
         audio->lastLevel = lastLevel;
+        for (int i = 3; i <= 4; ++i)
+            audio->musicList.push_back(shell.clip("music" + std::to_string(i), 30));
         GameObject* bg = addSprite(w, "MainBG");
         picture = bg->getComponent<SpriteRenderer>();
         background = bg->addComponent<RandomBG>();
+        GameObject* layer = addSprite(w, "RoomFade");
+        layer->setParent(bg);
+        fade = layer->getComponent<SpriteRenderer>();
+        photo = w.createObject("CamPhoto")->addComponent<SurfaceRenderer>();
         child = w.createObject("ravlo");
         mother = w.createObject("ravlo_mom");
         mother->setActive(false);
@@ -274,8 +285,21 @@ struct MainRoomStage
         background->mom = mother;
         background->bLeft = left;
         background->bRight = right;
+        for (int n = 1; n <= 4; ++n)
+            background->rooms.push_back(
+                {loadSprite("bg" + std::to_string(n)), n, loadSprite("photo_bg" + std::to_string(n))});
+        background->fadeLayer = fade;
+        background->photoBackdrop = photo;
     }
+
+    /// The room number n of the background "bg<n>" shown.
+    int shown() const { return std::stoi(picture->spriteName().substr(2)); }
 };
+
+std::string roomName(int n)
+{
+    return "bg" + std::to_string(n);
+}
 } // namespace
 
 TEST(RandomBG, ShowsTheStoredCharacterOnly)
@@ -299,47 +323,99 @@ TEST(RandomBG, ShowsTheStoredCharacterOnly)
     }
 }
 
-TEST(RandomBG, BackgroundAndMusicMatchAndBoxesEnterOnlyFromTheChooser)
+TEST(RandomBG, BackgroundMusicAndPhotoBackdropMatchAndBoxesEnterOnlyFromTheChooser)
 {
-    for (const char* lastLevel : {"CharacterChooser", "Main"})
-    {
-        SCOPED_TRACE(lastLevel);
-        ShellWorld shell;
-        MainRoomStage stage(shell, lastLevel);
-        shell.steps(1);
-        bool fromChooser = std::string(lastLevel) == "CharacterChooser";
-        EXPECT_EQ(stage.left->isPlaying(), fromChooser);
-        EXPECT_EQ(stage.right->isPlaying(), fromChooser);
-        std::string picture = stage.picture->spriteName();
-        ASSERT_TRUE(picture == "bg1" || picture == "bg2") << picture;
-        EXPECT_EQ(shell.played(AudioEvent::Kind::Play),
-                  std::vector<std::string>{"music" + picture.substr(2)});
-    }
+    std::set<int> drawn;
+    for (int seed = 0; seed < 24; ++seed)
+        for (const char* lastLevel : {"CharacterChooser", "Main"})
+        {
+            SCOPED_TRACE(std::string(lastLevel) + " seed " + std::to_string(seed));
+            ShellWorld shell;
+            shell.world.services().random.seed(static_cast<unsigned>(seed));
+            MainRoomStage stage(shell, lastLevel);
+            shell.steps(1);
+            bool fromChooser = std::string(lastLevel) == "CharacterChooser";
+            EXPECT_EQ(stage.left->isPlaying(), fromChooser);
+            EXPECT_EQ(stage.right->isPlaying(), fromChooser);
+            int n = stage.shown();
+            ASSERT_TRUE(n >= 1 && n <= 4) << n;
+            drawn.insert(n);
+            EXPECT_EQ(stage.background->room(), n - 1);
+            EXPECT_EQ(shell.played(AudioEvent::Kind::Play),
+                      std::vector<std::string>{"music" + std::to_string(n)});
+            EXPECT_EQ(stage.photo->picture->name(), "photo_" + roomName(n));
+            EXPECT_FALSE(stage.fade->enabled());
+        }
+    EXPECT_EQ(drawn.size(), 4u) << "every room can be drawn";
 }
 
-TEST(RandomBG, RedrawAvoidsTheCadirPictureOfTheSameNumber)
+TEST(RandomBG, TheRoomControlFadesToTheNextRoomWithItsMusicAndComesRoundAgain)
 {
     ShellWorld shell;
     MainRoomStage stage(shell, "Main");
     shell.steps(1);
-    auto image = std::make_shared<Image>(Image{4, 4, std::vector<std::uint8_t>(64, 255)});
-    SpriteRef cadir1 = spriteFromImage("cadir1", image, {0, 0, 4, 4}, {0.5f, 0.5f});
-    int drawnOne = 0;
-    for (int i = 0; i < 40; ++i)
+    const int first = stage.shown();
+    int expected = first;
+    for (int step = 0; step < 4; ++step)
     {
-        stage.picture->sprite = cadir1;
+        int from = expected;
+        expected = expected % 4 + 1;
+        SCOPED_TRACE("room " + std::to_string(from) + " to " + std::to_string(expected));
         stage.background->randomBG();
-        EXPECT_EQ(stage.picture->spriteName(), "bg2");
+        EXPECT_EQ(shell.played(AudioEvent::Kind::Play).back(), "music" + std::to_string(expected));
+        EXPECT_EQ(stage.photo->picture->name(), "photo_" + roomName(expected));
+        EXPECT_EQ(stage.shown(), from) << "the old room stays behind the fade";
+        EXPECT_TRUE(stage.fade->enabled());
+        EXPECT_EQ(stage.fade->spriteName(), roomName(expected));
+        shell.steps(15);
+        EXPECT_NEAR(stage.fade->color.a, 0.5f, 0.05f);
+        shell.steps(16);
+        EXPECT_EQ(stage.shown(), expected);
+        EXPECT_FALSE(stage.fade->enabled());
     }
-    for (int i = 0; i < 40; ++i)
+    EXPECT_EQ(expected, first);
+    EXPECT_EQ(shell.played(AudioEvent::Kind::Play).size(), 5u);
+}
+
+TEST(RandomBG, APressDuringAFadeFinishesItAndFadesOnToTheRoomAfter)
+{
+    ShellWorld shell;
+    MainRoomStage stage(shell, "Main");
+    shell.steps(1);
+    const int first = stage.shown();
+    stage.background->randomBG();
+    shell.steps(5);
+    stage.background->randomBG();
+    EXPECT_EQ(stage.shown(), first % 4 + 1);
+    EXPECT_EQ(stage.fade->spriteName(), roomName((first + 1) % 4 + 1));
+    EXPECT_LT(stage.fade->color.a, 0.05f);
+}
+
+TEST(RandomBG, WithoutRoomsNothingIsDrawnAndWithoutAFadeLayerTheRoomSwitchesAtOnce)
+{
     {
+        ShellWorld shell;
+        log::Capture capture;
+        MainRoomStage stage(shell, "Main");
+        stage.background->rooms.clear();
         stage.picture->sprite = loadSprite("bg1");
+        shell.steps(1);
         stage.background->randomBG();
-        drawnOne += stage.picture->spriteName() == "bg1";
+        shell.steps(40);
+        EXPECT_TRUE(capture.contains("lists no rooms"));
+        EXPECT_EQ(stage.picture->spriteName(), "bg1");
+        EXPECT_EQ(stage.background->room(), -1);
+        EXPECT_TRUE(shell.played(AudioEvent::Kind::Play).empty());
     }
-    EXPECT_GT(drawnOne, 0);
-    EXPECT_LT(drawnOne, 40);
-    EXPECT_EQ(shell.played(AudioEvent::Kind::Play).size(), 1u);
+    {
+        ShellWorld shell;
+        MainRoomStage stage(shell, "Main");
+        stage.background->fadeLayer.reset();
+        shell.steps(1);
+        const int first = stage.shown();
+        stage.background->randomBG();
+        EXPECT_EQ(stage.shown(), first % 4 + 1);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,14 +1,25 @@
+// The room shown is an index into the scene's room list. The start draws it at random; the room control
+// steps it on. A step swaps the music and the photo backdrop at once and puts the new background on the
+// fade layer, whose alpha rises from 0 to 1; at the end the background itself takes the picture and the
+// layer hides again, so at rest exactly one picture is drawn.
 #include "Scripts/RandomBG.h"
 
 #include "Scripts/AudioController.h"
 #include "Scripts/GamePreferences.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Log.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/core/World.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SurfaceRenderer.h"
 
 RAVLO_REGISTER_COMPONENT(RandomBG);
+
+void Room::describe(engine::RecordBuilder<Room>& record)
+{
+    record.field("background", &Room::background)
+        .field("music", &Room::music)
+        .field("photoBackdrop", &Room::photoBackdrop);
+}
 
 void RandomBG::describe(engine::TypeBuilder<RandomBG>& type)
 {
@@ -16,16 +27,15 @@ void RandomBG::describe(engine::TypeBuilder<RandomBG>& type)
         .field("mom", &RandomBG::mom)
         .field("bLeft", &RandomBG::bLeft)
         .field("bRight", &RandomBG::bRight)
+        .field("rooms", &RandomBG::rooms)
+        .field("fadeLayer", &RandomBG::fadeLayer)
+        .field("photoBackdrop", &RandomBG::photoBackdrop)
+        .field("fadeSeconds", &RandomBG::fadeSeconds)
         .operation("randomBG", &RandomBG::randomBG);
 }
 
 namespace
 {
-int drawBackgroundNumber(engine::World& world)
-{
-    return world.services().random.range(1, 3);
-}
-
 void setActive(const engine::Ref<engine::GameObject>& object, bool active, const char* field)
 {
     if (object)
@@ -40,6 +50,12 @@ void playEntrance(const engine::Ref<engine::Animation>& player, const char* fiel
         player->play();
     else
         engine::log::error(std::string("RandomBG: field '") + field + "' is not set");
+}
+
+void showLayer(engine::SpriteRenderer& layer, bool shown)
+{
+    layer.color.a = 0;
+    layer.setEnabled(shown);
 }
 } // namespace
 
@@ -66,29 +82,66 @@ void RandomBG::start()
         setActive(ravlo, true, "ravlo");
     }
 
-    int n = drawBackgroundNumber(world());
-    if (auto* renderer = gameObject().getComponent<engine::SpriteRenderer>())
-        renderer->sprite = engine::loadSprite("bg" + std::to_string(n));
-    else
-        engine::log::error("RandomBG: '" + gameObject().path() + "' has no SpriteRenderer");
-
-    if (audio)
+    if (fadeLayer)
+        showLayer(*fadeLayer, false);
+    if (rooms.empty())
     {
-        audio->stopMusicClip();
-        audio->playMusicClip(n, 1);
+        engine::log::error("RandomBG: '" + gameObject().path() + "' lists no rooms");
+        return;
     }
+    enterRoom(world().services().random.range(0, static_cast<int>(rooms.size())), false);
+}
+
+void RandomBG::update()
+{
+    if (fadeTime_ < 0)
+        return;
+    fadeTime_ += world().deltaTime();
+    if (fadeTime_ >= fadeSeconds)
+        finishFade();
+    else if (fadeLayer)
+        fadeLayer->color.a = fadeTime_ / fadeSeconds;
 }
 
 void RandomBG::randomBG()
 {
-    auto* renderer = gameObject().getComponent<engine::SpriteRenderer>();
-    if (!renderer)
-    {
-        engine::log::error("RandomBG: '" + gameObject().path() + "' has no SpriteRenderer");
+    if (rooms.empty())
         return;
+    finishFade();
+    enterRoom((room_ + 1) % static_cast<int>(rooms.size()), fadeLayer && fadeSeconds > 0);
+}
+
+void RandomBG::enterRoom(int index, bool fade)
+{
+    room_ = index;
+    const Room& entered = rooms[static_cast<size_t>(index)];
+    if (fade)
+    {
+        fadeLayer->sprite = entered.background;
+        showLayer(*fadeLayer, true);
+        fadeTime_ = 0;
     }
-    int n = drawBackgroundNumber(world());
-    while (renderer->spriteName() == "cadir" + std::to_string(n))
-        n = drawBackgroundNumber(world());
-    renderer->sprite = engine::loadSprite("bg" + std::to_string(n));
+    else if (auto* renderer = gameObject().getComponent<engine::SpriteRenderer>())
+        renderer->sprite = entered.background;
+    else
+        engine::log::error("RandomBG: '" + gameObject().path() + "' has no SpriteRenderer");
+
+    if (photoBackdrop && entered.photoBackdrop)
+        photoBackdrop->picture = entered.photoBackdrop;
+    if (AudioController* audio = AudioController::find(world()))
+    {
+        audio->stopMusicClip();
+        audio->playMusicClip(entered.music, 1);
+    }
+}
+
+void RandomBG::finishFade()
+{
+    if (fadeTime_ < 0)
+        return;
+    fadeTime_ = -1;
+    if (auto* renderer = gameObject().getComponent<engine::SpriteRenderer>())
+        renderer->sprite = rooms[static_cast<size_t>(room_)].background;
+    if (fadeLayer)
+        showLayer(*fadeLayer, false);
 }
