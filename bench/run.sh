@@ -28,8 +28,7 @@ log="$work/log.txt"
 note() { printf '%s\n' "$*" >&2; }
 
 note "building the release preset in $build ..."
-# Warnings stay warnings here: GCC 12 reports false -Wrestrict findings in string concatenation at -O3.
-cmake --preset release -S "$source_dir" -B "$build" -DRAVLO_TESTS=OFF -DRAVLO_WERROR=OFF >"$log" 2>&1 ||
+cmake --preset release -S "$source_dir" -B "$build" -DRAVLO_TESTS=OFF -DRAVLO_BENCH=ON >"$log" 2>&1 ||
     { cat "$log" >&2; exit 1; }
 cmake --build "$build" --target ravlo ravlo_bare ravlo_runproc ravlo_game_bench >>"$log" 2>&1 ||
     { tail -40 "$log" >&2; exit 1; }

@@ -26,7 +26,7 @@ set(RAVLO_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 # The icon in every size, rasterised from packaging/icon.svg by the game's own SVG rasteriser.
 add_executable(ravlo_render_icon ${CMAKE_SOURCE_DIR}/packaging/render_icon.cpp)
 target_compile_options(ravlo_render_icon PRIVATE ${RAVLO_WARNINGS})
-target_link_libraries(ravlo_render_icon PRIVATE PkgConfig::SDL2)
+target_link_libraries(ravlo_render_icon PRIVATE SDL2::SDL2 SDL2_image::SDL2_image)
 set(RAVLO_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(RAVLO_ICON_FILES)
 foreach(size ${RAVLO_ICON_SIZES})
