@@ -22,7 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <getopt.h>
 #include <thread>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -78,73 +80,147 @@ std::string appUsage(const GameDescription& game)
            name + "), which may be deleted at any time.\n";
 }
 
+namespace
+{
+
+/// getopt_long's codes for the long options (past every character code).
+enum OptionCode : int
+{
+    kHelpOption = 'h',
+    kVersionOption = 256,
+    kWindowOption,
+    kFullscreenOption,
+    kHeadlessOption,
+    kScriptOption,
+    kOutOption,
+    kContentOption,
+    kFramesOption,
+    kFrameTimesOption,
+};
+
+constexpr option kLongOptions[] = {
+    {"help", no_argument, nullptr, kHelpOption},
+    {"version", no_argument, nullptr, kVersionOption},
+    {"window", required_argument, nullptr, kWindowOption},
+    {"fullscreen", no_argument, nullptr, kFullscreenOption},
+    {"headless", no_argument, nullptr, kHeadlessOption},
+    {"script", required_argument, nullptr, kScriptOption},
+    {"out", required_argument, nullptr, kOutOption},
+    {"content", required_argument, nullptr, kContentOption},
+    {"frames", required_argument, nullptr, kFramesOption},
+    {"frame-times", required_argument, nullptr, kFrameTimesOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+/// What an option's value should be, for the message when it is missing.
+const char* valueNeeded(int code)
+{
+    switch (code)
+    {
+    case kWindowOption:
+        return "a size like 1280x720";
+    case kScriptOption:
+        return "a script file";
+    case kFramesOption:
+        return "a number of frames";
+    case kFrameTimesOption:
+        return "a file";
+    default:
+        return "a folder";
+    }
+}
+
+/// Applies one option and its value; false (with `error`) when the value is not understood.
+bool applyOption(int code, const std::string& value, AppOptions& options, std::string& error)
+{
+    switch (code)
+    {
+    case kHelpOption:
+        options.help = true;
+        return true;
+    case kVersionOption:
+        options.version = true;
+        return true;
+    case kFullscreenOption:
+        options.fullscreen = true;
+        return true;
+    case kHeadlessOption:
+        options.headless = true;
+        return true;
+    case kWindowOption:
+        if (!parseSize(value, options.width, options.height))
+        {
+            error = "--window wants WIDTHxHEIGHT (64 to 16384 each), not '" + value + "'";
+            return false;
+        }
+        options.windowGiven = true;
+        return true;
+    case kScriptOption:
+        options.script = value;
+        return true;
+    case kOutOption:
+        options.out = value;
+        return true;
+    case kContentOption:
+        options.content = value;
+        return true;
+    case kFramesOption:
+        if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos ||
+            std::atoi(value.c_str()) < 1)
+        {
+            error = "--frames wants a whole number above 0, not '" + value + "'";
+            return false;
+        }
+        options.frames = std::atoi(value.c_str());
+        return true;
+    case kFrameTimesOption:
+        options.frameTimes = value;
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// The option as it was written on the command line: the argument getopt_long just stepped over.
+std::string writtenOption(const std::vector<char*>& args)
+{
+    if (optopt > 0 && optopt < kVersionOption)
+        return std::string("-") + static_cast<char>(optopt);
+    return optind > 0 && optind <= static_cast<int>(args.size()) - 1 ? args[optind - 1] : "";
+}
+
+} // namespace
+
 std::optional<AppOptions> parseAppOptions(int argc, const char* const* argv, std::string& error)
 {
+    // getopt_long may reorder its array, so it gets a copy; optind = 0 starts it afresh.
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i)
+        args.push_back(const_cast<char*>(argv[i]));
+    args.push_back(nullptr);
+    optind = 0;
+    opterr = 0;
     AppOptions options;
-    for (int i = 1; i < argc; ++i)
+    for (int code; (code = getopt_long(argc, args.data(), "+:h", kLongOptions, nullptr)) != -1;)
     {
-        std::string arg = argv[i];
-        auto value = [&](const char* what) -> std::optional<std::string>
+        if (code == '?')
         {
-            if (i + 1 >= argc)
-            {
-                error = arg + " needs " + what;
-                return std::nullopt;
-            }
-            return std::string(argv[++i]);
-        };
-        if (arg == "--help" || arg == "-h")
-            options.help = true;
-        else if (arg == "--version")
-            options.version = true;
-        else if (arg == "--fullscreen")
-            options.fullscreen = true;
-        else if (arg == "--headless")
-            options.headless = true;
-        else if (arg == "--window")
-        {
-            std::optional<std::string> size = value("a size like 1280x720");
-            if (!size)
-                return std::nullopt;
-            if (!parseSize(*size, options.width, options.height))
-            {
-                error = "--window wants WIDTHxHEIGHT (64 to 16384 each), not '" + *size + "'";
-                return std::nullopt;
-            }
-            options.windowGiven = true;
-        }
-        else if (arg == "--script" || arg == "--out" || arg == "--content")
-        {
-            std::optional<std::string> path = value(arg == "--script" ? "a script file" : "a folder");
-            if (!path)
-                return std::nullopt;
-            (arg == "--script" ? options.script : arg == "--out" ? options.out : options.content) = *path;
-        }
-        else if (arg == "--frames")
-        {
-            std::optional<std::string> count = value("a number of frames");
-            if (!count)
-                return std::nullopt;
-            if (count->empty() || count->size() > 9 ||
-                count->find_first_not_of("0123456789") != std::string::npos || std::atoi(count->c_str()) < 1)
-            {
-                error = "--frames wants a whole number above 0, not '" + *count + "'";
-                return std::nullopt;
-            }
-            options.frames = std::atoi(count->c_str());
-        }
-        else if (arg == "--frame-times")
-        {
-            std::optional<std::string> path = value("a file");
-            if (!path)
-                return std::nullopt;
-            options.frameTimes = *path;
-        }
-        else
-        {
-            error = "unknown option '" + arg + "'";
+            error = "unknown option '" + writtenOption(args) + "'";
             return std::nullopt;
         }
+        if (code == ':')
+        {
+            std::string name = writtenOption(args);
+            error = name.substr(0, name.find('=')) + " needs " + valueNeeded(optopt);
+            return std::nullopt;
+        }
+        if (!applyOption(code, optarg ? optarg : "", options, error))
+            return std::nullopt;
+    }
+    if (optind < argc)
+    {
+        error = "unknown option '" + std::string(argv[optind]) + "'";
+        return std::nullopt;
     }
     if (!options.script.empty())
         options.headless = true;
@@ -212,16 +288,14 @@ App::App(const AppOptions& options) : options_(options)
     windowOptions.headless = options.headless;
     windowOptions.vsync = !options.headless;
     windowOptions.title = describedGame().title;
+    windowOptions.desktopId = describedGame().desktopId;
     if (!options.headless)
         windowOptions = rememberedWindow(windowOptions, loadWindowSettings(windowSettingsFile()),
                                          options.windowGiven, options.fullscreen);
+    windowOptions.requireDisplay = !options.headless;
     window_ = Window::create(windowOptions);
     if (!window_)
-    {
-        log::error(options.headless ? "Cannot open the off-screen picture"
-                                    : "Cannot open a window (try --headless without a display)");
         return;
-    }
     world_ = std::make_unique<World>();
     world_->setScreen(window_->screen());
     fillServices();

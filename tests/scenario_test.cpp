@@ -2,14 +2,14 @@
 // holding and failing with their actual values, waits, touches reaching the input, device controls,
 // calls and dumps.
 #include "app/App.h"
-#include "engine/services/Audio.h"
-#include "engine/render/Camera.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/Registry.h"
 #include "engine/core/Resources.h"
-#include "scenario/Scenario.h"
-#include "engine/reflect/SceneLoader.h"
 #include "engine/core/World.h"
+#include "engine/reflect/Registry.h"
+#include "engine/reflect/SceneLoader.h"
+#include "engine/render/Camera.h"
+#include "engine/services/Audio.h"
+#include "scenario/Scenario.h"
 
 #include <gtest/gtest.h>
 
@@ -430,11 +430,25 @@ TEST(AppOptions, CommandLineIsReadOrRefusedWithAReason)
     auto scripted = parse({"--script", "s.txt"}, error);
     ASSERT_TRUE(scripted);
     EXPECT_TRUE(scripted->headless);
+    auto joined = parse({"--window=1024x768", "--out=o=p", "--frames=5", "--content", "/c"}, error);
+    ASSERT_TRUE(joined) << error;
+    EXPECT_EQ(joined->width, 1024);
+    EXPECT_EQ(joined->height, 768);
+    EXPECT_EQ(joined->out, "o=p") << "only the first = ends the option's name";
+    EXPECT_EQ(joined->frames, 5);
+    EXPECT_EQ(joined->content, "/c");
 
     const std::vector<std::pair<std::vector<const char*>, std::string>> refused = {
-        {{"--bogus"}, "unknown option '--bogus'"}, {{"--window"}, "--window needs"},
-        {{"--window", "800"}, "WIDTHxHEIGHT"},     {{"--window", "800x600x2"}, "WIDTHxHEIGHT"},
-        {{"--window", "10x10"}, "WIDTHxHEIGHT"},   {{"--script"}, "--script needs"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--window"}, "--window needs"},
+        {{"--window", "800"}, "WIDTHxHEIGHT"},
+        {{"--window", "800x600x2"}, "WIDTHxHEIGHT"},
+        {{"--window", "10x10"}, "WIDTHxHEIGHT"},
+        {{"--script"}, "--script needs"},
+        {{"--window="}, "WIDTHxHEIGHT"},
+        {{"--fullscreen=yes"}, "unknown option '--fullscreen=yes'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"--headless", "stray"}, "unknown option 'stray'"},
     };
     for (const auto& [args, message] : refused)
     {
