@@ -20,6 +20,9 @@ struct GameDescription
     std::string name;
     /// The name as people read it: the window's title.
     std::string title;
+    /// The desktop's id for the game (reverse DNS, as the launcher and the AppStream file are named):
+    /// the window's class, by which the desktop matches the window to its launcher.
+    std::string desktopId;
     /// Version text, as --version prints it after the name.
     std::string version;
     /// The game's own lines at the top of --help (the program's options follow).

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,12 @@ bool showsTopOnADisplay(int x, int y, int width)
             return true;
     }
     return false;
+}
+
+/// True for SDL's video drivers that put nothing on a screen.
+bool showsNothing(const char* driver)
+{
+    return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
 }
 
 } // namespace
@@ -384,9 +391,28 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (!options.desktopId.empty())
+    {
+        // SDL 2.26 reads the X11 WM_CLASS and the Wayland app id from these; a user's own setting wins.
+        ::setenv("SDL_VIDEO_X11_WMCLASS", options.desktopId.c_str(), 0);
+        ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.desktopId.c_str(), 0);
+    }
+    const char* noDisplay = "no display to show the window on; run with --headless to play without one";
+    // Without a desktop session only the console's own display can show a window; asking the desktop
+    // drivers would only print their libraries' complaints.
+    if (options.requireDisplay && !options.headless && !std::getenv("SDL_VIDEODRIVER") &&
+        !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
-        log::error(std::string("video start failed: ") + SDL_GetError());
+        log::error(options.requireDisplay ? std::string(noDisplay) + " (" + SDL_GetError() + ")"
+                                          : std::string("video start failed: ") + SDL_GetError());
+        return nullptr;
+    }
+    if (options.requireDisplay && !options.headless && showsNothing(SDL_GetCurrentVideoDriver()))
+    {
+        log::error(std::string(noDisplay) + " (video driver: " + SDL_GetCurrentVideoDriver() + ")");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     auto platform = std::make_unique<Platform>();
@@ -423,7 +449,8 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options)
     }
     if (!platform->renderer)
     {
-        log::error(std::string("window could not be made: ") + SDL_GetError());
+        log::error(std::string(options.headless ? "off-screen picture" : "window") +
+                   " could not be made: " + SDL_GetError());
         return nullptr;
     }
     platform->rendererAlive = std::make_shared<int>(0);

@@ -27,10 +27,15 @@ struct WindowOptions
     bool fullscreen = false;
     /// No window: draw into an off-screen picture (tests, scenarios). Uses SDL's dummy video driver.
     bool headless = false;
+    /// Refuse, with one error line, to open a window that nobody could see: a video driver that shows
+    /// nothing (offscreen, dummy: what SDL falls back to without a display) or none at all.
+    bool requireDisplay = false;
     /// Wait for the display's refresh when showing a frame.
     bool vsync = true;
     /// The window's title (the game's, see GameDescription::title).
     std::string title = {};
+    /// The window's class (GameDescription::desktopId); SDL's default (the program's name) when empty.
+    std::string desktopId = {};
 };
 
 /// Size, place and mode of the window, for remembering between runs.
