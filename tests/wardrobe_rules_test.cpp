@@ -169,7 +169,8 @@ TEST(WardrobeWearingRules, IdsThatNameNoItemAreIgnored)
 {
     WardrobeScene scene;
     engine::log::Capture log;
-    for (int type : {0, -5, 99, 2100, -2100, 9900, -9900, -99})
+    const int pastTheEnd = static_cast<int>(scene.left->itemList.size()) + 1;
+    for (int type : {0, -5, 99, pastTheEnd * 100, -pastTheEnd * 100, 9900, -9900, -99})
     {
         SCOPED_TRACE(type);
         scene.left->wearClothes(type);
@@ -177,17 +178,17 @@ TEST(WardrobeWearingRules, IdsThatNameNoItemAreIgnored)
         EXPECT_EQ(scene.left->pullObject, 0);
         EXPECT_EQ(scene.right->pullObject, 0);
     }
-    scene.left->dragClothes(21);
+    scene.left->dragClothes(pastTheEnd);
     scene.left->dropClothes(0, "ust");
     scene.right->dragClothes(-3);
     EXPECT_EQ(scene.right->lastScore, 0);
-    EXPECT_EQ(scene.find("Object_21"), nullptr);
+    EXPECT_EQ(scene.find("Object_" + std::to_string(pastTheEnd)), nullptr);
 }
 
 TEST(WardrobeWearingRules, TheButtonScanStopsAtTheBoxsOwnItems)
 {
     // The right box holds a dress and a top of its own; the scan counts the children of the left
-    // panel's "Content" (20 buttons) but reads only the right box's two items.
+    // panel's "Content" (a button per item of the left list) but reads only the right box's two items.
     std::string list =
         "<Items><Item><id>1</id><name>r_dress_flowers</name><type>d</type><group>uzun</group></Item>"
         "<Item><id>2</id><name>r_top_stripes</name><type>t</type><group>ust</group></Item></Items>";

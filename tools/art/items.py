@@ -72,6 +72,26 @@ RAVLO_LEFT = [
      lambda f: g.shoes(f, "boots", pal.MINT, pal.WHITE, pt.motifs("dots", pal.WHITE, 4, 16))),
     ("r_sandals", "sandals", "ayakkabi", lambda f: g.shoes(f, "sandals", pal.PINK, pal.CREAM)),
     ("r_flats_bow", "flats", "ayakkabi", lambda f: g.shoes(f, "flats", pal.RED, pal.PINK)),
+    ("r_top_mint_stripes", "tshirt", "ust",
+     lambda f: g.top(f, pal.MINT, pt.stripes(pal.WHITE, 8, 12), trim=pal.shade(pal.MINT, 0.15))),
+    ("r_sweater_hearts", "sweater", "ust",
+     lambda f: g.top(f, pal.BERRY, pt.motifs("hearts", pal.PINK, 7, 28), sleeve=0.92, cuff=pal.PINK, neck="high")),
+    ("r_blouse_orange", "blouse", "ust",
+     lambda f: g.top(f, pal.ORANGE, pt.checks(pal.SUN, 10), puff=True, collar=pal.WHITE)),
+    ("r_skirt_tutu", "skirt", "alt",
+     lambda f: g.skirt(f, pal.LILAC, pt.motifs("stars", pal.WHITE, 5, 22), frill=pal.PINK)),
+    ("r_pants_checks", "trousers", "alt",
+     lambda f: g.trousers(f, pal.CORAL, pt.checks(pal.WHITE, 10, 0.4), cuff=pal.shade(pal.CORAL, 0.15))),
+    ("r_shorts_denim", "shorts", "alt",
+     lambda f: g.trousers(f, pal.DENIM, length=0.36, fit=9, flare=6, cuff=pal.shade(pal.DENIM, -0.3))),
+    ("r_dress_stripes", "summer dress", "uzun",
+     lambda f: g.dress(f, pal.MINT, pt.stripes(pal.WHITE, 8, 12), sleeve=0.2, sash=pal.SUN)),
+    ("r_dress_hearts", "dress", "uzun",
+     lambda f: g.dress(f, pal.CORAL, pt.motifs("hearts", pal.PINK, 7, 28), puff=True, collar=pal.WHITE)),
+    ("r_coat_pink", "coat", "uzun", lambda f: g.coat(f, pal.PINK, toggles=True, collar=pal.BERRY)),
+    ("r_boots_stars", "boots", "ayakkabi",
+     lambda f: g.shoes(f, "boots", pal.LILAC, pal.WHITE, pt.motifs("stars", pal.SUN, 4, 16))),
+    ("r_sneakers_mint", "sneakers", "ayakkabi", lambda f: g.shoes(f, "sneakers", pal.MINT)),
 ]
 
 RAVLO_RIGHT = [
@@ -90,6 +110,12 @@ RAVLO_RIGHT = [
     ("r_bag_round", "bag", "canta", lambda f: g.bag(f, "round", pal.LEAF, pal.WHITE)),
     ("r_bag_heart", "bag", "canta", lambda f: g.bag(f, "heart", pal.PINK, pal.WHITE, pt.motifs("dots", pal.WHITE, 3.5, 14))),
     ("r_bag_bunny", "bag", "canta", lambda f: g.bag(f, "bunny", pal.WHITE, pal.SKY)),
+    ("r_necklace_star", "necklace", "kolye", lambda f: g.necklace(f, "star", GOLD, GOLD)),
+    ("r_necklace_pearls", "necklace", "kolye", lambda f: g.necklace(f, "pearls", pal.PINK)),
+    ("r_sunglasses", "sunglasses", "gozluk", lambda f: g.glasses(f, "sun", pal.SKY, DARK_LENS, "0.8")),
+    ("r_hair_bow", "hair bow", "sapka", lambda f: g.hat(f, "bow", pal.CORAL)),
+    ("r_beret", "beret", "sapka", lambda f: g.hat(f, "beret", pal.LILAC)),
+    ("r_bag_round_sun", "bag", "canta", lambda f: g.bag(f, "round", pal.SUN, pal.CORAL)),
 ]
 
 MOM_LEFT = [
@@ -126,6 +152,25 @@ MOM_LEFT = [
     ("m_sneakers", "sneakers", "ayakkabi", lambda f: g.shoes(f, "sneakers", pal.SKY)),
     ("m_boots", "boots", "ayakkabi", lambda f: g.shoes(f, "boots", pal.BROWN, pal.CREAM)),
     ("m_sandals", "sandals", "ayakkabi", lambda f: g.shoes(f, "sandals", pal.SUN, pal.BROWN)),
+    ("m_blouse_lilac", "blouse", "ust",
+     lambda f: g.top(f, pal.LILAC, pt.motifs("flowers", pal.WHITE, 7, 28), sleeve=0.5, neck="vee")),
+    ("m_tshirt_stripes", "tshirt", "ust", lambda f: g.top(f, pal.SKY, pt.stripes(pal.WHITE, 8, 12), sleeve=0.3)),
+    ("m_sweater_hearts", "sweater", "ust",
+     lambda f: g.top(f, pal.PINK, pt.motifs("hearts", pal.BERRY, 7, 28), sleeve=0.93, cuff=pal.BERRY, trim=pal.BERRY)),
+    ("m_skirt_dots", "skirt", "alt",
+     lambda f: g.skirt(f, pal.NAVY, pt.motifs("dots", pal.WHITE, 5, 22), hem_y=f.knee_y + 40)),
+    ("m_trousers_checks", "trousers", "alt",
+     lambda f: g.trousers(f, pal.BROWN, pt.checks(pal.CREAM, 10, 0.4))),
+    ("m_shorts_mint", "shorts", "alt",
+     lambda f: g.trousers(f, pal.MINT, length=0.36, fit=9, flare=6, cuff=pal.shade(pal.MINT, 0.12))),
+    ("m_dress_flowers", "dress", "uzun",
+     lambda f: g.dress(f, pal.MINT, pt.motifs("flowers", pal.WHITE, 8, 30, pal.SUN), sleeve=0.3, sash=pal.PINK)),
+    ("m_dress_party", "party dress", "uzun",
+     lambda f: g.dress(f, pal.LILAC, pt.motifs("stars", pal.SUN, 6, 26), sleeve=0.18, frill=pal.WHITE, sash=pal.BERRY,
+                     hem_w=f.side_x(f.hip_y) + 36)),
+    ("m_jumpsuit_navy", "jumpsuit", "uzun", lambda f: g.jumpsuit(f, pal.NAVY, belt=pal.CORAL)),
+    ("m_flats", "flats", "ayakkabi", lambda f: g.shoes(f, "flats", pal.PINK, pal.BERRY)),
+    ("m_sneakers_pink", "sneakers", "ayakkabi", lambda f: g.shoes(f, "sneakers", pal.PINK)),
 ]
 
 MOM_RIGHT = [
@@ -143,6 +188,13 @@ MOM_RIGHT = [
     ("m_bag_tote", "bag", "canta", lambda f: g.bag(f, "tote", pal.MINT, pal.BROWN, pt.stripes(pal.WHITE, 7, 10))),
     ("m_bag_clutch", "bag", "canta", lambda f: g.bag(f, "clutch", pal.BERRY, GOLD)),
     ("m_bag_shoulder", "bag", "canta", lambda f: g.bag(f, "shoulder", pal.BROWN, GOLD)),
+    ("m_necklace_coral", "necklace", "kolye", lambda f: g.necklace(f, "beads", pal.CORAL, pal.SUN)),
+    ("m_sunglasses_pink", "sunglasses", "gozluk", lambda f: g.glasses(f, "sun", pal.PINK, DARK_LENS, "0.8")),
+    ("m_hair_bow", "hair bow", "sapka", lambda f: g.hat(f, "bow", pal.BERRY)),
+    ("m_beret_navy", "beret", "sapka", lambda f: g.hat(f, "beret", pal.NAVY)),
+    ("m_bag_tote_flowers", "bag", "canta",
+     lambda f: g.bag(f, "tote", pal.LILAC, pal.BROWN, pt.motifs("flowers", pal.WHITE, 6, 24))),
+    ("m_bag_clutch_sky", "bag", "canta", lambda f: g.bag(f, "clutch", pal.SKY, pal.WHITE)),
 ]
 
 LISTS = [
