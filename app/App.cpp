@@ -16,7 +16,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/EventSystem.h"
-#include "scenario/Scenario.h"
+#include "scenario/ScenarioRunner.h"
 
 #include <chrono>
 #include <cstdio>

@@ -31,7 +31,7 @@
 #include "engine/render/SurfaceRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiImage.h"
-#include "scenario/Scenario.h"
+#include "scenario/ScenarioRunner.h"
 
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>

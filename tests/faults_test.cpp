@@ -12,7 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Screenshot.h"
 #include "engine/services/Preferences.h"
-#include "scenario/Scenario.h"
+#include "scenario/ScenarioRunner.h"
 #include "sound_files.h"
 
 #include <SDL_image.h>

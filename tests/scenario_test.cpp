@@ -9,7 +9,7 @@
 #include "engine/reflect/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/services/Audio.h"
-#include "scenario/Scenario.h"
+#include "scenario/ScenarioRunner.h"
 
 #include <gtest/gtest.h>
 

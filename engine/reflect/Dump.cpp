@@ -1,10 +1,11 @@
 #include "engine/reflect/Dump.h"
 
 #include "engine/core/Component.h"
-#include "engine/core/Game.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/ObjectQuery.h"
 #include "engine/reflect/Registry.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace engine
@@ -12,62 +13,17 @@ namespace engine
 
 using nlohmann::json;
 
-nlohmann::json dumpObject(const GameObject& object)
-{
-    const Transform& t = object.transform();
-    json components = json::array();
-    for (const Component* component : object.components())
-        components.push_back({{"type", component->typeName()}, {"fields", dumpFields(*component)}});
-    return {{"name", object.name()},
-            {"path", object.path()},
-            {"tag", object.tag()},
-            {"activeSelf", object.activeSelf()},
-            {"activeInHierarchy", object.activeInHierarchy()},
-            {"persistent", object.persistent()},
-            {"position", Codec<Vec3>::write(t.position())},
-            {"rotation", Codec<Vec3>::write(t.eulerAngles())},
-            {"scale", Codec<Vec3>::write(t.localScale())},
-            {"lossyScale", Codec<Vec3>::write(t.lossyScale())},
-            {"localPosition", Codec<Vec3>::write(t.localPosition())},
-            {"localRotation", Codec<Vec3>::write(t.localEulerAngles())},
-            {"childCount", object.childCount()},
-            {"components", components}};
-}
-
-std::vector<std::string> soundNames(const World& world)
-{
-    const GameDescription& game = describedGame();
-    return game.soundNames ? game.soundNames(world) : std::vector<std::string>();
-}
-
-std::string currentMusic(World& world)
-{
-    AudioDevice* audio = world.services().audio.get();
-    if (!audio)
-        return {};
-    const auto& events = audio->events();
-    for (auto it = events.rbegin(); it != events.rend(); ++it)
-    {
-        if (it->kind != AudioEvent::Kind::Play)
-            continue;
-        for (auto later = events.rbegin(); later != it; ++later)
-            if (later->kind == AudioEvent::Kind::Stop && later->source == it->source)
-                return {};
-        return audio->isPlaying(it->source) ? it->clip : std::string();
-    }
-    return {};
-}
-
 namespace
 {
 
+/// Every sound event so far; one-shots of a numbered sound carry the first index of their clip.
 json soundEvents(World& world)
 {
     json sounds = json::array();
     AudioDevice* audio = world.services().audio.get();
     if (!audio)
         return sounds;
-    const std::vector<std::string> soundList = soundNames(world);
+    const std::vector<std::string> numbered = soundNames(world);
     for (const AudioEvent& event : audio->events())
     {
         static const char* kinds[] = {"oneShot", "play", "stop"};
@@ -76,13 +32,9 @@ json soundEvents(World& world)
                       {"clip", event.clip},
                       {"volume", event.volume},
                       {"time", event.time}};
-        for (size_t i = 0; i < soundList.size(); ++i)
-            if (event.kind == AudioEvent::Kind::PlayOneShot && !soundList[i].empty() &&
-                soundList[i] == event.clip)
-            {
-                entry["soundIndex"] = i;
-                break;
-            }
+        auto index = std::find(numbered.begin(), numbered.end(), event.clip);
+        if (event.kind == AudioEvent::Kind::PlayOneShot && !event.clip.empty() && index != numbered.end())
+            entry["soundIndex"] = index - numbered.begin();
         sounds.push_back(entry);
     }
     return sounds;
@@ -90,7 +42,19 @@ json soundEvents(World& world)
 
 } // namespace
 
-nlohmann::json dumpWorld(World& world)
+json dumpObject(const GameObject& object)
+{
+    json entry;
+    for (std::string_view name : objectFieldNames())
+        entry[std::string(name)] = *objectField(object, name);
+    json components = json::array();
+    for (const Component* component : object.components())
+        components.push_back({{"type", component->typeName()}, {"fields", dumpFields(*component)}});
+    entry["components"] = components;
+    return entry;
+}
+
+json dumpWorld(World& world)
 {
     json objects = json::array();
     world.visit([&](GameObject& object) { objects.push_back(dumpObject(object)); });

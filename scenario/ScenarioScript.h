@@ -1,13 +1,12 @@
-// Scenario scripts: line-based scripts that play the real scenes headless at a fixed 60 frames per
-// second: touches, waits, expectations on any registered field, dumps, screenshots and device controls.
-// The lines between two frame-taking lines (waits and timed touches) act within one frame. The verbs
-// are described with examples in docs/scenarios.md.
+// Scenario scripts, read: line-based scripts that play the real scenes headless at a fixed 60 frames
+// per second (touches, waits, expectations on any registered field, dumps, screenshots and device
+// controls). Reading checks every line up front and yields the commands with their line numbers;
+// ScenarioRunner.h plays them. The verbs are described with examples in docs/scenarios.md.
 #pragma once
 
-#include "engine/core/World.h"
-
+#include <ctime>
 #include <filesystem>
-#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -115,35 +114,14 @@ Scenario parseScenario(const std::string& text, const std::string& file);
 /// Reads and parses a script file; throws ScenarioSyntaxError when unreadable or bad.
 Scenario loadScenario(const std::filesystem::path& file);
 
-/// What a scenario drives: the world and the program's frame.
-struct ScenarioHost
-{
-    World* world = nullptr;
-    /// Runs one frame of 1/60 s (events, world step, drawing).
-    std::function<void()> step;
-    /// Loads the first scene; called once, before the first frame or the first line that needs a scene.
-    std::function<void()> start;
-    /// Saves the last drawn frame as PNG; empty when nothing draws (then `screenshot` lines fail).
-    std::function<bool(const std::filesystem::path&)> screenshot;
-    /// Presses and releases a key of the desktop ("escape"), as the window would; false when the run
-    /// has no keyboard (then `key` lines fail). Empty: no keyboard.
-    std::function<bool(const std::string& key)> key;
-    /// Where `dump` and `screenshot` files go.
-    std::filesystem::path outDir;
-    /// Receives each failure as it happens (may be empty).
-    std::function<void(const std::string&)> report;
-};
-
-/// Outcome of a run.
-struct ScenarioResult
-{
-    /// One message per failed line: "file:line: text: what was found".
-    std::vector<std::string> failures;
-    bool passed() const { return failures.empty(); }
-};
-
-/// Runs a script to its end. A failed `expect` is recorded and the run goes on; any other failing line
-/// (a `wait until` that timed out, a missing object to touch, a call that cannot be made) ends the run.
-ScenarioResult runScenario(const Scenario& scenario, const ScenarioHost& host);
+/// The text a script word stands for: a quoted word without its quotes and escapes, another word as
+/// it is. The runner reads the words of commands with these too.
+std::string scriptText(const std::string& word);
+/// A finite number written in full ("2.5", "-1e3"), or nothing.
+std::optional<double> scriptNumber(const std::string& word);
+/// A whole number without a fraction or exponent ("42"), or nothing.
+std::optional<long long> scriptWholeNumber(const std::string& word);
+/// The local time of `clock set DATE TIME` (YYYY-MM-DD HH:MM:SS); throws std::invalid_argument.
+std::tm scriptLocalTime(const std::string& date, const std::string& time);
 
 } // namespace engine
