@@ -14,7 +14,7 @@ import palette as pal
 import patterns
 import scenes
 import svg
-from scenes import FULL, H, W, bunting, cloud, flower, patterns_piece, sparkles
+from scenes import FULL, H, W, bunting, cloud, patterns_piece, sparkles
 from sprites import emit
 from svg import C, P, R, outlined, stroke_line
 
@@ -193,7 +193,7 @@ def party_hall():
     els += sparkles(random.Random(21), 70, (0, 120, W, 600), [pal.SUN, pal.PINK, pal.WHITE], 8, 16,
                     avoid=(880, 120, 1520, 660))
     floor = [R(0, 660, W, H - 660, "#f5d3a6")]
-    for i, x in enumerate(range(-200, W + 200, 120)):
+    for x in range(-200, W + 200, 120):
         floor.append(stroke_line([(x, 660), (x + (x - 1200) * 0.35, H)], sw=0.6, opacity="0.35"))
     for y in (720, 800, 900):
         floor.append(stroke_line([(0, y), (W, y)], sw=0.6, opacity="0.3"))
