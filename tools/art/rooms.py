@@ -226,19 +226,15 @@ ROOMS = [
 
 
 def room_button():
-    """The room control: a little framed picture of hills and sun with an arrow going round it."""
-    frame = [outlined(geom.rect(-34, -26, 34, 26, 8), pal.WHITE, sw=1.0),
-             P(geom.rect(-26, -18, 26, 18, 4), pal.PASTEL_SKY),
-             C(12, -6, 7, pal.SUN),
-             P([(-26, 18), (-26, 6)] + geom.quad((-26, 6), (-10, -10), (6, 8), 8) +
-               geom.quad((6, 8), (16, 0), (26, 6), 6) + [(26, 18)], pal.GRASS),
-             P(geom.rect(-26, -18, 26, 18, 4), stroke=True, sw=0.8)]
-    turn = arc((0, 0), 50, 200, 330, 18)
-    tip = turn[-1]
-    head = [(tip[0] + 12, tip[1] - 10), (tip[0] + 4, tip[1] + 16), (tip[0] - 14, tip[1] - 2)]
-    arrow = [stroke_line(turn, stroke=svg.OUTLINE, sw=3.0), stroke_line(turn, stroke=pal.WHITE, sw=1.8),
-             outlined(geom.round_corners(head, 3), pal.WHITE, sw=0.9)]
-    return icons.round_button(66, pal.SUN, frame + arrow)
+    """The room control: a little framed picture of hills and sun, with the open buttons' arrow."""
+    cx, cy = -6, -4
+    frame = [outlined(geom.rect(cx - 36, cy - 28, cx + 36, cy + 28, 9), pal.WHITE),
+             P(geom.rect(cx - 27, cy - 19, cx + 27, cy + 19, 5), pal.PASTEL_SKY),
+             C(cx + 12, cy - 7, 7, pal.SUN),
+             P([(cx - 27, cy + 19), (cx - 27, cy + 6)] + geom.quad((cx - 27, cy + 6), (cx - 9, cy - 11), (cx + 8, cy + 9), 8) +
+               geom.quad((cx + 8, cy + 9), (cx + 17, cy), (cx + 27, cy + 6), 6) + [(cx + 27, cy + 19)], pal.GRASS),
+             P(geom.rect(cx - 27, cy - 19, cx + 27, cy + 19, 5), stroke=True, sw=0.8)]
+    return icons.round_button(63, pal.SUN, frame + icons.arrow(36, 26, 26, 1))
 
 
 def write_all():
@@ -248,5 +244,5 @@ def write_all():
         emit(f"photo_{name}", PHOTO_CUT, els,
              f"photo room backdrop without a camera: the centre 16:9 of `{name}`, stretched to the view",
              "Photo corner", defs=defs)
-    emit("next_room_button", scenes.centred(140, 140), room_button(), "to the next room: a little picture and a turning arrow",
+    emit("next_room_button", scenes.centred(140, 140), room_button(), "to the next room: a little picture and an arrow",
          "Wardrobe room")
