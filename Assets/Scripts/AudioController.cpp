@@ -41,10 +41,16 @@ std::vector<std::string> AudioController::soundNames(const engine::World& world)
     return names;
 }
 
-void AudioController::playSound(engine::World& world, int clip)
+void AudioController::playSound(engine::World& world, Sound sound)
 {
     if (AudioController* controller = find(world))
-        controller->playSoundClip(clip, 1);
+        controller->playSoundClip(static_cast<int>(sound), 1);
+}
+
+float AudioController::soundWait(Sound sound) const
+{
+    auto index = static_cast<size_t>(sound);
+    return index < soundList.size() ? engine::clipWait(soundList[index]) : 0.0f;
 }
 
 void AudioController::start()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Scripts/Singleton.h"
+#include "Scripts/Sound.h"
 #include "engine/audio/AudioSource.h"
 
 #include <string>
@@ -15,8 +16,8 @@ class AudioController : public Singleton<AudioController>
   public:
     /// The component on the active object "AudioController", or null.
     static AudioController* find(engine::World& world);
-    /// Plays sound clip `clip` at volume 1 through the controller, when the object exists.
-    static void playSound(engine::World& world, int clip);
+    /// Plays `sound` at volume 1 through the controller, when the object exists.
+    static void playSound(engine::World& world, Sound sound);
     /// The clip names of the soundList of the "AudioController" object (active first, else any), ""
     /// for an empty slot; empty without one. The game's numbered sounds for scenarios and dumps.
     static std::vector<std::string> soundNames(const engine::World& world);
@@ -40,6 +41,8 @@ class AudioController : public Singleton<AudioController>
     void stopMusicClip();
     /// With sounds on, plays soundList[clipId] once on the sound source at the volume factor.
     void playSoundClip(int clipId, float volume);
+    /// Seconds to wait for `sound` to end (engine::clipWait); 0 when the soundList has no such clip.
+    float soundWait(Sound sound) const;
     /// Stops the sound source: cuts every sound playing on it.
     void stopSoundClip();
 

@@ -10,7 +10,7 @@ const BoxSide BoxAnimLeft::kSide{
     .motherList = "ravlo_anneLeft",
     .holderTrigger = "HolderOther",
     .clip = "boxAnimLeft",
-    .sound = 13,
+    .sound = Sound::BoxLeft,
     .enableOtherScroll = false,
     .camera =
         {

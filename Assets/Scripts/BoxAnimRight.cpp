@@ -10,7 +10,7 @@ const BoxSide BoxAnimRight::kSide{
     .motherList = "ravlo_anneRight",
     .holderTrigger = "Holder",
     .clip = "boxAnimRight",
-    .sound = 12,
+    .sound = Sound::BoxRight,
     .enableOtherScroll = true,
     .camera =
         {

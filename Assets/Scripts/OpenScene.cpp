@@ -10,6 +10,7 @@
 #include "Scripts/BoxAnimRight.h"
 #include "Scripts/EyesLook.h"
 #include "Scripts/GamePreferences.h"
+#include "Scripts/Lookup.h"
 #include "Scripts/ObjectAnimations.h"
 #include "Scripts/SwipeAndPinch.h"
 #include "Scripts/TalkScript.h"
@@ -52,33 +53,11 @@ namespace
 {
 constexpr const char* kCameraPermission = "android.permission.CAMERA";
 
-engine::GameObject* required(engine::World& world, const std::string& name)
-{
-    engine::GameObject* object = world.find(name);
-    if (!object)
-        engine::log::error("OpenScene: no object '" + name + "'");
-    return object;
-}
-
-/// The first component T on the object, or null after an error line.
-template <class T> T* requiredComponent(engine::GameObject* object, const char* typeName)
-{
-    if (!object)
-        return nullptr;
-    T* component = object->getComponent<T>();
-    if (!component)
-        engine::log::error("OpenScene: '" + object->path() + "' has no " + typeName);
-    return component;
-}
-
-template <class T> T* componentOf(engine::World& world, const std::string& name, const char* typeName)
-{
-    return requiredComponent<T>(required(world, name), typeName);
-}
+constexpr Lookup kFind{"OpenScene"};
 
 template <class T> void switchComponent(engine::GameObject* object, const char* typeName, bool enabled)
 {
-    if (T* component = requiredComponent<T>(object, typeName))
+    if (T* component = kFind.component<T>(object, typeName))
         component->setEnabled(enabled);
 }
 
@@ -93,7 +72,7 @@ engine::AnimationState* clipState(engine::Animation* player, const char* clip)
         return nullptr;
     engine::AnimationState* state = player->state(clip);
     if (!state)
-        engine::log::error("OpenScene: '" + player->gameObject().path() + "' has no clip '" + clip + "'");
+        kFind.error("'" + player->gameObject().path() + "' has no clip '" + clip + "'");
     return state;
 }
 
@@ -112,14 +91,10 @@ void showOverlay(engine::GameObject* overlay, bool shown)
 {
     if (!overlay)
         return;
-    if (auto* renderer = overlay->getComponent<engine::SpriteRenderer>())
+    if (auto* renderer = kFind.component<engine::SpriteRenderer>(overlay, "SpriteRenderer"))
         renderer->setEnabled(shown);
-    else
-        engine::log::error("OpenScene: '" + overlay->path() + "' has no SpriteRenderer");
-    if (engine::GameObject* spinner = overlay->child(0))
+    if (engine::GameObject* spinner = kFind.child(overlay, 0))
         spinner->setActive(shown);
-    else
-        engine::log::error("OpenScene: '" + overlay->path() + "' has no child 0");
 }
 
 void setActive(const engine::Ref<engine::GameObject>& object, bool active, const char* field)
@@ -127,7 +102,7 @@ void setActive(const engine::Ref<engine::GameObject>& object, bool active, const
     if (object)
         object->setActive(active);
     else
-        engine::log::error(std::string("OpenScene: field '") + field + "' is not set");
+        kFind.error(std::string("field '") + field + "' is not set");
 }
 
 /// Destroys the character object that survives scene loads: the active "ravlo", else the active
@@ -152,7 +127,7 @@ void destroySurvivingCharacter(engine::World& world)
 
 void startCamera(engine::World& world)
 {
-    if (auto* camera = componentOf<WebCamPhotoCamera>(world, "CamPhoto", "WebCamPhotoCamera"))
+    if (auto* camera = kFind.component<WebCamPhotoCamera>(world, "CamPhoto", "WebCamPhotoCamera"))
         camera->InitCam();
 }
 
@@ -163,10 +138,10 @@ float scrollPosition(engine::World& world, const char* tag, float current)
     engine::GameObject* view = world.findWithTag(tag);
     if (!view)
     {
-        engine::log::error(std::string("OpenScene: no object tagged '") + tag + "'");
+        kFind.error(std::string("no object tagged '") + tag + "'");
         return current;
     }
-    auto* scroll = requiredComponent<engine::ScrollRect>(view, "ScrollRect");
+    auto* scroll = kFind.component<engine::ScrollRect>(view, "ScrollRect");
     return scroll ? scroll->verticalNormalizedPosition() : current;
 }
 } // namespace
@@ -191,15 +166,15 @@ void OpenScene::openScene(const std::string& name)
     if (AudioController* audio = AudioController::find(world()))
         audio->lastLevel = lastLevel;
     else
-        engine::log::error("OpenScene: no object 'AudioController'; the scene left is not passed on");
+        kFind.error("no object 'AudioController'; the scene left is not passed on");
     startRoutine(loadAsync(name));
 }
 
 void OpenScene::playChooserExit()
 {
-    AudioController::playSound(world(), 15);
-    auto* childPlayer = componentOf<engine::Animation>(world(), "Ch1", "Animation");
-    auto* motherPlayer = componentOf<engine::Animation>(world(), "Ch2", "Animation");
+    AudioController::playSound(world(), Sound::Pop);
+    auto* childPlayer = kFind.component<engine::Animation>(world(), "Ch1", "Animation");
+    auto* motherPlayer = kFind.component<engine::Animation>(world(), "Ch2", "Animation");
     engine::AnimationState* childClip = clipState(childPlayer, "ch1");
     engine::AnimationState* motherClip = clipState(motherPlayer, "ch2");
     if (childClip)
@@ -208,22 +183,17 @@ void OpenScene::playChooserExit()
         motherClip->setSpeed(-1);
 
     bool mother = prefs::get(world(), prefs::kPlayer, 0) != 0;
-    int voice = mother ? 16 : 18;
+    Sound voice = mother ? Sound::MotherVoice : Sound::ChildVoice;
     if (AudioController* audio = AudioController::find(world()))
     {
-        float voiceLength = 0;
-        if (voice < static_cast<int>(audio->soundList.size()))
-            voiceLength = engine::clipWait(audio->soundList[static_cast<size_t>(voice)]);
-        audio->playSoundClip(voice, 1);
+        float voiceLength = audio->soundWait(voice);
+        audio->playSoundClip(static_cast<int>(voice), 1);
         bool longVoice = voiceLength > 1;
         setClipTime(childClip, longVoice ? voiceLength : clipLength(childClip));
         setClipTime(motherClip, longVoice ? voiceLength : clipLength(motherClip));
 
-        engine::GameObject* figure = required(world(), mother ? "Ch2" : "Ch1");
-        engine::GameObject* glow = figure ? figure->child(1) : nullptr;
-        if (figure && !glow)
-            engine::log::error("OpenScene: '" + figure->path() + "' has no child 1");
-        if (auto* animator = requiredComponent<engine::Animator>(glow, "Animator"))
+        engine::GameObject* glow = kFind.child(kFind.object(world(), mother ? "Ch2" : "Ch1"), 1);
+        if (auto* animator = kFind.component<engine::Animator>(glow, "Animator"))
             animator->setBool(mother ? "mom" : "ravlo", true);
 
         animTime_ = longVoice ? voiceLength : clipLength(mother ? motherClip : childClip);
@@ -250,7 +220,7 @@ engine::Routine OpenScene::loadAsync(std::string level)
             }
     }
 
-    engine::Ref<engine::GameObject> load = required(world(), "Load_Anim");
+    engine::Ref<engine::GameObject> load = kFind.object(world(), "Load_Anim");
     showOverlay(load.get(), true);
 
     if (level == "CharacterChooser" || level == "Main")
@@ -270,7 +240,7 @@ engine::Routine OpenScene::loadAsync(std::string level)
             if (permissions)
                 permissions->request(kCameraPermission);
             else
-                engine::log::error("OpenScene: no permission service");
+                kFind.error("no permission service");
             co_await engine::WaitSeconds{1.5};
             if (permissions && permissions->granted(kCameraPermission))
                 startCamera(world());
@@ -285,7 +255,7 @@ engine::Routine OpenScene::loadAsync(std::string level)
     }
 
     if (level == "Main" && current == "Main")
-        if (auto* camera = componentOf<WebCamPhotoCamera>(world(), "CamPhoto", "WebCamPhotoCamera");
+        if (auto* camera = kFind.component<WebCamPhotoCamera>(world(), "CamPhoto", "WebCamPhotoCamera");
             camera && camera->webCamTexture)
             camera->webCamTexture->stop();
     co_await engine::WaitSeconds{2};
@@ -295,18 +265,18 @@ engine::Routine OpenScene::loadAsync(std::string level)
 
 void OpenScene::arrangePhotoRoom()
 {
-    engine::GameObject* character = required(world(), characterName(world()));
+    engine::GameObject* character = kFind.object(world(), characterName(world()));
     switchComponent<BoxAnimRight>(character, "BoxAnimRight", false);
     switchComponent<BoxAnimLeft>(character, "BoxAnimLeft", false);
     switchComponent<SwipeAndPinch>(character, "SwipeAndPinch", true);
     switchComponent<engine::Animator>(character, "Animator", false);
-    switchComponent<EyesLook>(required(world(), "eyes"), "EyesLook", false);
+    switchComponent<EyesLook>(kFind.object(world(), "eyes"), "EyesLook", false);
     if (character)
     {
         character->transform().setLocalScale({0.5f, 0.5f, 0.5f});
         character->transform().setPosition({0, 0, -1});
     }
-    if (auto* hint = componentOf<TalkScript>(world(), "MainBG", "TalkScript"))
+    if (auto* hint = kFind.component<TalkScript>(world(), "MainBG", "TalkScript"))
         hint->timer = 0;
     setActive(roomPhoto, true, "roomPhoto");
     setActive(main, false, "main");
@@ -326,36 +296,36 @@ void OpenScene::getCharacters()
     if (playButton)
         playButton->setEnabled(false);
     else
-        engine::log::error("OpenScene: field 'playButton' is not set");
+        kFind.error("field 'playButton' is not set");
 
-    if (engine::GameObject* play = required(world(), "Play"))
+    if (engine::GameObject* play = kFind.object(world(), "Play"))
     {
-        if (auto* animator = requiredComponent<engine::Animator>(play, "Animator"))
+        if (auto* animator = kFind.component<engine::Animator>(play, "Animator"))
         {
             animator->setBool("start", false);
             animator->setBool("idle", true);
             animator->setEnabled(false);
         }
         play->transform().setLocalScale({0.5f, 0.5f, 1});
-        SetPivot(requiredComponent<engine::RectTransform>(play, "RectTransform"), {0, 1});
+        SetPivot(kFind.component<engine::RectTransform>(play, "RectTransform"), {0, 1});
     }
-    if (auto* effects = requiredComponent<ObjectAnimations>(&gameObject(), "ObjectAnimations"))
+    if (auto* effects = kFind.component<ObjectAnimations>(&gameObject(), "ObjectAnimations"))
         effects->turn_smaller_changeAlpha = true;
-    if (auto* child = componentOf<engine::Animation>(world(), "Ch1", "Animation"))
+    if (auto* child = kFind.component<engine::Animation>(world(), "Ch1", "Animation"))
         child->play();
-    if (auto* mother = componentOf<engine::Animation>(world(), "Ch2", "Animation"))
+    if (auto* mother = kFind.component<engine::Animation>(world(), "Ch2", "Animation"))
         mother->play();
-    AudioController::playSound(world(), 14);
+    AudioController::playSound(world(), Sound::FiguresIn);
 }
 
 void OpenScene::playBackButtonSound()
 {
-    AudioController::playSound(world(), 4);
+    AudioController::playSound(world(), Sound::Back);
 }
 
 void OpenScene::playOpenButtonSound()
 {
-    AudioController::playSound(world(), 15);
+    AudioController::playSound(world(), Sound::Pop);
 }
 
 void OpenScene::checkPhotoBGClickOp(const std::string& name)
@@ -365,9 +335,9 @@ void OpenScene::checkPhotoBGClickOp(const std::string& name)
     const char* characterObject = characterName(world());
     if (!world().find(characterObject) && !world().findAll(characterObject).empty())
         return; // the photo page hides her, and the back control with her
-    engine::GameObject* character = required(world(), characterObject);
-    auto* right = requiredComponent<BoxAnimRight>(character, "BoxAnimRight");
-    auto* left = requiredComponent<BoxAnimLeft>(character, "BoxAnimLeft");
+    engine::GameObject* character = kFind.object(world(), characterObject);
+    auto* right = kFind.component<BoxAnimRight>(character, "BoxAnimRight");
+    auto* left = kFind.component<BoxAnimLeft>(character, "BoxAnimLeft");
     if (!right || !left)
         return;
     if (right->pullObject == 0 && left->pullObject == 0)

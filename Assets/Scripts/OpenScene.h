@@ -7,8 +7,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/reflect/Registry.h"
 #include "engine/core/Routine.h"
+#include "engine/reflect/Registry.h"
 
 #include <string>
 
@@ -51,9 +51,9 @@ class OpenScene : public engine::Component
     void getCharacters();
     /// The routine that shows the loading overlay, cleans up and loads `level` (openScene starts it).
     engine::Routine loadAsync(std::string level);
-    /// Plays the back button's sound (clip 4).
+    /// Plays the back button's sound.
     void playBackButtonSound();
-    /// Plays the open button's sound (clip 15).
+    /// Plays the open button's sound.
     void playOpenButtonSound();
     /// Calls openScene(name) unless an item is held by either box of the active character.
     void checkPhotoBGClickOp(const std::string& name);

@@ -13,6 +13,7 @@
 #include "Scripts/BoxAnimLeft.h"
 #include "Scripts/BoxAnimRight.h"
 #include "Scripts/GamePreferences.h"
+#include "Scripts/Lookup.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -34,11 +35,8 @@ RAVLO_REGISTER_COMPONENT(TakePhoto);
 
 namespace
 {
+constexpr Lookup kFind{"TakePhoto"};
 constexpr const char* kRoomControl = "PhotoButton";
-constexpr int kShutterSound = 5;
-constexpr int kChildPageSound = 20;
-constexpr int kChildLine = 18;
-constexpr int kMotherLine = 16;
 constexpr engine::Vec3 kCentredCamera{0, 0, -10};
 
 std::string refName(const engine::Ref<engine::GameObject>& object)
@@ -84,20 +82,15 @@ void setActive(const engine::Ref<engine::GameObject>& object, const char* field,
 /// Switches click handling of the box button on child 2 of a panel.
 void setBoxButton(engine::World& world, const char* panel, bool enabled)
 {
-    engine::GameObject* found = world.find(panel);
-    engine::GameObject* child = found ? found->child(2) : nullptr;
-    if (auto* button = child ? child->getComponent<engine::Button>() : nullptr)
+    engine::GameObject* child = kFind.child(kFind.object(world, panel), 2);
+    if (auto* button = kFind.component<engine::Button>(child, "Button"))
         button->setEnabled(enabled);
-    else
-        engine::log::error(std::string("TakePhoto: no button on child 2 of '") + panel + "'");
 }
 
 void placeCamera(engine::World& world, engine::Vec3 position)
 {
-    if (engine::GameObject* camera = world.find("Main Camera"))
+    if (engine::GameObject* camera = kFind.object(world, "Main Camera"))
         camera->transform().setPosition(position);
-    else
-        engine::log::error("TakePhoto: no object 'Main Camera'");
 }
 
 /// Height of an object's drawn bounds in world units, when it draws anything.
@@ -183,10 +176,7 @@ bool TakePhoto::onWardrobeScreen() const
 void TakePhoto::start()
 {
     player_ = prefs::get(world(), prefs::kPlayer, 0) != 0 ? player_mom : player_ravlo;
-    engine::GameObject* camera = world().find("Main Camera");
-    animationCam_ = camera ? camera->getComponent<engine::Animator>() : nullptr;
-    if (!animationCam_)
-        engine::log::error("TakePhoto: 'Main Camera' has no Animator");
+    animationCam_ = kFind.component<engine::Animator>(world(), "Main Camera", "Animator");
     animationCamFlag_ = 0;
 }
 
@@ -247,13 +237,9 @@ void TakePhoto::waitCameraPos()
         setBoxButton(world(), "Panel", false);
         setBoxButton(world(), "PanelOther", false);
     }
-    if (engine::GameObject* click = world().find("Click"))
-    {
+    if (engine::GameObject* click = kFind.object(world(), "Click"))
         if (auto* animator = click->getComponent<engine::Animator>())
             animator->setBool("isTrigger", true);
-    }
-    else
-        engine::log::error("TakePhoto: no object 'Click'");
 
     if (engine::Screenshot* screenshots = engine::Screenshot::of(world()))
         screenshots->requestSave({"Velkinor", "Ravlo", "jpeg", 0, 0, 0, 0});
@@ -301,7 +287,7 @@ engine::Routine TakePhoto::takeBG()
     if (engine::Animator* flash = animatorOf(clickImage, "clickImage"))
         flash->setBool("isTrigger", false);
     if (prefs::get(world(), prefs::kPlayer, 0) == 0)
-        AudioController::playSound(world(), kChildPageSound);
+        AudioController::playSound(world(), Sound::ChildPhoto);
 }
 
 void TakePhoto::closePhotoPage()
@@ -333,7 +319,7 @@ void TakePhoto::closePhotoPage()
 
 void TakePhoto::playPhotoSound()
 {
-    AudioController::playSound(world(), kShutterSound);
+    AudioController::playSound(world(), Sound::Shutter);
 }
 
 engine::Routine TakePhoto::playMouth()
@@ -343,14 +329,11 @@ engine::Routine TakePhoto::playMouth()
         co_return;
     bool mother = prefs::get(world(), prefs::kPlayer, 0) != 0;
     const char* parameter = mother ? "mouthMom" : "mouth";
-    int line = mother ? kMotherLine : kChildLine;
+    Sound line = mother ? Sound::MotherVoice : Sound::ChildVoice;
     if (engine::Animator* mouth = player_ ? animatorOf(player_, "player") : nullptr)
         mouth->setBool(parameter, true);
     AudioController::playSound(world(), line);
-    float length = 0;
-    if (line < static_cast<int>(audio->soundList.size()))
-        length = engine::clipWait(audio->soundList[line]);
-    co_await engine::WaitSeconds{length};
+    co_await engine::WaitSeconds{audio->soundWait(line)};
     if (engine::Animator* mouth = player_ ? animatorOf(player_, "player") : nullptr)
         mouth->setBool(parameter, false);
 }

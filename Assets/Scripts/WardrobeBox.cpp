@@ -21,18 +21,18 @@
 #include "Scripts/TalkScript.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
-#include "engine/ui/Button.h"
-#include "engine/render/Camera.h"
-#include "engine/physics/Collider2D.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Physics2D.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/core/Resources.h"
-#include "engine/ui/ScrollRect.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/ui/UiImage.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/reflect/Xml.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiImage.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -46,7 +46,7 @@ using engine::Vec3;
 namespace
 {
 
-constexpr int kPickUpSound = 15;
+constexpr Sound kPickUpSound = Sound::Pop;
 constexpr int kMaxItems = 100;
 constexpr float kArrival = 0.01f;
 constexpr float kFadeStep = 0.05f;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Scripts/Item.h"
+#include "Scripts/Sound.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/Registry.h"
@@ -63,8 +64,8 @@ struct BoxSide
     const char* holderTrigger;
     /// The box's open clip.
     const char* clip;
-    /// Sound clip of opening and closing.
-    int sound;
+    /// The sound of opening and closing.
+    Sound sound;
     /// Scrolling back on: whether the other panel's scroll view is enabled (true) or disabled (false).
     bool enableOtherScroll;
     CameraMoves camera;
