@@ -3,7 +3,7 @@
 // Each must end in an error line that says what is wrong, never in a crash, a hang or all the memory.
 // The time and peak memory each case took are printed (see docs/reliability.md); they are not asserted.
 #include "Scripts/BoxAnimLeft.h"
-#include "Scripts/WardrobeBox.h"
+#include "Scripts/ItemList.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"

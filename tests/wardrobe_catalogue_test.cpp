@@ -2,7 +2,7 @@
 #include "wardrobe_fixture.h"
 
 #include "Scripts/LongPressEventTrigger.h"
-#include "Scripts/WardrobeBox.h"
+#include "Scripts/ItemList.h"
 #include "engine/ui/Button.h"
 
 #include <gmock/gmock.h>

@@ -16,6 +16,7 @@
 #include "Scripts/BoxAnimRight.h"
 #include "Scripts/EyesLook.h"
 #include "Scripts/GamePreferences.h"
+#include "Scripts/ItemList.h"
 #include "Scripts/LongPressEventTrigger.h"
 #include "Scripts/SampleButton.h"
 #include "Scripts/TalkScript.h"
@@ -26,7 +27,6 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/reflect/Xml.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
@@ -35,7 +35,6 @@
 #include "engine/ui/UiImage.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 
 using engine::GameObject;
@@ -47,7 +46,6 @@ namespace
 {
 
 constexpr Sound kPickUpSound = Sound::Pop;
-constexpr int kMaxItems = 100;
 constexpr float kArrival = 0.01f;
 constexpr float kFadeStep = 0.05f;
 constexpr int kDragOrder = 15;
@@ -104,37 +102,6 @@ bool shownInPanel(const UiImage* icon)
     return icon && icon->isActiveAndEnabled();
 }
 
-/// Accepts optional white space, an optional sign and decimal digits that fit 32 bits.
-std::optional<int> parseId(const std::string& text)
-{
-    size_t begin = text.find_first_not_of(" \t\r\n");
-    size_t end = text.find_last_not_of(" \t\r\n");
-    if (begin == std::string::npos)
-        return std::nullopt;
-    std::string digits = text.substr(begin, end - begin + 1);
-    size_t first = (digits[0] == '+' || digits[0] == '-') ? 1 : 0;
-    if (first == digits.size() || digits.size() - first > 10 ||
-        digits.find_first_not_of("0123456789", first) != std::string::npos)
-        return std::nullopt;
-    long long value = std::atoll(digits.c_str() + first);
-    if (digits[0] == '-')
-        value = -value;
-    if (value < INT32_MIN || value > INT32_MAX)
-        return std::nullopt;
-    return static_cast<int>(value);
-}
-
-std::optional<std::vector<Item>> readItemList(const std::string& resource)
-{
-    std::optional<std::string> text = engine::loadTextResource(resource);
-    if (!text)
-    {
-        fault("item list '" + resource + "' not found");
-        return std::nullopt;
-    }
-    return parseItemList(*text, resource);
-}
-
 engine::Camera* mainCamera(engine::World& world)
 {
     engine::Camera* camera = engine::Camera::main(world);
@@ -154,52 +121,6 @@ void setEyesFollow(engine::World& world, bool follow)
 }
 
 } // namespace
-
-std::optional<std::vector<Item>> parseItemList(const std::string& text, const std::string& resource)
-{
-    if (text.size() > engine::kMaxTextResourceBytes)
-    {
-        fault("item list '" + resource + "' is larger than " +
-              std::to_string(engine::kMaxTextResourceBytes >> 20) + " MiB");
-        return std::nullopt;
-    }
-    auto document = engine::XmlDocument::parse(text);
-    if (!document->ok())
-    {
-        fault("item list '" + resource + "' is not well-formed XML: " + document->error());
-        return std::nullopt;
-    }
-    std::vector<Item> items;
-    for (const engine::XmlElement& element : document->elementsByName("Item"))
-    {
-        auto id = element.firstChild("id");
-        auto name = element.firstChild("name");
-        auto type = element.firstChild("type");
-        auto group = element.firstChild("group");
-        if (!id || !name || !type || !group)
-        {
-            fault("item list '" + resource + "': item " + std::to_string(items.size() + 1) +
-                  " lacks one of id, name, type, group");
-            return std::nullopt;
-        }
-        std::optional<int> number = parseId(id->innerMarkup());
-        if (!number)
-        {
-            fault("item list '" + resource + "': id '" + id->innerMarkup() + "' is not an integer");
-            return std::nullopt;
-        }
-        int expected = static_cast<int>(items.size()) + 1;
-        if (*number != expected || expected >= kMaxItems)
-        {
-            fault("item list '" + resource + "': item " + std::to_string(expected) + " has id " +
-                  std::to_string(*number) + " (ids must run 1, 2, 3, ... below " + std::to_string(kMaxItems) +
-                  ")");
-            return std::nullopt;
-        }
-        items.emplace_back(*number, name->innerMarkup(), type->innerMarkup(), group->innerMarkup());
-    }
-    return items;
-}
 
 // ---------------------------------------------------------------------------------------------------
 // Lookups

@@ -22,12 +22,6 @@ class SpriteRenderer;
 class UiImage;
 } // namespace engine
 
-/// Parses the text of an item list resource (named `resource` in error lines): every "Item" element
-/// in document order, with the inner markup of its first "id", "name", "type" and "group" children.
-/// Nothing (after an error line) for a text over engine::kMaxTextResourceBytes, malformed XML, a missing
-/// child, a non-integer id, or ids that do not run 1, 2, 3, ... below 100.
-std::optional<std::vector<Item>> parseItemList(const std::string& text, const std::string& resource);
-
 /// One camera move parameter and the value a row sets it to.
 using CameraSetting = std::pair<const char*, bool>;
 

@@ -1,6 +1,6 @@
 // Fuzzes the item list reader: any text ends in a list of items or in an error line, never a crash,
 // and a list it accepts keeps its promise (ids 1, 2, 3, ... below 100).
-#include "Scripts/WardrobeBox.h"
+#include "Scripts/ItemList.h"
 #include "engine/core/Log.h"
 
 #include <cstddef>
