@@ -1,4 +1,4 @@
-// The wardrobe's dressing logic, shared by both boxes.
+// The wardrobe's dressing logic, the same for both boxes.
 //
 // A box is driven by two numbers: pullObject (the item under the finger, 0 for none) and objectStatus
 // (0: taken from the panel, 1: taken off the body). Button callbacks and the frame loop's area tap
@@ -12,12 +12,12 @@
 #include "Scripts/WardrobeBox.h"
 
 #include "Scripts/AudioController.h"
-#include "Scripts/BoxAnimLeft.h"
 #include "Scripts/BoxAnimRight.h"
 #include "Scripts/EyesLook.h"
 #include "Scripts/GamePreferences.h"
 #include "Scripts/ItemList.h"
 #include "Scripts/LongPressEventTrigger.h"
+#include "Scripts/Lookup.h"
 #include "Scripts/SampleButton.h"
 #include "Scripts/TalkScript.h"
 #include "engine/animation/Animation.h"
@@ -35,46 +35,41 @@
 #include "engine/ui/UiImage.h"
 
 #include <cmath>
-#include <optional>
 
 using engine::GameObject;
 using engine::SpriteRenderer;
 using engine::UiImage;
 using engine::Vec3;
 
+// In the order of BoxSide's fields: left, panel, button and object prefixes, child and mother lists,
+// holder, lid position and scale, clip, sound, enableOtherScroll, cameraMove.
+const BoxSide BoxSide::kLeft{true,          "PanelOther",   "Button_",
+                             "Object_",     "ravloLeft",    "ravlo_anneLeft",
+                             "HolderOther", {0, 93.4f},     {0.23f, 0.2196873f, 0.3f},
+                             "boxAnimLeft", Sound::BoxLeft, false,
+                             "cameraMoveL"};
+const BoxSide BoxSide::kRight{false,          "Panel",         "Button",
+                              "Object",       "ravloRight",    "ravlo_anneRight",
+                              "Holder",       {0, 113},        {0.325f, 0.325f, 0.325f},
+                              "boxAnimRight", Sound::BoxRight, true,
+                              "cameraMoveR"};
+
+const BoxSide& BoxSide::other() const
+{
+    return left ? kRight : kLeft;
+}
+
 namespace
 {
 
-constexpr Sound kPickUpSound = Sound::Pop;
+constexpr Lookup kFind{"wardrobe"};
 constexpr float kArrival = 0.01f;
 constexpr float kFadeStep = 0.05f;
 constexpr int kDragOrder = 15;
+constexpr Vec3 kButtonRestScale{0.3f, 0.3f, 0.3f};
 constexpr const char* kUzun = "uzun";
 constexpr const char* kUst = "ust";
 constexpr const char* kAlt = "alt";
-
-void fault(const std::string& text)
-{
-    engine::log::error("wardrobe: " + text);
-}
-
-GameObject* findOrFault(engine::World& world, const std::string& name)
-{
-    GameObject* object = world.find(name);
-    if (!object)
-        fault("no object named '" + name + "'");
-    return object;
-}
-
-GameObject* childOrFault(GameObject* object, int index)
-{
-    if (!object)
-        return nullptr;
-    GameObject* kid = object->child(index);
-    if (!kid)
-        fault("'" + object->name() + "' has no child " + std::to_string(index));
-    return kid;
-}
 
 bool isPlaying(const engine::Ref<engine::Animation>& anim)
 {
@@ -106,197 +101,195 @@ engine::Camera* mainCamera(engine::World& world)
 {
     engine::Camera* camera = engine::Camera::main(world);
     if (!camera)
-        fault("no main camera");
+        kFind.error("no main camera");
     return camera;
 }
 
-void setEyesFollow(engine::World& world, bool follow)
+/// The worn sprite of an item (its icon's name with "_yer"), or null after an error line.
+engine::SpriteRef wornSprite(const Item& item)
 {
-    GameObject* eyes = findOrFault(world, "eyes");
-    auto* look = eyes ? eyes->getComponent<EyesLook>() : nullptr;
-    if (look)
-        look->moveEyes = follow;
-    else if (eyes)
-        fault("'eyes' has no EyesLook");
+    std::string worn = item.getName() + "_yer";
+    engine::SpriteRef sprite = engine::isSafeResourceName(worn) ? engine::loadSprite(worn) : nullptr;
+    if (!sprite)
+        kFind.error("no worn sprite '" + worn + "'");
+    return sprite;
 }
 
 } // namespace
 
+void WardrobeBox::AreaItem::describe(engine::RecordBuilder<AreaItem>& record)
+{
+    record.field("id", &AreaItem::id).field("group", &AreaItem::group).field("position", &AreaItem::position);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Lookups
 
-template <class Box> auto* WardrobeBox<Box>::twin() const
+WardrobeBox* WardrobeBox::twin() const
 {
-    auto* other = gameObject().template getComponent<typename Box::Twin>();
-    if (!other)
-        fault("'" + gameObject().name() + "' has no twin box");
-    return other;
+    for (int k = 0; WardrobeBox* box = gameObject().getComponent<WardrobeBox>(k); ++k)
+        if (box->side_ != side_)
+            return box;
+    kFind.error("'" + gameObject().name() + "' has no twin box");
+    return nullptr;
 }
 
-template <class Box> const Item* WardrobeBox<Box>::itemWithId(int id) const
+const Item* WardrobeBox::itemWithId(int id) const
 {
-    const auto& items = self().itemList;
-    if (id < 1 || id > static_cast<int>(items.size()))
+    if (id < 1 || id > static_cast<int>(itemList.size()))
         return nullptr;
-    return &items[static_cast<size_t>(id - 1)];
+    return &itemList[static_cast<size_t>(id - 1)];
 }
 
-template <class Box> std::string WardrobeBox<Box>::buttonName(int id) const
+std::string WardrobeBox::buttonName(int id) const
 {
-    return Box::kSide.buttonPrefix + std::to_string(id);
+    return side().buttonPrefix + std::to_string(id);
 }
 
-template <class Box> std::string WardrobeBox<Box>::objectName(int id) const
+std::string WardrobeBox::objectName(int id) const
 {
-    return Box::kSide.objectPrefix + std::to_string(id);
+    return side().objectPrefix + std::to_string(id);
 }
 
-template <class Box> UiImage* WardrobeBox<Box>::iconOfButton(GameObject* button)
+UiImage* WardrobeBox::iconOfButton(GameObject* button) const
 {
-    GameObject* holder = childOrFault(button, 0);
-    UiImage* icon = holder ? holder->getComponent<UiImage>() : nullptr;
-    if (holder && !icon)
-        fault("item button '" + button->name() + "' has no icon image on child 0");
-    return icon;
+    return kFind.component<UiImage>(kFind.child(button, 0), "icon image");
 }
 
-template <class Box> UiImage* WardrobeBox<Box>::iconOfItem(int id) const
+UiImage* WardrobeBox::iconOfItem(int id) const
 {
-    return iconOfButton(findOrFault(world(), buttonName(id)));
+    return iconOfButton(kFind.object(world(), buttonName(id)));
 }
 
-template <class Box> SpriteRenderer* WardrobeBox<Box>::areaRenderer(const std::string& group) const
+SpriteRenderer* WardrobeBox::areaRenderer(const std::string& group) const
 {
-    GameObject* area = findOrFault(world(), group);
-    SpriteRenderer* renderer = area ? area->getComponent<SpriteRenderer>() : nullptr;
-    if (area && !renderer)
-        fault("body area '" + group + "' has no sprite renderer");
-    return renderer;
+    return kFind.component<SpriteRenderer>(world(), group, "sprite renderer");
 }
 
-template <class Box> SpriteRenderer* WardrobeBox<Box>::baseRenderer(const std::string& group) const
+SpriteRenderer* WardrobeBox::baseRenderer(const std::string& group) const
 {
-    GameObject* area = findOrFault(world(), group);
+    GameObject* area = kFind.object(world(), group);
     GameObject* base = area ? area->child(0) : nullptr;
     return base ? base->getComponent<SpriteRenderer>() : nullptr;
 }
 
-template <class Box> std::string WardrobeBox<Box>::entryGroup(size_t index) const
+void WardrobeBox::showBases(const std::string& group, bool shown) const
 {
-    const auto& areas = self().areaItemList;
-    if (index >= areas.size())
+    if (group == kUzun)
     {
-        fault("'" + gameObject().name() + "' has no area entry " + std::to_string(index));
-        return {};
+        for (size_t entry = 0; entry < 2; ++entry)
+            if (SpriteRenderer* base = baseRenderer(entryGroup(entry)))
+                base->setEnabled(shown);
     }
-    return areas[index].group;
+    else if (SpriteRenderer* base = baseRenderer(group))
+        base->setEnabled(shown);
 }
 
-template <class Box> int WardrobeBox<Box>::entryIndex(const std::string& group) const
+std::string WardrobeBox::entryGroup(size_t index) const
 {
-    const auto& areas = self().areaItemList;
-    for (size_t i = 0; i < areas.size(); ++i)
-        if (areas[i].group == group)
+    if (index >= areaItemList.size())
+    {
+        kFind.error("'" + gameObject().name() + "' has no area entry " + std::to_string(index));
+        return {};
+    }
+    return areaItemList[index].group;
+}
+
+int WardrobeBox::entryIndex(const std::string& group) const
+{
+    for (size_t i = 0; i < areaItemList.size(); ++i)
+        if (areaItemList[i].group == group)
             return static_cast<int>(i);
     return -1;
 }
 
-template <class Box> void WardrobeBox<Box>::setScrolling(const char* panel, bool enabled) const
+void WardrobeBox::setScrolling(const char* panel, bool enabled) const
 {
-    GameObject* view = childOrFault(findOrFault(world(), panel), 1);
-    auto* scroll = view ? view->getComponent<engine::ScrollRect>() : nullptr;
-    if (view && !scroll)
-        fault("'" + std::string(panel) + "' child 1 has no scroll view");
-    if (scroll)
+    GameObject* view = kFind.child(kFind.object(world(), panel), 1);
+    if (auto* scroll = kFind.component<engine::ScrollRect>(view, "scroll view"))
         scroll->setEnabled(enabled);
 }
 
-template <class Box> void WardrobeBox<Box>::raiseScore()
+void WardrobeBox::raiseScore()
 {
-    if (auto* right = gameObject().template getComponent<BoxAnimRight>())
+    if (auto* right = gameObject().getComponent<BoxAnimRight>())
         ++right->lastScore;
 }
 
-template <class Box> void WardrobeBox<Box>::setEyes(bool follow)
+void WardrobeBox::setEyes(bool follow)
 {
-    setEyesFollow(world(), follow);
+    if (auto* look = kFind.component<EyesLook>(world(), "eyes", "EyesLook"))
+        look->moveEyes = follow;
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Set-up and the item panel
 
-template <class Box> const char* WardrobeBox<Box>::listResource() const
+const char* WardrobeBox::listResource() const
 {
-    return prefs::get(world(), prefs::kPlayer, 0) == 1 ? Box::kSide.motherList : Box::kSide.childList;
+    return prefs::get(world(), prefs::kPlayer, 0) == 1 ? side().motherList : side().childList;
 }
 
-template <class Box> std::vector<Item> WardrobeBox<Box>::itemListParser()
+std::vector<Item> WardrobeBox::itemListParser()
 {
     return readItemList(listResource()).value_or(std::vector<Item>{});
 }
 
-template <class Box> void WardrobeBox<Box>::start()
+void WardrobeBox::start()
 {
-    Box& box = self();
     gameObject().dontDestroyOnLoad();
     std::optional<std::vector<Item>> items = readItemList(listResource());
     if (!items)
     {
-        fault(std::string(typeName()) + " stays closed: its item list could not be read");
+        kFind.error(std::string(typeName()) + " stays closed: its item list could not be read");
         return;
     }
-    box.itemList = std::move(*items);
-    for (const Item& item : box.itemList)
+    itemList = std::move(*items);
+    for (const Item& item : itemList)
         engine::log::info(item.getName());
-    if (!populateItems(box.itemList))
+    if (!populateItems(itemList))
     {
-        fault(std::string(typeName()) + " stays closed: its panel could not be filled");
+        kFind.error(std::string(typeName()) + " stays closed: its panel could not be filled");
         return;
     }
 
-    box.onceClick = false;
-    box.headPos = false;
-    box.moving = false;
-    if constexpr (requires { box.lastScore; })
-        box.lastScore = 0;
-    box.order = -1;
-    box.uiObjectAnim = {-1, -1};
-    box.pullObject = 0;
-    box.objectStatus = 0;
-    box.boxState = false;
+    onceClick = false;
+    headPos = false;
+    moving = false;
+    order = -1;
+    uiObjectAnim = {-1, -1};
+    pullObject = 0;
+    objectStatus = 0;
+    boxState = false;
 
-    GameObject* openButton = childOrFault(findOrFault(world(), Box::kSide.panel), 2);
-    if (auto* button = openButton ? openButton->getComponent<engine::Button>() : nullptr)
+    GameObject* openButton = kFind.child(kFind.object(world(), side().panel), 2);
+    if (auto* button = kFind.component<engine::Button>(openButton, "button"))
         button->onClick.add(*this, [this] { openBox(); });
-    else if (openButton)
-        fault("'" + std::string(Box::kSide.panel) + "' child 2 has no button");
 
-    GameObject* checker = findOrFault(world(), "cameraChecker");
-    auto* checkerRenderer = checker ? checker->getComponent<SpriteRenderer>() : nullptr;
+    auto* checker = kFind.component<SpriteRenderer>(world(), "cameraChecker", "sprite renderer");
     engine::Camera* camera = mainCamera(world());
-    box.cameraStatus = checkerRenderer && camera && camera->intersectsView(checkerRenderer->bounds());
+    cameraStatus = checker && camera && camera->intersectsView(checker->bounds());
     ready_ = true;
 }
 
-template <class Box> bool WardrobeBox<Box>::populateItems(const std::vector<Item>& items)
+bool WardrobeBox::populateItems(const std::vector<Item>& items)
 {
-    Box& box = self();
-    if (!box.sampleButton || !box.contentPanel)
+    if (!sampleButton || !contentPanel)
     {
-        fault(std::string(typeName()) + " needs sampleButton and contentPanel");
+        kFind.error(std::string(typeName()) + " needs sampleButton and contentPanel");
         return false;
     }
     for (const Item& item : items)
     {
-        GameObject* clone = world().instantiate(*box.sampleButton);
+        GameObject* clone = world().instantiate(*sampleButton);
         auto* sample = clone->getComponent<SampleButton>();
         engine::SpriteRef sprite =
             engine::isSafeResourceName(item.getName()) ? engine::loadSprite(item.getName()) : nullptr;
         if (!sample || !sample->icon || !sample->button || !sprite)
         {
-            fault(sprite
-                      ? "the item button template needs a SampleButton with button and icon"
-                      : "no icon sprite '" + item.getName() + "' for item " + std::to_string(item.getId()));
+            kFind.error(sprite ? "the item button template needs a SampleButton with button and icon"
+                               : "no icon sprite '" + item.getName() + "' for item " +
+                                     std::to_string(item.getId()));
             world().destroy(clone);
             return false;
         }
@@ -312,7 +305,7 @@ template <class Box> bool WardrobeBox<Box>::populateItems(const std::vector<Item
         clone->addComponent<LongPressEventTrigger>()->onLongPress.add(*this,
                                                                       [this, id] { wearClothes(id * 100); });
         sample->button->onClick.add(*this, [this, id] { wearClothes(id); });
-        clone->setParent(box.contentPanel.get(), true);
+        clone->setParent(contentPanel.get(), true);
         clone->transform().setLocalScale({1, 1, 1});
     }
     return true;
@@ -321,146 +314,131 @@ template <class Box> bool WardrobeBox<Box>::populateItems(const std::vector<Item
 // ---------------------------------------------------------------------------------------------------
 // Opening and closing
 
-template <class Box> void WardrobeBox<Box>::openBox()
+void WardrobeBox::openBox()
 {
     openBoxFrom(false);
 }
 
-template <class Box> void WardrobeBox<Box>::openBoxFrom(bool calledByTwin)
+void WardrobeBox::openBoxFrom(bool calledByTwin)
 {
     if (!ready_)
         return;
-    Box& box = self();
-    auto* other = twin();
-    if (!calledByTwin && other && other->boxState && !isPlaying(box.anim) && !isPlaying(other->anim))
+    WardrobeBox* other = twin();
+    if (!calledByTwin && other && other->boxState && !isPlaying(anim) && !isPlaying(other->anim))
     {
         other->openBoxFrom(true);
-        box.onceClick = true;
+        onceClick = true;
     }
-
-    if (isPlaying(findOrFault(world(), Box::kSide.holderTrigger)))
+    if (isPlaying(kFind.object(world(), side().holder)))
     {
-        auto stopHolder = [this](const char* name)
-        {
-            GameObject* holder = findOrFault(world(), name);
-            if (auto* anim = holder ? holder->getComponent<engine::Animation>() : nullptr)
-                anim->stop();
-        };
-        auto place = [this](const char* panel, int child, engine::Vec2 anchored)
-        {
-            GameObject* kid = childOrFault(findOrFault(world(), panel), child);
-            if (auto* rect = kid ? kid->getComponent<engine::RectTransform>() : nullptr)
-                rect->setAnchoredPosition(anchored);
-        };
-        auto scale = [this](const char* panel, int child, Vec3 value)
-        {
-            if (GameObject* kid = childOrFault(findOrFault(world(), panel), child))
-                kid->transform().setLocalScale(value);
-        };
-        stopHolder("Holder");
-        place("Panel", 3, {0, 113});
-        scale("Panel", 2, {0.3f, 0.3f, 0.3f});
-        scale("Panel", 3, {0.325f, 0.325f, 0.325f});
-        stopHolder("HolderOther");
-        place("PanelOther", 3, {0, 93.4f});
-        scale("PanelOther", 2, {0.3f, 0.3f, 0.3f});
-        scale("PanelOther", 3, {0.23f, 0.2196873f, 0.3f});
+        restHolder(BoxSide::kRight);
+        restHolder(BoxSide::kLeft);
     }
 
-    if (isPlaying(findOrFault(world(), Box::kSide.otherPanel)) && !box.onceClick)
+    if (isPlaying(kFind.object(world(), side().other().panel)) && !onceClick)
         return;
-    box.onceClick = false;
-    GameObject* mainBG = findOrFault(world(), "MainBG");
-    if (auto* hint = mainBG ? mainBG->getComponent<TalkScript>() : nullptr)
+    onceClick = false;
+    if (auto* hint = kFind.component<TalkScript>(world(), "MainBG", "TalkScript"))
         hint->stopTimer();
-    else if (mainBG)
-        fault("'MainBG' has no TalkScript");
 
-    engine::AnimationState* clip = box.anim ? box.anim->state(Box::kSide.clip) : nullptr;
-    if (box.anim && !clip)
-        fault("'" + box.anim->gameObject().name() + "' has no clip '" + Box::kSide.clip + "'");
-    if (box.boxState && !isPlaying(box.anim))
-    {
-        box.boxState = false;
-        if (clip)
-        {
-            clip->setSpeed(-1);
-            clip->setTime(clip->length());
-            box.anim->play(Box::kSide.clip);
-        }
-        AudioController::playSound(world(), Box::kSide.sound);
-        if (!box.cameraStatus)
-            setCamera(false);
-    }
-    else if (!isPlaying(box.anim))
-    {
-        if (!box.cameraStatus)
-            setCamera(true);
-        box.boxState = true;
-        if (clip)
-        {
-            clip->setSpeed(1);
-            clip->setTime(0);
-            box.anim->play(Box::kSide.clip);
-        }
-        AudioController::playSound(world(), Box::kSide.sound);
-    }
+    engine::AnimationState* clip = anim ? anim->state(side().clip) : nullptr;
+    if (anim && !clip)
+        kFind.error("'" + anim->gameObject().name() + "' has no clip '" + side().clip + "'");
+    if (isPlaying(anim))
+        return;
+    boxState = !boxState;
+    if (boxState && !cameraStatus)
+        setCamera(true);
+    playOpenClip(clip, boxState);
+    AudioController::playSound(world(), side().sound);
+    if (!boxState && !cameraStatus)
+        setCamera(false);
 }
 
-template <class Box> void WardrobeBox<Box>::setCamera(bool opening)
+void WardrobeBox::restHolder(const BoxSide& panelSide) const
 {
-    GameObject* cameraObject = findOrFault(world(), "Main Camera");
-    auto* animator = cameraObject ? cameraObject->getComponent<engine::Animator>() : nullptr;
-    if (!animator)
+    GameObject* holder = kFind.object(world(), panelSide.holder);
+    if (auto* clip = holder ? holder->getComponent<engine::Animation>() : nullptr)
+        clip->stop();
+    GameObject* panel = kFind.object(world(), panelSide.panel);
+    if (GameObject* lid = kFind.child(panel, 3))
     {
-        if (cameraObject)
-            fault("'Main Camera' has no animation controller");
+        if (auto* rect = lid->getComponent<engine::RectTransform>())
+            rect->setAnchoredPosition(panelSide.lidPosition);
+        lid->transform().setLocalScale(panelSide.lidScale);
+    }
+    if (GameObject* button = kFind.child(panel, 2))
+        button->transform().setLocalScale(kButtonRestScale);
+}
+
+void WardrobeBox::playOpenClip(engine::AnimationState* clip, bool opening)
+{
+    if (!clip)
+        return;
+    clip->setSpeed(opening ? 1.0f : -1.0f);
+    clip->setTime(opening ? 0 : clip->length());
+    anim->play(side().clip);
+}
+
+void WardrobeBox::setCamera(bool opening)
+{
+    auto* animator = kFind.component<engine::Animator>(world(), "Main Camera", "animation controller");
+    if (!animator)
+        return;
+    const std::string own = side().cameraMove;
+    const std::string other = side().other().cameraMove;
+    auto set = [animator](const std::string& parameter, bool value) { animator->setBool(parameter, value); };
+    if (opening && !animator->getBool(own + "Open") && animator->getBool(other + "Open"))
+    {
+        // The other box is on view: the camera goes through the middle.
+        for (const std::string& box : {other, own})
+            set(box + "Zero", true);
+        for (const std::string& box : {own, other})
+        {
+            set(box + "Close", false);
+            set(box + "Open", false);
+        }
         return;
     }
-    const CameraMoves& moves = Box::kSide.camera;
-    const std::vector<CameraSetting>* row;
-    if (opening)
-        row = !animator->getBool(moves.ownOpen) && animator->getBool(moves.otherOpen) ? &moves.openOverOther
-                                                                                      : &moves.open;
-    else
-        row = animator->getBool("cameraMoveLZero") && animator->getBool("cameraMoveRZero")
-                  ? &moves.closeFromZero
-                  : &moves.close;
-    for (const auto& [parameter, value] : *row)
-        animator->setBool(parameter, value);
+    bool fromZero = !opening && animator->getBool("cameraMoveLZero") && animator->getBool("cameraMoveRZero");
+    set("cameraMoveLZero", false);
+    set("cameraMoveRZero", false);
+    const std::string& moved = fromZero ? other : own;
+    bool open = opening || fromZero;
+    set(moved + "Close", !open);
+    set(moved + "Open", open);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // The frame loop and contacts
 
-template <class Box> void WardrobeBox<Box>::update()
+void WardrobeBox::update()
 {
     if (!ready_)
         return;
-    Box& box = self();
-    if (box.pullObject != 0)
+    if (pullObject != 0)
     {
-        if (box.objectStatus != 0)
-            dropClothes(box.pullObject, box.clickArea);
+        if (objectStatus != 0)
+            dropClothes(pullObject, clickArea);
         else
-            dragClothes(box.pullObject);
+            dragClothes(pullObject);
     }
-    else if (box.uiObjectAnim[0] != -1)
+    else if (uiObjectAnim[0] != -1)
     {
         fadeSlot(0);
-        if (box.uiObjectAnim[1] != -1)
+        if (uiObjectAnim[1] != -1)
             fadeSlot(1);
     }
-    else if (box.uiObjectAnim[1] != -1)
+    else if (uiObjectAnim[1] != -1)
         fadeSlot(1);
     else
         areaTap();
     restoreIcons();
 }
 
-template <class Box> void WardrobeBox<Box>::fadeSlot(int slot)
+void WardrobeBox::fadeSlot(int slot)
 {
-    int& id = self().uiObjectAnim[static_cast<size_t>(slot)];
+    int& id = uiObjectAnim[static_cast<size_t>(slot)];
     UiImage* icon = iconOfItem(id);
     if (icon && icon->color.a < 1)
         setAlpha(*icon, icon->color.a + kFadeStep);
@@ -468,18 +446,17 @@ template <class Box> void WardrobeBox<Box>::fadeSlot(int slot)
         id = -1;
 }
 
-template <class Box> void WardrobeBox<Box>::areaTap()
+void WardrobeBox::areaTap()
 {
-    Box& box = self();
-    GameObject* ownView = childOrFault(findOrFault(world(), Box::kSide.panel), 1);
+    GameObject* ownView = kFind.child(kFind.object(world(), side().panel), 1);
     auto* ownScroll = ownView ? ownView->getComponent<engine::ScrollRect>() : nullptr;
-    auto* other = twin();
+    WardrobeBox* other = twin();
     if (!(ownScroll && ownScroll->isActiveAndEnabled()))
     {
-        if (box.pullObject == 0 && other && other->pullObject == 0)
+        if (pullObject == 0 && other && other->pullObject == 0)
         {
-            setScrolling(Box::kSide.panel, true);
-            setScrolling(Box::kSide.otherPanel, Box::kSide.enableOtherScroll);
+            setScrolling(side().panel, true);
+            setScrolling(side().other().panel, side().enableOtherScroll);
         }
         return;
     }
@@ -493,27 +470,27 @@ template <class Box> void WardrobeBox<Box>::areaTap()
     engine::Vec2 point = camera->screenToWorldPoint({pointer.x, pointer.y, 0}).xy();
     for (engine::Collider2D* hit : engine::raycastAll(world(), point, {0, 0}, 0))
     {
-        for (const auto& entry : box.areaItemList)
+        for (const AreaItem& entry : areaItemList)
         {
-            if (hit->gameObject().name() != entry.group || box.objectStatus != 0 || !input.pointerWentDown())
+            if (hit->gameObject().name() != entry.group || objectStatus != 0 || !input.pointerWentDown())
                 continue;
-            auto* renderer = hit->gameObject().template getComponent<SpriteRenderer>();
+            auto* renderer = hit->gameObject().getComponent<SpriteRenderer>();
             const Item* worn = itemWithId(entry.id);
             if (!renderer || !renderer->enabled() || !worn || worn->getGroup() != entry.group)
                 continue;
             wearClothes(-100 * entry.id);
-            if (box.pullObject != 0)
+            if (pullObject != 0)
             {
-                box.clickArea = entry.group;
-                box.objectStatus = 1;
+                clickArea = entry.group;
+                objectStatus = 1;
             }
         }
     }
 }
 
-template <class Box> void WardrobeBox<Box>::restoreIcons()
+void WardrobeBox::restoreIcons()
 {
-    for (const Item& item : self().itemList)
+    for (const Item& item : itemList)
     {
         GameObject* button = world().find(buttonName(item.getId()));
         GameObject* holder = button ? button->child(0) : nullptr;
@@ -523,44 +500,60 @@ template <class Box> void WardrobeBox<Box>::restoreIcons()
     }
 }
 
-template <class Box> void WardrobeBox<Box>::contact(engine::Collider2D& other, bool touching)
+void WardrobeBox::contact(engine::Collider2D& other, bool touching)
 {
     if (!ready_)
         return;
     const std::string& name = other.gameObject().name();
     if (name.size() < 7)
         return;
-    bool leftDragObject = name.compare(0, 7, "Object_") == 0;
-    if (leftDragObject == Box::kSide.left)
-        self().sendElement = touching;
+    bool leftDragObject = name.compare(0, 7, BoxSide::kLeft.objectPrefix) == 0;
+    if (leftDragObject == side().left)
+        sendElement = touching;
 }
 
-template <class Box> void WardrobeBox<Box>::onTriggerEnter2D(engine::Collider2D& other)
+void WardrobeBox::onTriggerEnter2D(engine::Collider2D& other)
 {
     contact(other, true);
 }
 
-template <class Box> void WardrobeBox<Box>::onTriggerStay2D(engine::Collider2D& other)
+void WardrobeBox::onTriggerStay2D(engine::Collider2D& other)
 {
     contact(other, true);
 }
 
-template <class Box> void WardrobeBox<Box>::onTriggerExit2D(engine::Collider2D& other)
+void WardrobeBox::onTriggerExit2D(engine::Collider2D& other)
 {
     contact(other, false);
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Moving items: the drag object
+// Moving items: the drag and drop core
 
-template <class Box> GameObject* WardrobeBox<Box>::createDragObject(const Item& item)
+WardrobeBox::Carried WardrobeBox::carry(const Item& item)
+{
+    bool over = sendElement && canPlace(item);
+    Carried carried{world().find(objectName(item.getId())), false, over};
+    if (!carried.object)
+    {
+        AudioController::playSound(world(), Sound::Pop);
+        carried.object = createDragObject(item);
+        carried.taken = true;
+        setEyes(true);
+    }
+    else if (carried.over)
+    {
+        if (auto* renderer = carried.object->getComponent<SpriteRenderer>())
+            setAlpha(*renderer, 1);
+    }
+    return carried;
+}
+
+GameObject* WardrobeBox::createDragObject(const Item& item)
 {
     GameObject* object = world().createObject(objectName(item.getId()));
     auto* renderer = object->addComponent<SpriteRenderer>();
-    std::string worn = item.getName() + "_yer";
-    renderer->sprite = engine::isSafeResourceName(worn) ? engine::loadSprite(worn) : nullptr;
-    if (!renderer->sprite)
-        fault("no worn sprite '" + worn + "'");
+    renderer->sprite = wornSprite(item);
     renderer->sortingOrder = kDragOrder;
     auto* shape = object->addComponent<engine::PolygonCollider2D>();
     shape->fromSprite = true;
@@ -568,7 +561,7 @@ template <class Box> GameObject* WardrobeBox<Box>::createDragObject(const Item& 
     return object;
 }
 
-template <class Box> void WardrobeBox<Box>::followFinger(GameObject& dragObject)
+void WardrobeBox::followFinger(GameObject& dragObject)
 {
     engine::Camera* camera = mainCamera(world());
     if (!camera)
@@ -589,7 +582,7 @@ template <class Box> void WardrobeBox<Box>::followFinger(GameObject& dragObject)
     }
 }
 
-template <class Box> bool WardrobeBox<Box>::glide(GameObject& dragObject, Vec3 target)
+bool WardrobeBox::glide(GameObject& dragObject, Vec3 target)
 {
     Vec3 position = dragObject.transform().position();
     if (std::fabs(position.x - target.x) <= kArrival && std::fabs(position.y - target.y) <= kArrival)
@@ -599,7 +592,36 @@ template <class Box> bool WardrobeBox<Box>::glide(GameObject& dragObject, Vec3 t
     return true;
 }
 
-template <class Box> bool WardrobeBox<Box>::canPlace(const Item& item)
+bool WardrobeBox::arrive(const Item& item, GameObject& dragObject)
+{
+    Vec3 target = areaItemList[static_cast<size_t>(entryIndex(item.getGroup()))].position;
+    if (glide(dragObject, target))
+        return false;
+    dragObject.transform().setPosition(target);
+    return true;
+}
+
+void WardrobeBox::settle(const Item& item, GameObject& dragObject)
+{
+    putOn(item, false);
+    world().destroy(&dragObject);
+    setEyes(false);
+    returnDisplaced(item);
+}
+
+bool WardrobeBox::fadeBack(const Item& item, GameObject& dragObject)
+{
+    auto* renderer = dragObject.getComponent<SpriteRenderer>();
+    if (renderer && renderer->color.a > 0)
+    {
+        setAlpha(*renderer, renderer->color.a - kFadeStep);
+        return false;
+    }
+    sendBack(item, &dragObject);
+    return true;
+}
+
+bool WardrobeBox::canPlace(const Item& item)
 {
     int index = entryIndex(item.getGroup());
     if (index >= 0 && world().find(item.getGroup()))
@@ -609,209 +631,145 @@ template <class Box> bool WardrobeBox<Box>::canPlace(const Item& item)
     }
     const bool hidden = index >= 0 && !world().findAll(item.getGroup()).empty(); // behind the photo page
     if (refusedItem_ != item.getId() && !hidden)
-        fault("item " + std::to_string(item.getId()) + " '" + item.getName() + "' of group '" +
-              item.getGroup() + "' has no " + (index < 0 ? "area entry" : "body area") +
-              "; it goes back to the panel");
+        kFind.error("item " + std::to_string(item.getId()) + " '" + item.getName() + "' of group '" +
+                    item.getGroup() + "' has no " + (index < 0 ? "area entry" : "body area") +
+                    "; it goes back to the panel");
     refusedItem_ = item.getId();
     return false;
 }
 
-template <class Box> void WardrobeBox<Box>::sendBack(const Item& item, GameObject* dragObject)
+void WardrobeBox::sendBack(const Item& item, GameObject* dragObject)
 {
-    Box& box = self();
     world().destroy(dragObject);
     setEyes(false);
-    if (GameObject* button = findOrFault(world(), buttonName(item.getId())))
+    if (GameObject* button = kFind.object(world(), buttonName(item.getId())))
         returnToPanel(button, 0, item.getId());
-    box.sendElement = false;
-    box.pullObject = 0;
+    sendElement = false;
+    pullObject = 0;
     refusedItem_ = 0;
 }
 
-template <class Box> void WardrobeBox<Box>::dragClothes(int objectID)
+void WardrobeBox::dragClothes(int objectID)
 {
-    const Item* found = itemWithId(objectID);
-    if (!found)
+    const Item* item = itemWithId(objectID);
+    if (!item)
         return;
-    const Item& item = *found;
-    Box& box = self();
-    box.headPos = true;
-    if (UiImage* icon = iconOfItem(item.getId()))
+    headPos = true;
+    if (UiImage* icon = iconOfItem(item->getId()))
         icon->setEnabled(false);
-
-    bool over = box.sendElement && canPlace(item);
-    GameObject* dragObject = world().find(objectName(item.getId()));
-    if (!dragObject)
-    {
-        AudioController::playSound(world(), kPickUpSound);
-        dragObject = createDragObject(item);
-        setEyes(true);
-    }
-    else if (over)
-    {
-        if (auto* renderer = dragObject->getComponent<SpriteRenderer>())
-            setAlpha(*renderer, 1);
-    }
-
+    Carried carried = carry(*item);
     if (world().input().pointerHeld())
+        followFinger(*carried.object);
+    else if (!carried.over)
+        fadeBack(*item, *carried.object);
+    else if (arrive(*item, *carried.object))
     {
-        followFinger(*dragObject);
-        return;
-    }
-    auto* renderer = dragObject->getComponent<SpriteRenderer>();
-    if (over)
-    {
-        int index = entryIndex(item.getGroup());
-        auto& entry = box.areaItemList[static_cast<size_t>(index)];
-        Vec3 target = entry.position;
-        if (glide(*dragObject, target))
-            return;
-        entry.id = item.getId();
-        box.sendElement = false;
-        box.pullObject = 0;
-        dragObject->transform().setPosition(target);
+        areaItemList[static_cast<size_t>(entryIndex(item->getGroup()))].id = item->getId();
+        sendElement = false;
+        pullObject = 0;
         raiseScore();
-        if (Box::kSide.left && item.getGroup() == kUzun)
+        if (side().left && item->getGroup() == kUzun)
             engine::log::info("GO!");
-        putOn(item, false);
-        world().destroy(dragObject);
-        setEyes(false);
-        returnDisplaced(item);
-        return;
+        settle(*item, *carried.object);
     }
-    if (renderer && renderer->color.a > 0)
-    {
-        setAlpha(*renderer, renderer->color.a - kFadeStep);
-        return;
-    }
-    sendBack(item, dragObject);
 }
 
-template <class Box> void WardrobeBox<Box>::dropClothes(int objectID, const std::string& area)
+void WardrobeBox::dropClothes(int objectID, const std::string& area)
 {
-    const Item* found = itemWithId(objectID);
-    if (!found)
+    const Item* item = itemWithId(objectID);
+    if (!item)
         return;
-    const Item& item = *found;
-    Box& box = self();
-    box.headPos = false;
+    headPos = false;
     SpriteRenderer* areaSprite = areaRenderer(area);
     if (!areaSprite)
         return;
-    box.order = areaSprite->sortingOrder;
-    auto* other = twin();
+    order = areaSprite->sortingOrder;
+    WardrobeBox* other = twin();
     if (other && other->objectStatus != 0 &&
-        (other->order > box.order || other->order < 0 || (other->order == box.order && !Box::kSide.left)))
+        (other->order > order || other->order < 0 || (other->order == order && !side().left)))
         return;
     areaSprite->setEnabled(false);
 
-    bool over = box.sendElement && canPlace(item);
-    GameObject* dragObject = world().find(objectName(item.getId()));
-    if (!dragObject)
+    Carried carried = carry(*item);
+    if (carried.taken)
     {
-        AudioController::playSound(world(), kPickUpSound);
-        dragObject = createDragObject(item);
-        setEyes(true);
-        engine::log::info(item.getGroup());
-        if (item.getGroup() == kUzun)
-        {
-            for (size_t entry = 0; entry < 2; ++entry)
-                if (SpriteRenderer* base = baseRenderer(entryGroup(entry)))
-                    base->setEnabled(true);
-        }
-        else if (SpriteRenderer* base = baseRenderer(item.getGroup()))
-            base->setEnabled(true);
-        dragObject->transform().setPosition(areaSprite->transform().position());
+        engine::log::info(item->getGroup());
+        showBases(item->getGroup(), true);
+        carried.object->transform().setPosition(areaSprite->transform().position());
     }
-    else if (over)
-    {
-        if (auto* renderer = dragObject->getComponent<SpriteRenderer>())
-            setAlpha(*renderer, 1);
-    }
-
     if (world().input().pointerHeld() && !(other && other->moving))
     {
-        box.moving = true;
-        followFinger(*dragObject);
+        moving = true;
+        followFinger(*carried.object);
         return;
     }
-    if (Box::kSide.left)
+    if (side().left)
         engine::log::info("ELSEEEE");
-    auto* renderer = dragObject->getComponent<SpriteRenderer>();
-    if (!over)
+    if (!carried.over)
     {
-        if (renderer && renderer->color.a > 0)
+        if (fadeBack(*item, *carried.object))
         {
-            setAlpha(*renderer, renderer->color.a - kFadeStep);
-            return;
+            moving = false;
+            objectStatus = 0;
         }
-        sendBack(item, dragObject);
-        box.moving = false;
-        box.objectStatus = 0;
         return;
     }
-    if (Box::kSide.left)
+    if (side().left)
         engine::log::info("SENDDDDD");
-    Vec3 target = box.areaItemList[static_cast<size_t>(entryIndex(item.getGroup()))].position;
-    if (glide(*dragObject, target))
+    if (!arrive(*item, *carried.object))
         return;
-    box.sendElement = false;
-    box.order = -1;
-    box.pullObject = 0;
-    box.objectStatus = 0;
-    dragObject->transform().setPosition(target);
-    box.moving = false;
-    if (item.getGroup() == kUzun)
+    sendElement = false;
+    order = -1;
+    pullObject = 0;
+    objectStatus = 0;
+    moving = false;
+    if (item->getGroup() == kUzun)
         engine::log::info("GO!");
-    putOn(item, false);
-    world().destroy(dragObject);
-    setEyes(false);
-    returnDisplaced(item);
+    settle(*item, *carried.object);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Wearing rules
 
-template <class Box> void WardrobeBox<Box>::wearClothes(int type)
+void WardrobeBox::wearClothes(int type)
 {
     if (!ready_)
         return;
-    if (Box::kSide.left && !gameObject().activeInHierarchy())
+    if (side().left && !gameObject().activeInHierarchy())
         return;
-    Box& box = self();
-    setScrolling("Panel", false);
-    setScrolling("PanelOther", false);
-    auto* other = twin();
+    setScrolling(BoxSide::kRight.panel, false);
+    setScrolling(BoxSide::kLeft.panel, false);
+    WardrobeBox* other = twin();
     int otherPull = other ? other->pullObject : 0;
     if (type >= 100)
     {
         int id = type / 100;
-        if (itemWithId(id) && box.pullObject == 0 && otherPull == 0 && shownInPanel(iconOfItem(id)))
-            box.pullObject = id;
+        if (itemWithId(id) && pullObject == 0 && otherPull == 0 && shownInPanel(iconOfItem(id)))
+            pullObject = id;
         return;
     }
     if (type <= -100)
     {
         int id = -(type / 100);
-        if (itemWithId(id) && box.pullObject == 0)
-            box.pullObject = id;
+        if (itemWithId(id) && pullObject == 0)
+            pullObject = id;
         return;
     }
     const Item* clicked = itemWithId(type);
-    if (box.pullObject != 0 || otherPull != 0 || !clicked || !canPlace(*clicked))
+    if (pullObject != 0 || otherPull != 0 || !clicked || !canPlace(*clicked))
         return;
-    for (const Item& item : box.itemList)
+    for (const Item& item : itemList)
     {
         if (item.getId() == type)
         {
             putOn(item, true);
             if (UiImage* icon = iconOfItem(item.getId()))
                 icon->setEnabled(false);
-            box.areaItemList[static_cast<size_t>(entryIndex(item.getGroup()))].id = item.getId();
+            areaItemList[static_cast<size_t>(entryIndex(item.getGroup()))].id = item.getId();
         }
         else if (item.getGroup() == clicked->getGroup())
         {
-            GameObject* button = findOrFault(world(), buttonName(item.getId()));
+            GameObject* button = kFind.object(world(), buttonName(item.getId()));
             UiImage* icon = iconOfButton(button);
             if (shownInPanel(icon))
                 setAlpha(*icon, 1);
@@ -819,11 +777,11 @@ template <class Box> void WardrobeBox<Box>::wearClothes(int type)
                 returnToPanel(button, 0, item.getId());
         }
     }
-    AudioController::playSound(world(), kPickUpSound);
+    AudioController::playSound(world(), Sound::Pop);
     raiseScore();
 }
 
-template <class Box> void WardrobeBox<Box>::putOn(const Item& item, bool byClick)
+void WardrobeBox::putOn(const Item& item, bool byClick)
 {
     const std::string& group = item.getGroup();
     auto hide = [this](const std::string& area)
@@ -853,37 +811,25 @@ template <class Box> void WardrobeBox<Box>::putOn(const Item& item, bool byClick
         buttonScan(dress, 0, {}, -1);
         showBaseUnlessWorn(group == kAlt ? kUst : kAlt);
     }
-    if (Box::kSide.left && byClick)
+    if (side().left && byClick)
         engine::log::info("G: " + group);
     if (SpriteRenderer* area = areaRenderer(group))
     {
-        std::string worn = item.getName() + "_yer";
-        area->sprite = engine::isSafeResourceName(worn) ? engine::loadSprite(worn) : nullptr;
-        if (!area->sprite)
-            fault("no worn sprite '" + worn + "'");
+        area->sprite = wornSprite(item);
         area->setEnabled(true);
     }
-    if (group == kUzun)
-    {
-        for (size_t entry = 0; entry < 2; ++entry)
-            if (SpriteRenderer* base = baseRenderer(entryGroup(entry)))
-                base->setEnabled(false);
-    }
-    else if (SpriteRenderer* base = baseRenderer(group))
-        base->setEnabled(false);
+    showBases(group, false);
 }
 
-template <class Box>
-void WardrobeBox<Box>::buttonScan(const std::string& group, int slot, const std::string& otherwiseGroup,
-                                  int otherwiseSlot)
+void WardrobeBox::buttonScan(const std::string& group, int slot, const std::string& otherwiseGroup,
+                             int otherwiseSlot)
 {
-    const auto& items = self().itemList;
-    for (size_t i = 0; i < items.size(); ++i)
+    for (size_t i = 0; i < itemList.size(); ++i)
     {
-        GameObject* content = findOrFault(world(), "Content");
+        GameObject* content = kFind.object(world(), "Content");
         if (!content || static_cast<int>(i) >= content->childCount())
             return;
-        GameObject* button = findOrFault(world(), buttonName(items[i].getId()));
+        GameObject* button = kFind.object(world(), buttonName(itemList[i].getId()));
         auto* sample = button ? button->getComponent<SampleButton>() : nullptr;
         UiImage* icon = iconOfButton(button);
         if (!sample || !icon || icon->enabled())
@@ -895,27 +841,24 @@ void WardrobeBox<Box>::buttonScan(const std::string& group, int slot, const std:
     }
 }
 
-template <class Box> void WardrobeBox<Box>::returnToPanel(GameObject* button, int slot, int id)
+void WardrobeBox::returnToPanel(GameObject* button, int slot, int id)
 {
     if (UiImage* icon = iconOfButton(button))
     {
         icon->setEnabled(true);
         setAlpha(*icon, 0);
     }
-    self().uiObjectAnim[static_cast<size_t>(slot)] = id;
+    uiObjectAnim[static_cast<size_t>(slot)] = id;
 }
 
-template <class Box> void WardrobeBox<Box>::returnDisplaced(const Item& item)
+void WardrobeBox::returnDisplaced(const Item& item)
 {
-    for (const Item& other : self().itemList)
+    for (const Item& other : itemList)
     {
         if (other.getId() == item.getId() || other.getGroup() != item.getGroup())
             continue;
-        GameObject* button = findOrFault(world(), buttonName(other.getId()));
+        GameObject* button = kFind.object(world(), buttonName(other.getId()));
         if (button && !shownInPanel(iconOfButton(button)))
             returnToPanel(button, 0, other.getId());
     }
 }
-
-template class WardrobeBox<BoxAnimLeft>;
-template class WardrobeBox<BoxAnimRight>;

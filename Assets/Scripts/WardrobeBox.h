@@ -1,18 +1,18 @@
-// The logic shared by the two wardrobe boxes. BoxAnimLeft and BoxAnimRight each declare their own
-// fields (the scene and the other components read them by name) and derive from WardrobeBox<Self>,
-// which runs set-up, opening, the frame loop, contacts, dragging, dropping and the wearing rules on
-// those fields. Everything in which the boxes differ is the data of their BoxSide.
+// A wardrobe box: its item panel, opening and closing, dragging items out and onto the body, and the
+// wearing rules. BoxAnimLeft and BoxAnimRight are this class with their side set (the scene and the
+// other components name them); everything in which the two boxes differ is the data of their BoxSide.
 #pragma once
 
 #include "Scripts/Item.h"
 #include "Scripts/Sound.h"
+#include "engine/animation/Animation.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/reflect/Registry.h"
 
-#include <optional>
+#include <array>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace engine
@@ -22,53 +22,88 @@ class SpriteRenderer;
 class UiImage;
 } // namespace engine
 
-/// One camera move parameter and the value a row sets it to.
-using CameraSetting = std::pair<const char*, bool>;
-
-/// The camera move parameters that opening or closing one box sets.
-struct CameraMoves
-{
-    /// Open while the parameters show the other box open (the "Zero" row).
-    std::vector<CameraSetting> openOverOther;
-    /// Open otherwise.
-    std::vector<CameraSetting> open;
-    /// Close while both Zero parameters are set.
-    std::vector<CameraSetting> closeFromZero;
-    /// Close otherwise.
-    std::vector<CameraSetting> close;
-    /// The two parameters that, with own-Open false and other-Open true, mean "the other box is on view".
-    const char* ownOpen;
-    const char* otherOpen;
-};
-
 /// Everything in which the left and the right box differ.
 struct BoxSide
 {
+    /// The left box (clothes); the right one holds the accessories.
     bool left;
-    /// The box's own item panel and the other one.
+    /// The box's item panel: child 1 its scroll view, child 2 its open button, child 3 its lid.
     const char* panel;
-    const char* otherPanel;
-    /// Prefixes of the names of this box's item buttons and drag objects.
+    /// Prefixes of the names of the box's item buttons and drag objects (prefix + item id).
     const char* buttonPrefix;
     const char* objectPrefix;
     /// Item list resource names for the child and for the mother.
     const char* childList;
     const char* motherList;
-    /// Holder whose playing clip triggers the holder reset.
-    const char* holderTrigger;
+    /// The panel's holder: while its clip plays, opening a box first puts both holders at rest.
+    const char* holder;
+    /// The rest place and size of the panel's lid (child 3).
+    engine::Vec2 lidPosition;
+    engine::Vec3 lidScale;
     /// The box's open clip.
     const char* clip;
     /// The sound of opening and closing.
     Sound sound;
     /// Scrolling back on: whether the other panel's scroll view is enabled (true) or disabled (false).
     bool enableOtherScroll;
-    CameraMoves camera;
+    /// Prefix of the camera move parameters of this box: +"Open", +"Close", +"Zero".
+    const char* cameraMove;
+
+    /// The side of the other box.
+    const BoxSide& other() const;
+
+    /// The two sides.
+    static const BoxSide kLeft;
+    static const BoxSide kRight;
 };
 
-/// Shared implementation of a wardrobe box; Box is BoxAnimLeft or BoxAnimRight.
-template <class Box> class WardrobeBox : public engine::Component
+/// One wardrobe box (a component; registered as BoxAnimLeft and BoxAnimRight).
+class WardrobeBox : public engine::Component
 {
   public:
+    /// A body area of this box: the item last put on it, its group (the area object's name) and the
+    /// world position where a dragged item settles. Scene data.
+    struct AreaItem
+    {
+        int id = 0;
+        std::string group;
+        engine::Vec3 position;
+        static void describe(engine::RecordBuilder<AreaItem>& record);
+    };
+
+    /// Set while openBox has just closed the other box.
+    bool onceClick = false;
+    /// True while an item is dragged out of the panel (read and cleared by the eyes).
+    bool headPos = false;
+    /// Sorting order claimed by dropClothes for the worn item it moves; -1 none.
+    int order = -1;
+    /// Item button template, cloned once per item (scene data).
+    engine::Ref<engine::GameObject> sampleButton;
+    /// The content object of the box's scrolling list (scene data).
+    engine::Ref<engine::GameObject> contentPanel;
+    /// The box is open.
+    bool boxState = false;
+    /// The clip player of the box's panel, with the side's open clip (scene data).
+    engine::Ref<engine::Animation> anim;
+    /// Group of the body area the finger came down on.
+    std::string clickArea;
+    /// Id of the item moved with the finger; 0 none.
+    int pullObject = 0;
+    /// dropClothes is moving a worn item with the finger.
+    bool moving = false;
+    /// A dragged item of this box touches the character.
+    bool sendElement = false;
+    /// 0: the moved item came from the panel; 1: from the body.
+    int objectStatus = 0;
+    /// Ids of items whose icons fade back into the panel; -1 empty.
+    std::array<int, 2> uiObjectAnim{-1, -1};
+    /// The box's items in list order (filled at set-up).
+    std::vector<Item> itemList;
+    /// "cameraChecker" was in view at set-up: the camera stays put.
+    bool cameraStatus = false;
+    /// The body areas of this box; entries 0 and 1 "ust"/"alt", entry 2 "uzun" (scene data).
+    std::vector<AreaItem> areaItemList;
+
     /// Set-up: loads the item list, fills the panel, sets the starting values, binds the open button
     /// and tests whether the camera needs to move.
     void start() override;
@@ -96,10 +131,15 @@ template <class Box> class WardrobeBox : public engine::Component
 
     /// The set-up has run to its end; a box whose set-up failed stays inert.
     bool ready() const { return ready_; }
+    /// Which box this is.
+    const BoxSide& side() const { return *side_; }
 
   protected:
+    /// `side` is one of BoxSide's two sides.
+    explicit WardrobeBox(const BoxSide& side) : side_(&side) {}
+
     /// Registers the box fields in declaration order, the bindable operations and the read-only state.
-    static void describeBox(engine::TypeBuilder<Box>& type)
+    template <class Box> static void describeBox(engine::TypeBuilder<Box>& type)
     {
         type.field("onceClick", &Box::onceClick).field("headPos", &Box::headPos);
         if constexpr (requires { &Box::lastScore; })
@@ -134,23 +174,36 @@ template <class Box> class WardrobeBox : public engine::Component
     }
 
   private:
-    Box& self() { return static_cast<Box&>(*this); }
-    const Box& self() const { return static_cast<const Box&>(*this); }
+    /// The drag object of the item being moved, this frame.
+    struct Carried
+    {
+        engine::GameObject* object;
+        /// It was made this frame.
+        bool taken;
+        /// It touches the character over a body area that can take it.
+        bool over;
+    };
+
     /// The other box on the same character object, or null.
-    auto* twin() const;
+    WardrobeBox* twin() const;
     /// The item list resource for the chosen character.
     const char* listResource() const;
     /// openBox; a call from the twin (closing it) does not call the twin back.
     void openBoxFrom(bool calledByTwin);
+    /// Stops the side's holder clip and puts its panel's button and lid at rest.
+    void restHolder(const BoxSide& side) const;
+    void playOpenClip(engine::AnimationState* clip, bool opening);
     void setCamera(bool opening);
 
     const Item* itemWithId(int id) const;
     std::string buttonName(int id) const;
     std::string objectName(int id) const;
     engine::UiImage* iconOfItem(int id) const;
-    static engine::UiImage* iconOfButton(engine::GameObject* button);
+    engine::UiImage* iconOfButton(engine::GameObject* button) const;
     engine::SpriteRenderer* areaRenderer(const std::string& group) const;
     engine::SpriteRenderer* baseRenderer(const std::string& group) const;
+    /// Shows or hides the bare body under the area of `group` (both top and bottom for a long garment).
+    void showBases(const std::string& group, bool shown) const;
     std::string entryGroup(size_t index) const;
     int entryIndex(const std::string& group) const;
     void setScrolling(const char* panel, bool enabled) const;
@@ -165,15 +218,24 @@ template <class Box> class WardrobeBox : public engine::Component
     void restoreIcons();
     void contact(engine::Collider2D& other, bool touching);
 
+    /// The drag and drop core: the drag object of `item` (made, with the pick-up sound, when missing),
+    /// and whether it may settle on the body.
+    Carried carry(const Item& item);
     engine::GameObject* createDragObject(const Item& item);
     void followFinger(engine::GameObject& dragObject);
     bool glide(engine::GameObject& dragObject, engine::Vec3 target);
+    /// Glides the drag object toward the item's area; true once it has arrived there.
+    bool arrive(const Item& item, engine::GameObject& dragObject);
+    /// The arrived item goes on the body in place of its drag object.
+    void settle(const Item& item, engine::GameObject& dragObject);
+    /// One frame of a drag object let go away from the body: it fades, then its item goes back to the
+    /// panel (returns true then).
+    bool fadeBack(const Item& item, engine::GameObject& dragObject);
     void setEyes(bool follow);
     bool canPlace(const Item& item);
     void sendBack(const Item& item, engine::GameObject* dragObject);
 
-    template <class> friend class WardrobeBox;
-
+    const BoxSide* side_;
     bool ready_ = false;
     /// The item whose missing area was last reported (one error line per move).
     int refusedItem_ = 0;

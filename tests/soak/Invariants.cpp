@@ -63,9 +63,9 @@ template <class Box> bool inPanel(const Box& box, int id)
     return false;
 }
 
-template <class Box> std::string side()
+std::string side(const WardrobeBox& box)
 {
-    return Box::kSide.left ? "left box" : "right box";
+    return box.side().left ? "left box" : "right box";
 }
 
 /// "Object_12" -> the left box's item 12, "Object12" -> the right box's; false for other names.
@@ -184,12 +184,11 @@ void Invariants::check(engine::World& world, bool quiet)
     ++quietChecks_;
     auto checkBox = [&](const auto& box)
     {
-        using Box = std::decay_t<decltype(box)>;
         if (!box.ready())
             return;
         if (box.pullObject != 0)
             fail(world, "pullObject not back to 0",
-                 side<Box>() + " still moves item " + std::to_string(box.pullObject) +
+                 side(box) + " still moves item " + std::to_string(box.pullObject) +
                      " a second after the last touch");
         for (const Item& item : box.itemList)
         {
@@ -197,7 +196,7 @@ void Invariants::check(engine::World& world, bool quiet)
             const bool worn = area && area->enabled() && area->spriteName() == item.getName() + "_yer";
             if (!worn && !inPanel(box, item.getId()))
                 fail(world, "garment lost",
-                     side<Box>() + " item " + std::to_string(item.getId()) + " (" + item.getName() +
+                     side(box) + " item " + std::to_string(item.getId()) + " (" + item.getName() +
                          ") is neither worn on '" + item.getGroup() + "' nor back in its panel");
         }
     };
