@@ -8,8 +8,18 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/headless/HeadlessDevices.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/platform/linux/DesktopPermissions.h"
+#include "engine/platform/linux/DesktopPush.h"
+#include "engine/platform/linux/FilePreferenceStore.h"
+#include "engine/platform/linux/FolderGallery.h"
+#include "engine/platform/linux/SystemClock.h"
+#include "engine/platform/linux/UserFolders.h"
+#include "engine/platform/linux/V4l2Camera.h"
 #include "engine/platform/linux/WindowSettings.h"
+#include "engine/platform/sdl/MixerAudio.h"
+#include "engine/platform/sdl/SdlImageCodec.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/reflect/SceneLoader.h"
 #include "engine/render/Renderer.h"
@@ -327,25 +337,20 @@ App::~App()
 
 void App::fillServices()
 {
-    Services& services = world_->services();
-    services.preferences = openUserPreferences();
-    services.gallery = createFolderGallery(userDataFolder());
+    World& world = *world_;
+    std::shared_ptr<const ImageCodec> codec = createSdlImageCodec();
+    world.setService<PreferenceStore>(openUserPreferences());
+    world.setService<Gallery>(createFolderGallery(userDataFolder(), codec));
     if (options_.headless)
     {
-        services.audio = createHeadlessAudio();
-        services.camera = std::make_unique<HeadlessCamera>();
-        services.permissions = std::make_unique<HeadlessPermissions>();
-        services.push = std::make_unique<HeadlessPush>();
-        services.clock = std::make_unique<ScriptedClock>(world_->clock());
+        installHeadlessDevices(world, codec);
+        return;
     }
-    else
-    {
-        services.audio = createMixerAudio();
-        services.camera = createV4l2Camera();
-        services.permissions = createDesktopPermissions();
-        services.push = createDesktopPush();
-        services.clock = createSystemClock();
-    }
+    world.setService<AudioDevice>(createMixerAudio());
+    world.setService<CameraDevice>(createV4l2Camera());
+    world.setService<Permissions>(createDesktopPermissions());
+    world.setService<PushClient>(createDesktopPush());
+    world.setService<Clock>(createSystemClock());
 }
 
 void App::addSystems()
@@ -423,6 +428,7 @@ int App::runScript(const fs::path& script, const fs::path& out)
     ScenarioHost host;
     host.world = world_.get();
     host.outDir = out;
+    host.userData = userDataFolder();
     host.start = [&] { started = startFirstScene(); };
     host.step = [&] { frame(kFixedStep); };
     host.screenshot = [&](const fs::path& file)

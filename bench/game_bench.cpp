@@ -23,7 +23,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/headless/HeadlessDevices.h"
+#include "engine/headless/MemoryPreferenceStore.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/platform/linux/FolderGallery.h"
+#include "engine/platform/linux/UserFolders.h"
+#include "engine/platform/sdl/SdlImageCodec.h"
 #include "engine/reflect/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -93,6 +98,7 @@ bool play(const fs::path& script, ScenarioHost& host)
         return false;
     }
     host.outDir = fs::temp_directory_path() / "ravlo-bench-out";
+    host.userData = userDataFolder();
     host.report = [](const std::string& failure) { std::fprintf(stderr, "FAILED %s\n", failure.c_str()); };
     return runScenario(scenario, host).passed();
 }
@@ -155,14 +161,10 @@ struct UndrawnGame
         useFreshUserData();
         world = std::make_unique<World>();
         world->setScreen({kWidth, kHeight});
-        Services& services = world->services();
-        services.preferences = std::make_unique<MemoryPreferenceStore>();
-        services.gallery = createFolderGallery(userDataFolder());
-        services.audio = createHeadlessAudio();
-        services.camera = std::make_unique<HeadlessCamera>();
-        services.permissions = std::make_unique<HeadlessPermissions>();
-        services.push = std::make_unique<HeadlessPush>();
-        services.clock = std::make_unique<ScriptedClock>(world->clock());
+        std::shared_ptr<const ImageCodec> codec = createSdlImageCodec();
+        world->setService<PreferenceStore>(std::make_unique<MemoryPreferenceStore>());
+        world->setService<Gallery>(createFolderGallery(userDataFolder(), codec));
+        installHeadlessDevices(*world, codec);
         world->addSystem(std::make_unique<Physics2D>());
         world->addSystem(std::make_unique<EventSystem>());
         world->addSystem(std::make_unique<AnimationSystem>());

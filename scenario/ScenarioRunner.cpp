@@ -7,11 +7,16 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/headless/HeadlessCamera.h"
+#include "engine/headless/HeadlessPermissions.h"
+#include "engine/headless/ScriptedClock.h"
 #include "engine/reflect/Dump.h"
 #include "engine/reflect/ObjectQuery.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/services/Audio.h"
+#include "engine/services/Preferences.h"
 #include "engine/ui/RectTransform.h"
 
 #include <nlohmann/json.hpp>
@@ -216,7 +221,7 @@ class Runner
                 throw Abort{"no sound clip " + clip + " in the game's numbered sounds"};
             name = names[static_cast<size_t>(*index)];
         }
-        AudioDevice* audio = world().services().audio.get();
+        AudioDevice* audio = world().service<AudioDevice>();
         int count = 0;
         if (audio)
             for (const AudioEvent& event : audio->events())
@@ -237,7 +242,9 @@ class Runner
                 throw Abort{"'" + pattern + "' is not a pattern inside the user's data folder"};
         if (pattern.front() == '/' || parts.empty())
             throw Abort{"'" + pattern + "' is not a pattern inside the user's data folder"};
-        return countMatches(userDataFolder(), parts, 0);
+        if (host_.userData.empty())
+            throw Abort{"this run has no user data folder"};
+        return countMatches(host_.userData, parts, 0);
     }
 
     Outcome evaluate(const ScenarioCondition& condition) const
@@ -475,18 +482,20 @@ class Runner
 
     void setup(const ScenarioCommand& command)
     {
-        Services& services = world().services();
         const std::vector<std::string>& args = command.args;
         switch (command.verb)
         {
         case Verb::PrefSet:
-            if (!services.preferences)
+        {
+            PreferenceStore* store = world().service<PreferenceStore>();
+            if (!store)
                 throw Abort{"no preference store"};
-            services.preferences->setInt(args[0], static_cast<int>(*scriptWholeNumber(args[1])));
+            store->setInt(args[0], static_cast<int>(*scriptWholeNumber(args[1])));
             break;
+        }
         case Verb::Permission:
         {
-            auto* permissions = dynamic_cast<HeadlessPermissions*>(services.permissions.get());
+            auto* permissions = dynamic_cast<HeadlessPermissions*>(world().service<Permissions>());
             if (!permissions)
                 throw Abort{"permissions are only scripted in headless runs"};
             if (args[0] == "granted" || args[0] == "revoked")
@@ -499,7 +508,7 @@ class Runner
         }
         case Verb::Camera:
         {
-            auto* camera = dynamic_cast<HeadlessCamera*>(services.camera.get());
+            auto* camera = dynamic_cast<HeadlessCamera*>(world().service<CameraDevice>());
             if (!camera)
                 throw Abort{"the camera is only scripted in headless runs"};
             if (args[0] == "none")
@@ -512,14 +521,14 @@ class Runner
         }
         case Verb::Clock:
         {
-            auto* clock = dynamic_cast<ScriptedClock*>(services.clock.get());
+            auto* clock = dynamic_cast<ScriptedClock*>(world().service<Clock>());
             if (!clock)
                 throw Abort{"the clock is only scripted in headless runs"};
             clock->set(scriptLocalTime(args[0], args[1]));
             break;
         }
         case Verb::Seed:
-            services.random.seed(static_cast<std::uint64_t>(*scriptWholeNumber(args[0])));
+            world().random().seed(static_cast<std::uint64_t>(*scriptWholeNumber(args[0])));
             break;
         case Verb::StartupScreen:
             world().setStartupScreenShowing(args[0] == "on");

@@ -29,6 +29,8 @@ struct ScenarioHost
     std::function<bool(const std::string& key)> key;
     /// Where `dump` and `screenshot` files go.
     std::filesystem::path outDir;
+    /// The user's data folder, where `files` patterns are counted; empty: `files` lines fail.
+    std::filesystem::path userData;
     /// Receives each failure as it happens (may be empty).
     std::function<void(const std::string&)> report;
 };

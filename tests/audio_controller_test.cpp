@@ -2,9 +2,12 @@
 // indices, and the one persistent instance that survives scene loads.
 #include "Scripts/AudioController.h"
 #include "engine/core/Log.h"
-#include "engine/services/Preferences.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/headless/HeadlessAudio.h"
+#include "engine/headless/MemoryPreferenceStore.h"
+#include "engine/services/Audio.h"
+#include "engine/services/Preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +24,8 @@ class AudioControllerTest : public ::testing::Test
     void SetUp() override
     {
         setContentRoot(RAVLO_SOURCE_DIR);
-        world.services().audio = createHeadlessAudio();
-        world.services().preferences = std::make_unique<MemoryPreferenceStore>();
+        world.setService<AudioDevice>(createHeadlessAudio());
+        world.setService<PreferenceStore>(std::make_unique<MemoryPreferenceStore>());
         world.setBuildOrder({"First", "Second"});
         world.setSceneBuilder(
             [this](World& w, const std::string&)
@@ -42,7 +45,7 @@ class AudioControllerTest : public ::testing::Test
         object->addComponent<AudioSource>();
         auto controller = std::make_unique<AudioController>();
         controller->isPersistant = persistent;
-        AudioDevice& audio = *w.services().audio;
+        AudioDevice& audio = *w.service<AudioDevice>();
         controller->musicList = {audio.load("chooser"), audio.load("room1")};
         for (int i = 0; i < 21; ++i)
             controller->soundList.push_back(audio.load(i == 16 ? "mom_voice" : "pop"));
@@ -59,7 +62,7 @@ class AudioControllerTest : public ::testing::Test
     std::vector<AudioEvent> events(AudioEvent::Kind kind)
     {
         std::vector<AudioEvent> matching;
-        for (const AudioEvent& event : world.services().audio->events())
+        for (const AudioEvent& event : world.service<AudioDevice>()->events())
             if (event.kind == kind)
                 matching.push_back(event);
         return matching;
@@ -92,15 +95,15 @@ TEST_F(AudioControllerTest, StoredSwitchesOnlyOneMeansOn)
     for (Case c : {Case{1, 0, true, false}, Case{2, 1, false, true}, Case{0, -1, false, false}})
     {
         World fresh;
-        fresh.services().audio = createHeadlessAudio();
-        fresh.services().preferences = std::make_unique<MemoryPreferenceStore>();
-        fresh.services().preferences->setInt("musicState", c.music);
-        fresh.services().preferences->setInt("soundState", c.sound);
+        fresh.setService<AudioDevice>(createHeadlessAudio());
+        fresh.setService<PreferenceStore>(std::make_unique<MemoryPreferenceStore>());
+        fresh.service<PreferenceStore>()->setInt("musicState", c.music);
+        fresh.service<PreferenceStore>()->setInt("soundState", c.sound);
         AudioController* controller = makeController(fresh);
         fresh.step(kFrame);
         controller->playMusicClip(1, 1);
         controller->playSoundClip(15, 1);
-        const auto& played = fresh.services().audio->events();
+        const auto& played = fresh.service<AudioDevice>()->events();
         EXPECT_EQ(played.size(), static_cast<size_t>(c.musicPlays) + c.soundPlays)
             << c.music << "/" << c.sound;
         // A voice's length still times the chooser's exit with sounds off.
@@ -113,7 +116,7 @@ TEST_F(AudioControllerTest, SwitchingMusicOffLetsThePlayingMusicGoOnAndSilencesT
     AudioController* controller = start();
     controller->playMusicClip(0, 1);
     controller->changeMusicState(0);
-    EXPECT_EQ(world.services().preferences->getInt("musicState"), 0);
+    EXPECT_EQ(world.service<PreferenceStore>()->getInt("musicState"), 0);
     EXPECT_TRUE(events(AudioEvent::Kind::Stop).empty());
     controller->playMusicClip(1, 1);
     EXPECT_EQ(events(AudioEvent::Kind::Play).size(), 1u);
@@ -150,7 +153,7 @@ TEST_F(AudioControllerTest, AnIndexOutsideTheListsIsLoggedAndPlaysNothing)
     controller->playSoundClip(21, 1);
     controller->playSoundClip(-1, 1);
     controller->playMusicClip(2, 1);
-    EXPECT_TRUE(world.services().audio->events().empty());
+    EXPECT_TRUE(world.service<AudioDevice>()->events().empty());
     EXPECT_EQ(capture.count("AudioController: no clip"), 3);
 }
 

@@ -1,6 +1,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/headless/HeadlessAudio.h"
+#include "engine/platform/sdl/MixerAudio.h"
 #include "engine/services/Audio.h"
+#include "engine/services/SoundFile.h"
 #include "sound_files.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +126,7 @@ bool waitUntilItEnds(engine::AudioDevice& audio, int source, double time)
 {
     for (int tries = 0; tries < 1000; ++tries)
     {
-        audio.setTime(time);
+        audio.beginFrame(time);
         if (!audio.isPlaying(source))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -277,7 +280,7 @@ TEST_F(Audio, TheRecordKeepsTheLatestEventsOnly)
     const int sound = audio->newSource();
     for (size_t i = 0; i < engine::kRecordedEvents + 5; ++i)
     {
-        audio->setTime(static_cast<double>(i));
+        audio->beginFrame(static_cast<double>(i));
         audio->playOneShot(sound, wav, 1);
     }
     ASSERT_EQ(audio->events().size(), engine::kRecordedEvents);
@@ -295,20 +298,20 @@ TEST_F(Audio, HeadlessOneShotsPlayTheirLengthAndStopCutsThemAll)
     EXPECT_NE(music, sound);
     audio->setVolume(sound, 0.5f);
 
-    audio->setTime(10);
+    audio->beginFrame(10);
     audio->playOneShot(sound, wav, 1);
     audio->playOneShot(sound, ogg, 0.5f);
     EXPECT_TRUE(audio->isPlaying(sound));
     EXPECT_FALSE(audio->isPlaying(music));
-    audio->setTime(10.6);
+    audio->beginFrame(10.6);
     EXPECT_TRUE(audio->isPlaying(sound)) << "the longer one-shot still plays";
-    audio->setTime(11.3);
+    audio->beginFrame(11.3);
     EXPECT_FALSE(audio->isPlaying(sound));
 
-    audio->setTime(20);
+    audio->beginFrame(20);
     audio->playOneShot(sound, wav, 1);
     audio->playOneShot(sound, ogg, 1);
-    audio->setTime(20.1);
+    audio->beginFrame(20.1);
     audio->stop(sound);
     EXPECT_FALSE(audio->isPlaying(sound));
 
@@ -330,18 +333,18 @@ TEST_F(Audio, HeadlessCurrentClipEndsOrLoopsUntilStopped)
     engine::AudioClip wav = audio->load("half_second");
     const int music = audio->newSource();
     audio->play(music, wav, true);
-    audio->setTime(100);
+    audio->beginFrame(100);
     EXPECT_TRUE(audio->isPlaying(music));
     audio->stop(music);
     EXPECT_FALSE(audio->isPlaying(music));
 
     audio->play(music, wav, false);
-    audio->setTime(100.4);
+    audio->beginFrame(100.4);
     EXPECT_TRUE(audio->isPlaying(music));
     audio->play(music, wav, false); // starts again from the beginning
-    audio->setTime(100.8);
+    audio->beginFrame(100.8);
     EXPECT_TRUE(audio->isPlaying(music));
-    audio->setTime(100.95);
+    audio->beginFrame(100.95);
     EXPECT_FALSE(audio->isPlaying(music));
     EXPECT_EQ(audio->events().back().kind, AudioEvent::Kind::Play);
     EXPECT_DOUBLE_EQ(audio->events().back().time, 100.4);
@@ -416,7 +419,7 @@ TEST_F(Audio, MixerPlaysAskedForBeforeTheDeviceOpenedWaitForIt)
     const int music = audio->newSource();
     const int stopped = audio->newSource();
     const int late = audio->newSource();
-    audio->setTime(1);
+    audio->beginFrame(1);
     audio->play(music, wav, false);
     audio->play(stopped, ogg, true);
     audio->stop(stopped);
@@ -424,7 +427,7 @@ TEST_F(Audio, MixerPlaysAskedForBeforeTheDeviceOpenedWaitForIt)
     EXPECT_TRUE(audio->isPlaying(music));
     EXPECT_TRUE(audio->isPlaying(late));
     EXPECT_FALSE(audio->isPlaying(stopped));
-    audio->setTime(1.6);
+    audio->beginFrame(1.6);
     EXPECT_TRUE(audio->isPlaying(music)) << "a current clip waits as long as it takes";
     EXPECT_FALSE(audio->isPlaying(late)) << "a one-shot waits half a second at most";
 
@@ -458,8 +461,8 @@ TEST_F(Audio, MixerDestroyedWhileStillOpeningIsClean)
     ScopedEnv file("SDL_DISKAUDIOFILE", pipe.path().c_str());
     auto audio = engine::createMixerAudio();
     audio->play(audio->newSource(), audio->load("tone"), true);
-    audio->setTime(0);
-    audio->setTime(1.0 / 60); // the second frame starts the device's worker
+    audio->beginFrame(0);
+    audio->beginFrame(1.0 / 60); // the second frame starts the device's worker
     pipe.drain();
     audio.reset();
 }
@@ -469,12 +472,12 @@ TEST_F(Audio, MixerOpensTheDeviceOnlyFromTheSecondFrame)
     ScopedEnv driver("SDL_AUDIODRIVER", "ravlo-no-such-driver");
     log::Capture capture;
     auto audio = engine::createMixerAudio();
-    audio->setTime(0);
+    audio->beginFrame(0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(capture.count("no audio device"), 0) << "nothing probed during the first frame";
     for (int tries = 0; tries < 1000 && capture.count("no audio device") == 0; ++tries)
     {
-        audio->setTime(1.0 / 60);
+        audio->beginFrame(1.0 / 60);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(capture.count("no audio device"), 1);
@@ -490,15 +493,15 @@ TEST_F(Audio, WithoutADeviceTheGameRunsSilentlyAndKnowsLengths)
     ASSERT_TRUE(ogg);
     EXPECT_NEAR(ogg->length, 1.25f, 1e-3f);
     const int source = audio->newSource();
-    audio->setTime(3);
+    audio->beginFrame(3);
     audio->play(source, ogg, false);
     ASSERT_TRUE(waitUntilItEnds(*audio, source, 4.5)) << "once the device gave up, clips end in game time";
     EXPECT_EQ(capture.count("Audio: no audio device, running silently"), 1);
     EXPECT_EQ(capture.lines().size(), 1u);
 
-    audio->setTime(5);
+    audio->beginFrame(5);
     audio->playOneShot(source, ogg, 1);
-    audio->setTime(6);
+    audio->beginFrame(6);
     EXPECT_TRUE(audio->isPlaying(source)) << "a one-shot plays its length";
     audio->stop(source);
     EXPECT_FALSE(audio->isPlaying(source));

@@ -1,6 +1,9 @@
-#include "engine/services/DeviceCamera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/headless/HeadlessCamera.h"
+#include "engine/platform/linux/V4l2Camera.h"
+#include "engine/platform/sdl/SdlImageCodec.h"
+#include "engine/services/DeviceCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +48,7 @@ bool red(const engine::Image& image)
 
 TEST_F(Camera, HeadlessFramesCycleAtTheStreamRate)
 {
-    engine::HeadlessCamera camera;
+    engine::HeadlessCamera camera(engine::createSdlImageCodec());
     camera.setFrames("camera_test");
     auto stream = camera.open(1024, 600, 30); // 30 fps: a new picture every second game frame
     EXPECT_TRUE(stream->latest().empty()) << "nothing before start";
@@ -87,7 +90,7 @@ TEST_F(Camera, HeadlessFramesCycleAtTheStreamRate)
 
 TEST_F(Camera, HeadlessRotationAndNoneReachOpenStreams)
 {
-    engine::HeadlessCamera camera;
+    engine::HeadlessCamera camera(engine::createSdlImageCodec());
     camera.setFrames("camera_test");
     auto stream = camera.open(1024, 600, 30);
     stream->start();
@@ -110,7 +113,7 @@ TEST_F(Camera, HeadlessRotationAndNoneReachOpenStreams)
 
 TEST_F(Camera, HeadlessMissingFolderMeansNoCamera)
 {
-    engine::HeadlessCamera camera;
+    engine::HeadlessCamera camera(engine::createSdlImageCodec());
     log::Capture capture;
     camera.setFrames("no_such_folder");
     EXPECT_TRUE(capture.contains("no_such_folder"));
@@ -123,7 +126,7 @@ TEST_F(Camera, HeadlessMissingFolderMeansNoCamera)
 TEST_F(Camera, ShippedFramesForHeadlessRuns)
 {
     engine::setContentRoot(RAVLO_SOURCE_DIR);
-    engine::HeadlessCamera camera;
+    engine::HeadlessCamera camera(engine::createSdlImageCodec());
     camera.setFrames("camera_frames");
     auto stream = camera.open(1024, 600, 60);
     stream->start();

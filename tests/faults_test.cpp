@@ -10,8 +10,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/headless/HeadlessPush.h"
+#include "engine/platform/linux/FilePreferenceStore.h"
+#include "engine/platform/linux/UserFolders.h"
+#include "engine/platform/sdl/MixerAudio.h"
 #include "engine/render/Screenshot.h"
+#include "engine/services/Audio.h"
 #include "engine/services/Preferences.h"
+#include "engine/services/Push.h"
 #include "scenario/ScenarioRunner.h"
 #include "sound_files.h"
 
@@ -141,6 +147,7 @@ class BrokenGame : public ::testing::Test
         engine::ScenarioHost host;
         host.world = &app->world();
         host.outDir = root / "out";
+        host.userData = engine::userDataFolder();
         host.start = [&]
         {
             if (!started)
@@ -217,7 +224,7 @@ TEST_F(BrokenGame, WithoutAnAudioDeviceTheGamePlaysSilently)
     const std::string saved = driver ? driver : "";
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     engine::log::clearHistory();
-    start([](engine::World& world) { world.services().audio = engine::createMixerAudio(); });
+    start([](engine::World& world) { world.setService<engine::AudioDevice>(engine::createMixerAudio()); });
     // The device gives up on a worker thread, which reads the driver variable: restore it after that.
     auto gaveUp = []
     {
@@ -379,7 +386,7 @@ TEST_F(BrokenGame, AFailedPushCheckIsLoggedAndTheGameGoesOn)
     start(
         [](engine::World& world)
         {
-            auto* push = dynamic_cast<engine::HeadlessPush*>(world.services().push.get());
+            auto* push = dynamic_cast<engine::HeadlessPush*>(world.service<engine::PushClient>());
             ASSERT_NE(push, nullptr);
             push->setCheckStatus(2, "MissingDependency");
         });

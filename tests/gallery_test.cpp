@@ -1,5 +1,7 @@
-#include "engine/services/Gallery.h"
 #include "engine/core/Log.h"
+#include "engine/platform/linux/FolderGallery.h"
+#include "engine/platform/sdl/SdlImageCodec.h"
+#include "engine/services/Gallery.h"
 
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -61,7 +63,7 @@ class FolderGallery : public ::testing::Test
         std::string pattern = (fs::temp_directory_path() / "ravlo-gallery-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
-        gallery = engine::createFolderGallery(root);
+        gallery = engine::createFolderGallery(root, engine::createSdlImageCodec());
         image.width = 40;
         image.height = 24;
         image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 0);

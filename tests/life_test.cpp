@@ -10,12 +10,15 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/render/Camera.h"
-#include "engine/physics/Collider2D.h"
 #include "engine/core/Log.h"
-#include "engine/services/Preferences.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/headless/HeadlessAudio.h"
+#include "engine/headless/MemoryPreferenceStore.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/services/Audio.h"
+#include "engine/services/Preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +50,8 @@ class LifeWorld : public ::testing::Test
     {
         setContentRoot(RAVLO_SOURCE_DIR);
         log::setEcho(false);
-        world.services().audio = createHeadlessAudio();
-        world.services().preferences = std::make_unique<MemoryPreferenceStore>();
+        world.setService<AudioDevice>(createHeadlessAudio());
+        world.setService<PreferenceStore>(std::make_unique<MemoryPreferenceStore>());
         world.addSystem(std::make_unique<AnimationSystem>());
         GameObject* eye = world.createObject("Main Camera");
         eye->setTag("MainCamera");
@@ -564,7 +567,7 @@ class VoiceTest : public LifeWorld
     int voices()
     {
         int n = 0;
-        for (const AudioEvent& e : world.services().audio->events())
+        for (const AudioEvent& e : world.service<AudioDevice>()->events())
             n += e.kind == AudioEvent::Kind::PlayOneShot && e.clip == "voice";
         return n;
     }

@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/platform/linux/UserFolders.h"
 
 #include <gtest/gtest.h>
 

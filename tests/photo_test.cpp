@@ -12,11 +12,20 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/headless/HeadlessAudio.h"
+#include "engine/headless/HeadlessCamera.h"
+#include "engine/headless/MemoryPreferenceStore.h"
+#include "engine/headless/ScriptedClock.h"
+#include "engine/platform/linux/FolderGallery.h"
+#include "engine/platform/sdl/SdlImageCodec.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SurfaceRenderer.h"
+#include "engine/services/Audio.h"
 #include "engine/services/Clock.h"
+#include "engine/services/DeviceCamera.h"
+#include "engine/services/Gallery.h"
 #include "engine/services/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -61,10 +70,10 @@ class PhotoWorld : public ::testing::Test
         std::string pattern = (fs::temp_directory_path() / "ravlo-photo-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         galleryRoot = pattern;
-        world.services().audio = createHeadlessAudio();
-        world.services().preferences = std::make_unique<MemoryPreferenceStore>();
-        world.services().gallery = createFolderGallery(galleryRoot);
-        world.services().camera = std::make_unique<HeadlessCamera>();
+        world.setService<AudioDevice>(createHeadlessAudio());
+        world.setService<PreferenceStore>(std::make_unique<MemoryPreferenceStore>());
+        world.setService<Gallery>(createFolderGallery(galleryRoot, createSdlImageCodec()));
+        world.setService<CameraDevice>(std::make_unique<HeadlessCamera>(createSdlImageCodec()));
         world.addSystem(std::make_unique<AnimationSystem>());
         auto system = std::make_unique<Screenshot>();
         screenshots = system.get();
@@ -93,7 +102,7 @@ class PhotoWorld : public ::testing::Test
     int played(const std::string& name)
     {
         int n = 0;
-        for (const AudioEvent& e : world.services().audio->events())
+        for (const AudioEvent& e : world.service<AudioDevice>()->events())
             n += e.kind == AudioEvent::Kind::PlayOneShot && e.clip == name;
         return n;
     }
@@ -419,7 +428,7 @@ TEST_F(PhotoPage, SavedAsJpegNamedByTheLocalTime)
     when.tm_min = 7;
     when.tm_sec = 9;
     clock->set(when);
-    world.services().clock = std::move(clock);
+    world.setService<Clock>(std::move(clock));
 
     TakePhoto* photoControl = control(wardrobeControl);
     steps(1);
@@ -447,7 +456,7 @@ TEST_F(PhotoPage, AnUnsavedPhotoIsLoggedAndStillShown)
     EXPECT_EQ(capture.count("not saved to the gallery"), 2);
     EXPECT_TRUE(capture.lines()[0].error);
 
-    world.services().gallery.reset(); // nothing can be saved now
+    world.setService<Gallery>(nullptr); // nothing can be saved now
     photoControl->OnSaveScreenshotPress();
     wait(1.2);
     EXPECT_TRUE(page->activeSelf());
@@ -540,7 +549,7 @@ class Backdrop : public PhotoWorld
         backdrop = surface->addComponent<WebCamPhotoCamera>();
         steps(1);
     }
-    HeadlessCamera& device() { return static_cast<HeadlessCamera&>(*world.services().camera); }
+    HeadlessCamera& device() { return static_cast<HeadlessCamera&>(*world.service<CameraDevice>()); }
     float angle() const { return surface->transform().eulerAngles().z; }
 };
 

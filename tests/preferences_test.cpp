@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
-#include "engine/services/Preferences.h"
 #include "engine/core/Resources.h"
+#include "engine/platform/linux/FilePreferenceStore.h"
+#include "engine/services/Preferences.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/headless/HeadlessAudio.h"
+#include "engine/platform/linux/FilePreferenceStore.h"
 #include "engine/platform/linux/WindowSettings.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/reflect/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/Audio.h"
 #include "engine/services/Preferences.h"
 #include "engine/ui/PointerEvent.h"
 #include "engine/ui/RectTransform.h"
@@ -340,8 +343,8 @@ struct SoundRoom
 {
     explicit SoundRoom(const fs::path& preferences)
     {
-        world.services().audio = createHeadlessAudio();
-        world.services().preferences = std::make_unique<FilePreferenceStore>(preferences);
+        world.setService<AudioDevice>(createHeadlessAudio());
+        world.setService<PreferenceStore>(std::make_unique<FilePreferenceStore>(preferences));
         GameObject* object = world.createObject("AudioController");
         controller = object->addComponent<AudioController>();
         object->addComponent<AudioSource>()->loop = true;
@@ -383,7 +386,7 @@ struct SoundRoom
     std::vector<std::string> played(AudioEvent::Kind kind) const
     {
         std::vector<std::string> names;
-        for (const AudioEvent& event : world.services().audio->events())
+        for (const AudioEvent& event : world.service<AudioDevice>()->events())
             if (event.kind == kind)
                 names.push_back(event.clip);
         return names;
@@ -391,7 +394,7 @@ struct SoundRoom
     int stops() const
     {
         int count = 0;
-        for (const AudioEvent& event : world.services().audio->events())
+        for (const AudioEvent& event : world.service<AudioDevice>()->events())
             count += event.kind == AudioEvent::Kind::Stop;
         return count;
     }

@@ -1,13 +1,16 @@
 // Drawing, sprites, capture and screenshots, read back from the headless off-screen picture.
-#include "engine/render/Camera.h"
 #include "engine/core/Log.h"
-#include "engine/render/Renderer.h"
 #include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/headless/ScriptedClock.h"
+#include "engine/platform/sdl/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SurfaceRenderer.h"
-#include "engine/platform/sdl/Window.h"
-#include "engine/core/World.h"
+#include "engine/services/Clock.h"
+#include "engine/services/Gallery.h"
 
 #include <gtest/gtest.h>
 
@@ -539,7 +542,7 @@ class ScreenshotTest : public RenderTest
         world->addSystem(std::move(owned));
         auto recording = std::make_unique<RecordingGallery>();
         gallery = recording.get();
-        world->services().gallery = std::move(recording);
+        world->setService<Gallery>(std::move(recording));
         auto clock = std::make_unique<ScriptedClock>(world->clock());
         std::tm at{};
         at.tm_year = 124;
@@ -549,7 +552,7 @@ class ScreenshotTest : public RenderTest
         at.tm_min = 7;
         at.tm_sec = 9;
         clock->set(at);
-        world->services().clock = std::move(clock);
+        world->setService<Clock>(std::move(clock));
     }
     Screenshot* screenshot = nullptr;
     RecordingGallery* gallery = nullptr;
@@ -640,7 +643,7 @@ TEST_F(ScreenshotTest, EmptyAreasFollowTheAreaRuleAndGivenAreasAreClamped)
 
 TEST_F(ScreenshotTest, WithoutAGalleryTheSaveIsDenied)
 {
-    world->services().gallery.reset();
+    world->setService<Gallery>(nullptr);
     std::string path;
     ScreenshotSubscription saved = screenshot->onScreenshotSaved([&](const std::string& p) { path = p; });
     log::Capture lines;

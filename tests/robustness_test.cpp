@@ -7,10 +7,12 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
-#include "engine/services/Preferences.h"
 #include "engine/core/Resources.h"
-#include "engine/reflect/SceneLoader.h"
 #include "engine/core/World.h"
+#include "engine/headless/MemoryPreferenceStore.h"
+#include "engine/platform/linux/FilePreferenceStore.h"
+#include "engine/reflect/SceneLoader.h"
+#include "engine/services/Preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +131,7 @@ const std::string kItem = "<Item><id>1</id><name>etek</name><type>t</type><group
 bool boxReadsItems()
 {
     engine::World world;
-    world.services().preferences = std::make_unique<engine::MemoryPreferenceStore>();
+    world.setService<engine::PreferenceStore>(std::make_unique<engine::MemoryPreferenceStore>());
     auto* box = world.createObject("ravlo")->addComponent<BoxAnimLeft>();
     return !box->itemListParser().empty();
 }

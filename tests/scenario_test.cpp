@@ -5,10 +5,18 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/headless/HeadlessAudio.h"
+#include "engine/headless/HeadlessPermissions.h"
+#include "engine/headless/MemoryPreferenceStore.h"
+#include "engine/headless/ScriptedClock.h"
+#include "engine/platform/linux/UserFolders.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/services/Audio.h"
+#include "engine/services/Clock.h"
+#include "engine/services/Permissions.h"
+#include "engine/services/Preferences.h"
 #include "scenario/ScenarioRunner.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +61,7 @@ class StageProbe : public Component
     int calls = 0;
     std::string label;
 
-    void awake() override { prefAtAwake = world().services().preferences->getInt("Player", -1); }
+    void awake() override { prefAtAwake = world().service<PreferenceStore>()->getInt("Player", -1); }
     void update() override
     {
         ready = world().sceneTime() >= readyAfter;
@@ -68,7 +76,7 @@ class StageProbe : public Component
     void rename(const std::string& name) { label = name; }
     void ping()
     {
-        AudioDevice& audio = *world().services().audio;
+        AudioDevice& audio = *world().service<AudioDevice>();
         audio.playOneShot(audio.newSource(), audio.load("pop"), 0.5f);
     }
 
@@ -105,10 +113,10 @@ struct Stage
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(out);
         world.setScreen({1280, 720});
-        world.services().audio = createHeadlessAudio();
-        world.services().preferences = std::make_unique<MemoryPreferenceStore>();
-        world.services().permissions = std::make_unique<HeadlessPermissions>();
-        world.services().clock = std::make_unique<ScriptedClock>(world.clock());
+        world.setService<AudioDevice>(createHeadlessAudio());
+        world.setService<PreferenceStore>(std::make_unique<MemoryPreferenceStore>());
+        world.setService<Permissions>(std::make_unique<HeadlessPermissions>());
+        world.setService<Clock>(std::make_unique<ScriptedClock>(world.clock()));
         world.setBuildOrder({"Stage"});
         world.setSceneBuilder(sceneBuilderFor(kScenes));
         host.world = &world;
@@ -345,9 +353,9 @@ expect sound pop count == 1
 expect sound shutter not played
 )");
     EXPECT_TRUE(result.passed()) << ::testing::PrintToString(result.failures);
-    EXPECT_TRUE(stage.world.services().permissions->granted("android.permission.CAMERA"));
+    EXPECT_TRUE(stage.world.service<Permissions>()->granted("android.permission.CAMERA"));
     EXPECT_TRUE(stage.world.startupScreenShowing());
-    EXPECT_EQ(stage.world.services().clock->localTime().tm_hour, 7);
+    EXPECT_EQ(stage.world.service<Clock>()->localTime().tm_hour, 7);
 
     Stage bad;
     ScenarioResult wrong = bad.run("call pad.StageProbe.bump lots\nexpect game.frame == 99\n");
@@ -393,6 +401,7 @@ TEST(Scenario, FileChecksLookInTheUserDataFolder)
     std::ofstream(home / "ravlo" / "Ravlo" / "notes.txt") << "x";
 
     Stage stage;
+    stage.host.userData = userDataFolder();
     ScenarioResult result = stage.run(R"(
 expect file Ravlo/*.jpg count == 1
 expect file Ravlo/* count == 2

@@ -1,5 +1,11 @@
-#include "engine/services/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/headless/HeadlessPermissions.h"
+#include "engine/headless/HeadlessPush.h"
+#include "engine/headless/ScriptedClock.h"
+#include "engine/platform/linux/DesktopPermissions.h"
+#include "engine/platform/linux/DesktopPush.h"
+#include "engine/platform/linux/SystemClock.h"
+#include "engine/services/Clock.h"
 #include "engine/services/Permissions.h"
 #include "engine/services/Push.h"
 
@@ -15,14 +21,14 @@ const std::string camera = "android.permission.CAMERA";
 TEST(HeadlessPermissions, GrantModeAnswersYesHalfASecondOfGameTimeLater)
 {
     engine::HeadlessPermissions permissions;
-    permissions.update(10.0);
+    permissions.beginFrame(10.0);
     EXPECT_FALSE(permissions.granted(camera));
     permissions.request(camera);
     EXPECT_EQ(permissions.requests(), 1);
-    permissions.update(10.49);
+    permissions.beginFrame(10.49);
     EXPECT_FALSE(permissions.granted(camera));
     permissions.request(camera); // asking again does not push the answer back
-    permissions.update(10.5);
+    permissions.beginFrame(10.5);
     EXPECT_TRUE(permissions.granted(camera));
     EXPECT_EQ(permissions.requests(), 2);
 }
@@ -34,7 +40,7 @@ TEST(HeadlessPermissions, DenyAndSilentNeverGrant)
         engine::HeadlessPermissions permissions;
         permissions.setMode(mode);
         permissions.request(camera);
-        permissions.update(100.0);
+        permissions.beginFrame(100.0);
         EXPECT_FALSE(permissions.granted(camera));
         permissions.setGranted(true);
         EXPECT_TRUE(permissions.granted(camera));
@@ -47,7 +53,7 @@ TEST(HeadlessPermissions, OtherPermissionsAreNeverGranted)
 {
     engine::HeadlessPermissions permissions;
     permissions.request("android.permission.RECORD_AUDIO");
-    permissions.update(5.0);
+    permissions.beginFrame(5.0);
     EXPECT_FALSE(permissions.granted("android.permission.RECORD_AUDIO"));
     EXPECT_FALSE(permissions.granted(camera));
 }
@@ -76,9 +82,9 @@ TEST(HeadlessPush, CheckCompletesOnPumpWithTheChosenStatus)
     push.setCheckStatus(2, "missing"); // the status at the time of the check counts
     push.checkDependencies([&](int status, const std::string& name) { results.emplace_back(status, name); });
     EXPECT_TRUE(results.empty());
-    push.pump();
+    push.beginFrame(0);
     EXPECT_EQ(results, (std::vector<std::pair<int, std::string>>{{0, "Available"}, {2, "missing"}}));
-    push.pump();
+    push.beginFrame(0);
     EXPECT_EQ(results.size(), 2u);
 }
 
@@ -144,7 +150,7 @@ TEST(DesktopPush, CheckFailsAsUnavailableAndNothingIsLogged)
     push->fetchDefaultInstance();
     auto token = push->onTokenReceived([](const std::string&) { FAIL(); });
     EXPECT_EQ(status, -1);
-    push->pump();
+    push->beginFrame(0);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(name, "unavailable");
     EXPECT_TRUE(capture.lines().empty());

@@ -23,10 +23,21 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/headless/HeadlessAudio.h"
+#include "engine/headless/HeadlessCamera.h"
+#include "engine/headless/HeadlessPermissions.h"
+#include "engine/headless/HeadlessPush.h"
+#include "engine/headless/MemoryPreferenceStore.h"
+#include "engine/platform/sdl/SdlImageCodec.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SurfaceRenderer.h"
+#include "engine/services/Audio.h"
+#include "engine/services/DeviceCamera.h"
+#include "engine/services/Permissions.h"
+#include "engine/services/Preferences.h"
+#include "engine/services/Push.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -61,11 +72,11 @@ class ShellWorld
     {
         setContentRoot(RAVLO_SOURCE_DIR);
         log::setEcho(false);
-        world.services().audio = createHeadlessAudio();
-        world.services().preferences = std::make_unique<MemoryPreferenceStore>();
-        world.services().permissions = std::make_unique<HeadlessPermissions>();
-        world.services().push = std::make_unique<HeadlessPush>();
-        world.services().random.seed(7);
+        world.setService<AudioDevice>(createHeadlessAudio());
+        world.setService<PreferenceStore>(std::make_unique<MemoryPreferenceStore>());
+        world.setService<Permissions>(std::make_unique<HeadlessPermissions>());
+        world.setService<PushClient>(std::make_unique<HeadlessPush>());
+        world.random().seed(7);
         world.addSystem(std::make_unique<AnimationSystem>());
         world.setBuildOrder({"Splash", "CharacterChooser", "Main"});
         world.setSceneBuilder(
@@ -90,17 +101,17 @@ class ShellWorld
             world.step(kFrame);
     }
 
-    HeadlessPush& push() { return static_cast<HeadlessPush&>(*world.services().push); }
+    HeadlessPush& push() { return static_cast<HeadlessPush&>(*world.service<PushClient>()); }
     HeadlessPermissions& permissions()
     {
-        return static_cast<HeadlessPermissions&>(*world.services().permissions);
+        return static_cast<HeadlessPermissions&>(*world.service<Permissions>());
     }
 
     /// Names of the clips played so far on any source, in order.
     std::vector<std::string> played(AudioEvent::Kind kind)
     {
         std::vector<std::string> names;
-        for (const AudioEvent& event : world.services().audio->events())
+        for (const AudioEvent& event : world.service<AudioDevice>()->events())
             if (event.kind == kind)
                 names.push_back(event.clip);
         return names;
@@ -331,7 +342,7 @@ TEST(RandomBG, BackgroundMusicAndPhotoBackdropMatchAndBoxesEnterOnlyFromTheChoos
         {
             SCOPED_TRACE(std::string(lastLevel) + " seed " + std::to_string(seed));
             ShellWorld shell;
-            shell.world.services().random.seed(static_cast<unsigned>(seed));
+            shell.world.random().seed(static_cast<unsigned>(seed));
             MainRoomStage stage(shell, lastLevel);
             shell.steps(1);
             bool fromChooser = std::string(lastLevel) == "CharacterChooser";
@@ -893,7 +904,7 @@ struct MainStage
 
     MainStage()
     {
-        shell.world.services().camera = std::make_unique<HeadlessCamera>();
+        shell.world.setService<CameraDevice>(std::make_unique<HeadlessCamera>(createSdlImageCodec()));
         prefs::set(shell.world, prefs::kPlayer, 1);
         shell.build = [this](World& w, const std::string& name)
         {

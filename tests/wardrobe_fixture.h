@@ -9,19 +9,21 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
-#include "engine/services/Audio.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Physics2D.h"
-#include "engine/services/Preferences.h"
 #include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/headless/HeadlessAudio.h"
+#include "engine/headless/MemoryPreferenceStore.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/reflect/SceneLoader.h"
-#include "engine/ui/ScrollRect.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/services/Audio.h"
+#include "engine/services/Preferences.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiImage.h"
-#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 
@@ -87,10 +89,10 @@ class WardrobeScene
         (void)engine::bodyTypeName(engine::BodyType::Kinematic);
         makeContent(options);
         world.setScreen(options.screen);
-        world.services().audio = engine::createHeadlessAudio();
-        world.services().preferences = std::make_unique<engine::MemoryPreferenceStore>();
+        world.setService<engine::AudioDevice>(engine::createHeadlessAudio());
+        world.setService<engine::PreferenceStore>(std::make_unique<engine::MemoryPreferenceStore>());
         if (options.player >= 0)
-            world.services().preferences->setInt("Player", options.player);
+            world.service<engine::PreferenceStore>()->setInt("Player", options.player);
         world.addSystem(std::make_unique<engine::Physics2D>());
         world.addSystem(std::make_unique<engine::EventSystem>());
         world.addSystem(std::make_unique<engine::AnimationSystem>());
@@ -167,7 +169,7 @@ class WardrobeScene
     int sounds(const std::string& clip)
     {
         int count = 0;
-        for (const engine::AudioEvent& event : world.services().audio->events())
+        for (const engine::AudioEvent& event : world.service<engine::AudioDevice>()->events())
             count += event.kind == engine::AudioEvent::Kind::PlayOneShot && event.clip == clip;
         return count;
     }

@@ -9,7 +9,7 @@ void FBS::describe(engine::TypeBuilder<FBS>&) {}
 
 void FBS::start()
 {
-    engine::PushClient* push = world().services().push.get();
+    engine::PushClient* push = world().service<engine::PushClient>();
     if (!push)
     {
         engine::log::error("FBS: no push-messaging client");
@@ -47,7 +47,7 @@ void FBS::onDependencyCheck(int status, const std::string& statusName)
 {
     if (status == 0)
     {
-        if (engine::PushClient* push = world().services().push.get())
+        if (engine::PushClient* push = world().service<engine::PushClient>())
             push->fetchDefaultInstance();
         return;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "engine/services/Preferences.h"
 
 #include <string>
 
@@ -17,19 +18,19 @@ inline constexpr const char* kSoundState = "soundState";
 /// The stored value, or fallback when absent (or with no store).
 inline int get(engine::World& world, const std::string& key, int fallback = 0)
 {
-    auto* store = world.services().preferences.get();
+    auto* store = world.service<engine::PreferenceStore>();
     return store && store->hasKey(key) ? store->getInt(key, fallback) : fallback;
 }
 
 inline bool has(engine::World& world, const std::string& key)
 {
-    auto* store = world.services().preferences.get();
+    auto* store = world.service<engine::PreferenceStore>();
     return store && store->hasKey(key);
 }
 
 inline void set(engine::World& world, const std::string& key, int value)
 {
-    if (auto* store = world.services().preferences.get())
+    if (auto* store = world.service<engine::PreferenceStore>())
         store->setInt(key, value);
 }
 

@@ -21,6 +21,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Preload.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/services/Permissions.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -229,7 +230,7 @@ engine::Routine OpenScene::loadAsync(std::string level)
     if (level == "RoomPhoto")
     {
         arrangePhotoRoom();
-        auto* permissions = world().services().permissions.get();
+        auto* permissions = world().service<engine::Permissions>();
         if (permissions && permissions->granted(kCameraPermission))
         {
             startCamera(world());

@@ -89,7 +89,7 @@ void RandomBG::start()
         engine::log::error("RandomBG: '" + gameObject().path() + "' lists no rooms");
         return;
     }
-    enterRoom(world().services().random.range(0, static_cast<int>(rooms.size())), false);
+    enterRoom(world().random().range(0, static_cast<int>(rooms.size())), false);
 }
 
 void RandomBG::update()

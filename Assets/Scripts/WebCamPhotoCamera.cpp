@@ -4,10 +4,10 @@
 // so a change of the camera's angle, to 0 as well, shows within the same frame.
 #include "Scripts/WebCamPhotoCamera.h"
 
-#include "engine/render/Camera.h"
 #include "engine/core/Log.h"
-#include "engine/render/SurfaceRenderer.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SurfaceRenderer.h"
 
 RAVLO_REGISTER_COMPONENT(WebCamPhotoCamera);
 
@@ -54,12 +54,12 @@ void WebCamPhotoCamera::InitCam()
     else
         engine::log::error("WebCamPhotoCamera: no main camera or no screen");
 
-    if (!world().services().camera)
+    if (!world().service<engine::CameraDevice>())
     {
         engine::log::error("WebCamPhotoCamera: no camera service");
         return;
     }
-    webCamTexture = world().services().camera->open(kWidth, kHeight, kFps);
+    webCamTexture = world().service<engine::CameraDevice>()->open(kWidth, kHeight, kFps);
     ++streams_;
     shownFrame_ = 0;
     if (!gameObject().getComponent<engine::SurfaceRenderer>())

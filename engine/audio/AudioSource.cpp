@@ -23,7 +23,7 @@ void Codec<AudioClip>::read(AudioClip& clip, const nlohmann::json& json, LoadCon
     }
     if (!json.is_string())
         context.fail("expected a sound clip name");
-    AudioDevice* device = context.world().services().audio.get();
+    AudioDevice* device = context.world().service<AudioDevice>();
     clip = device ? device->load(json.get<std::string>()) : nullptr;
 }
 
@@ -40,7 +40,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& type)
 
 AudioDevice* AudioSource::device() const
 {
-    return world().services().audio.get();
+    return world().service<AudioDevice>();
 }
 
 int AudioSource::source()

@@ -56,15 +56,14 @@ fs::path executableFolder()
     return ec ? fs::current_path(ec) : exe.parent_path();
 }
 
-/// The described game's name, which names its folders.
+} // namespace
+
 const std::string& gameFolderName()
 {
     const std::string& name = describedGame().name;
     assert(!name.empty() && isSafeResourceName(name) && "describeGame() names the game first");
     return name;
 }
-
-} // namespace
 
 fs::path defaultContentRoot()
 {
@@ -194,33 +193,6 @@ void setContentRoot(const fs::path& root)
     Roots& r = roots();
     std::lock_guard lock(r.mutex);
     setRoots(r, root);
-}
-
-fs::path userDataFolder()
-{
-    const std::string& name = gameFolderName();
-    fs::path folder;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute())
-        folder = fs::path(xdg) / name;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        folder = fs::path(home) / ".local" / "share" / name;
-    else
-        folder = fs::temp_directory_path() / name;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec)
-        log::error("Cannot create the data folder " + folder.string() + ": " + ec.message());
-    return folder;
-}
-
-fs::path userCacheFolder()
-{
-    const std::string& name = gameFolderName();
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && fs::path(xdg).is_absolute())
-        return fs::path(xdg) / name;
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return fs::path(home) / ".cache" / name;
-    return fs::temp_directory_path() / (name + "-cache");
 }
 
 } // namespace engine

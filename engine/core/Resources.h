@@ -41,17 +41,11 @@ const std::filesystem::path& dataRoot();
 const std::filesystem::path& scenesRoot();
 /// Points both roots at a source or install tree (tests, installs).
 void setContentRoot(const std::filesystem::path& root);
+/// The described game's name, which names its folders (the game must have been described).
+const std::string& gameFolderName();
 /// The folder holding data/ and scenes/ that the roots default to: $NAME_CONTENT_DIR, else the
 /// executable's folder, the installed content (../share/NAME from <prefix>/games in the default
 /// layout) or the source tree above it (NAME: the described game's, see Game.h).
 std::filesystem::path defaultContentRoot();
-
-/// The user's data folder for the described game (preferences, photos): $XDG_DATA_HOME/NAME or
-/// ~/.local/share/NAME; created on first use.
-std::filesystem::path userDataFolder();
-
-/// The user's cache folder for the described game (pictures kept between runs): $XDG_CACHE_HOME/NAME
-/// or ~/.cache/NAME; not made here.
-std::filesystem::path userCacheFolder();
 
 } // namespace engine

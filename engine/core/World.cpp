@@ -8,6 +8,10 @@
 // Lookups by name go through an index of every living object by name (kept on creation, rename and
 // destroy); find takes the candidates that are active in the hierarchy and returns the first of them in
 // scene order, which is what a depth-first walk would have met first.
+//
+// Services sit in a short vector in the order they were installed, keyed by their interface's type; a
+// lookup walks it (a handful of entries), the frame start calls them in that order and the world's end
+// destroys them backwards.
 #include "engine/core/World.h"
 
 #include "engine/core/Component.h"
@@ -15,6 +19,7 @@
 #include "engine/reflect/Registry.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine
 {
@@ -27,6 +32,31 @@ World::~World()
     for (GameObject* root : std::vector<GameObject*>(roots_))
         destroy(root);
     freeDestroyed();
+    while (!services_.empty())
+        services_.pop_back();
+}
+
+Service* World::findService(std::type_index type) const
+{
+    for (const InstalledService& installed : services_)
+        if (installed.type == type)
+            return installed.service.get();
+    return nullptr;
+}
+
+void World::replaceService(std::type_index type, std::unique_ptr<Service> service)
+{
+    auto installed = std::find_if(services_.begin(), services_.end(),
+                                  [&](const InstalledService& entry) { return entry.type == type; });
+    if (installed == services_.end())
+    {
+        if (service)
+            services_.push_back({type, std::move(service)});
+        return;
+    }
+    std::unique_ptr<Service> old = std::exchange(installed->service, std::move(service));
+    if (!installed->service)
+        services_.erase(installed);
 }
 
 GameObject* World::createObject(std::string name, GameObject* parent)
@@ -388,12 +418,8 @@ void World::step(float dt)
     deltaTime_ = dt;
     time_ += dt;
     input_.beginFrame();
-    if (services_.audio)
-        services_.audio->setTime(time_);
-    if (services_.permissions)
-        services_.permissions->update(time_);
-    if (services_.push)
-        services_.push->pump();
+    for (size_t i = 0; i < services_.size(); ++i)
+        services_[i].service->beginFrame(time_);
     runStarts();
     for (Phase phase : {Phase::Physics, Phase::Ui})
         for (auto& system : systems_)

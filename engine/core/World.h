@@ -5,19 +5,23 @@
 // dispatched); systems of the Ui phase run (pointer events); every active and enabled component's frame
 // step; routines whose wait has passed resume; late steps; systems of the Animation phase; systems of
 // the Render phase (drawing and end-of-frame captures); destroyed objects are freed; a requested scene
-// load happens last. Nothing here knows a window or a sound card: backends sit behind Services.
+// load happens last. Nothing here knows a window or a sound card: the device services are installed by
+// the program (real backends) or by tests (headless ones) and found by their interface type.
 #pragma once
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
-#include "engine/core/Services.h"
+#include "engine/core/Service.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -155,7 +159,23 @@ class World
     void setStartupScreenShowing(bool showing) { startupScreen_ = showing; }
 
     // Facilities
-    Services& services() { return services_; }
+    /// The installed service of interface T (AudioDevice, Clock, ...); null when none is.
+    template <class T> T* service() const
+    {
+        static_assert(std::is_base_of_v<Service, T>, "services derive from engine::Service");
+        Service* found = findService(typeid(T));
+        return found ? static_cast<T*>(found) : nullptr;
+    }
+    /// Installs the world's service of interface T (name T: `setService<AudioDevice>(...)`), owned by the
+    /// world. A service already installed for T is destroyed and the new one takes its place in the
+    /// frame order; null uninstalls. Services are destroyed in reverse order of installation.
+    template <class T> void setService(std::type_identity_t<std::unique_ptr<T>> service)
+    {
+        static_assert(std::is_base_of_v<Service, T>, "services derive from engine::Service");
+        replaceService(typeid(T), std::move(service));
+    }
+    /// The game's source of random numbers (seeded by tests and scenarios).
+    Random& random() { return random_; }
     void addSystem(std::unique_ptr<System> system);
     template <class T> T* system() const
     {
@@ -185,6 +205,8 @@ class World
     void forgetName(GameObject& object);
     void notifyActivation(GameObject& object, bool active);
     GameObject* cloneTree(const GameObject& original, GameObject* parent, struct CloneMap& clones);
+    Service* findService(std::type_index type) const;
+    void replaceService(std::type_index type, std::unique_ptr<Service> service);
 
     /// Hashes names for lookups by string_view without making a string.
     struct NameHash
@@ -209,7 +231,14 @@ class World
     std::vector<Component*> updateList_;
     std::vector<ScheduledRoutine> routines_;
     std::vector<std::unique_ptr<System>> systems_;
-    Services services_;
+    struct InstalledService
+    {
+        std::type_index type;
+        std::unique_ptr<Service> service;
+    };
+    /// In order of installation.
+    std::vector<InstalledService> services_;
+    Random random_;
     Input input_;
     Screen screen_;
     double time_ = 0;

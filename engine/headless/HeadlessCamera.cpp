@@ -2,16 +2,13 @@
 // once per game frame and a game frame is taken as 1/60 s; a stream at `fps` therefore shows each picture
 // for max(1, 60 / fps) calls of latest() while it plays: picture k = (calls / that) mod count. Streams
 // share the camera's state, so setFrames, setNone and setRotation reach streams already open.
-#include "engine/services/DeviceCamera.h"
+#include "engine/headless/HeadlessCamera.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
-#include "engine/platform/sdl/SdlPictures.h"
-
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -30,12 +27,13 @@ namespace
 
 constexpr int kGameFramesPerSecond = 60;
 
-std::shared_ptr<const Image> readImage(const std::filesystem::path& file)
+std::shared_ptr<const Image> readImage(const ImageCodec& codec, const std::filesystem::path& file)
 {
-    Image image = sdl::takeImage(IMG_Load(file.c_str()));
+    std::string error;
+    Image image = codec.decode(file, error);
     if (image.empty())
     {
-        log::error("Camera: cannot read the picture " + file.string() + ": " + SDL_GetError());
+        log::error("Camera: cannot read the picture " + file.string() + ": " + error);
         return nullptr;
     }
     return std::make_shared<const Image>(std::move(image));
@@ -101,7 +99,11 @@ class HeadlessStream final : public CameraStream
 
 } // namespace
 
-HeadlessCamera::HeadlessCamera() : state_(std::make_shared<State>()) {}
+HeadlessCamera::HeadlessCamera(std::shared_ptr<const ImageCodec> codec)
+    : codec_(std::move(codec)), state_(std::make_shared<State>())
+{
+    assert(codec_ && "the headless camera reads its pictures through a codec");
+}
 
 HeadlessCamera::~HeadlessCamera() = default;
 
@@ -127,7 +129,7 @@ void HeadlessCamera::setFrames(const std::string& folderResource)
     std::sort(files.begin(), files.end(),
               [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
     for (const std::filesystem::path& file : files)
-        if (std::shared_ptr<const Image> image = readImage(file))
+        if (std::shared_ptr<const Image> image = readImage(*codec_, file))
             state_->frames.push_back(std::move(image));
     if (state_->frames.empty())
         log::error("Camera: no pictures in " + folder->string());

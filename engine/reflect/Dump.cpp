@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/reflect/ObjectQuery.h"
 #include "engine/reflect/Registry.h"
+#include "engine/services/Audio.h"
 
 #include <algorithm>
 #include <fstream>
@@ -20,7 +21,7 @@ namespace
 json soundEvents(World& world)
 {
     json sounds = json::array();
-    AudioDevice* audio = world.services().audio.get();
+    AudioDevice* audio = world.service<AudioDevice>();
     if (!audio)
         return sounds;
     const std::vector<std::string> numbered = soundNames(world);

@@ -7,6 +7,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Game.h"
 #include "engine/reflect/Registry.h"
+#include "engine/services/Audio.h"
+#include "engine/services/Preferences.h"
 
 #include <functional>
 #include <map>
@@ -317,7 +319,7 @@ json readValue(World& world, const ObjectPath& path)
 {
     if (path.root == ObjectPath::Root::Pref)
     {
-        PreferenceStore* store = world.services().preferences.get();
+        PreferenceStore* store = world.service<PreferenceStore>();
         if (!store)
             throw QueryError("no preference store");
         return store->hasKey(path.name) ? json(store->getInt(path.name)) : json(nullptr);
@@ -352,7 +354,7 @@ std::vector<std::string> soundNames(const World& world)
 
 std::string currentMusic(World& world)
 {
-    AudioDevice* audio = world.services().audio.get();
+    AudioDevice* audio = world.service<AudioDevice>();
     if (!audio)
         return {};
     const auto& events = audio->events();

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/Clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,8 +59,8 @@ Rect clampToScreen(Rect area, Screen screen)
 
 std::tm localTimeOf(World& world)
 {
-    if (world.services().clock)
-        return world.services().clock->localTime();
+    if (const Clock* clock = world.service<Clock>())
+        return clock->localTime();
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -128,8 +129,8 @@ void Screenshot::run(World& world)
         std::shared_ptr<const Image> captured = image;
         raise(handlers_->taken, captured);
         std::string path = "DENIED";
-        if (world.services().gallery && !captured->empty())
-            path = world.services().gallery->save(*captured, request, localTimeOf(world));
+        if (Gallery* gallery = world.service<Gallery>(); gallery && !captured->empty())
+            path = gallery->save(*captured, request, localTimeOf(world));
         else
             log::error("screenshot not saved: no gallery or nothing captured");
         raise(handlers_->saved, path);

@@ -1,15 +1,14 @@
-// Sound: clips loaded by resource name, and the device that plays them. The SDL_mixer device plays for
-// real; the headless one records every play and stop with its clip, volume and game time, and still
-// knows every clip's length. With no audio device the game runs silently and says so once in the log.
+// Sound: clips loaded by resource name, and the device that plays them. The SDL_mixer device
+// (platform/sdl) plays for real; the headless one (headless) records every play and stop with its clip,
+// volume and game time, and still knows every clip's length. With no audio device the game runs
+// silently and says so once in the log.
 #pragma once
 
-#include <cstdint>
+#include "engine/core/Service.h"
+
 #include <deque>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace engine
 {
@@ -45,8 +44,9 @@ struct AudioEvent
 /// Plays and stops an audio device remembers; older ones are forgotten, so a long session stays small.
 constexpr size_t kRecordedEvents = 10000;
 
-/// The sound output. Sources are small integers handed out by newSource().
-class AudioDevice
+/// The sound output. Sources are small integers handed out by newSource(); the frame start (beginFrame)
+/// gives the game time that plays and stops are recorded at.
+class AudioDevice : public Service
 {
   public:
     virtual ~AudioDevice() = default;
@@ -64,25 +64,9 @@ class AudioDevice
     /// The source's own volume (0..1), applied to all it plays.
     virtual void setVolume(int source, float volume) = 0;
     virtual void releaseSource(int source) = 0;
-    /// Game time for recorded events; the engine sets it every frame.
-    virtual void setTime(double) {}
     /// The last kRecordedEvents plays and stops, oldest first (kept by both backends).
     virtual const std::deque<AudioEvent>& events() const = 0;
 };
-
-/// The SDL_mixer device; falls back to silence (and one log line) when no device opens.
-std::unique_ptr<AudioDevice> createMixerAudio();
-/// The headless recorder.
-std::unique_ptr<AudioDevice> createHeadlessAudio();
-
-/// Largest sound file read, in bytes (the longest music is under 1 MiB).
-constexpr std::uintmax_t kMaxSoundFileBytes = 32u << 20;
-
-/// Length in seconds of a WAV or Ogg (Vorbis or Opus) file, read from its headers without decoding;
-/// nothing when the file is missing, not a regular file, larger than kMaxSoundFileBytes, of another kind,
-/// damaged or claiming more than its size can hold. `problem`, when given, then says which; it also
-/// notes a damaged Ogg page that was skipped when a length was read all the same.
-std::optional<float> soundFileLength(const std::filesystem::path& file, std::string* problem = nullptr);
 
 /// Longest wait on a clip's end, in seconds. Voices and sounds last a second or two; one that claims more
 /// than this is cut to it, so no damaged file holds a screen up. Music is played, never waited on.

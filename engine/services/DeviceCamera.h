@@ -1,12 +1,13 @@
 // The device camera: a live image with a requested size and frame rate, started and stopped, with the
-// angle by which its frames are turned. The V4L2 backend reads a real camera; the headless one plays
-// image files from a folder in data/ (or delivers nothing when set to "none").
+// angle by which its frames are turned. The V4L2 backend (platform/linux) reads a real camera; the
+// headless one plays image files from a folder in data/ (or delivers nothing when set to "none").
 #pragma once
+
+#include "engine/core/Service.h"
 
 #include "engine/core/Image.h"
 
 #include <memory>
-#include <string>
 
 namespace engine
 {
@@ -28,37 +29,13 @@ class CameraStream
 };
 
 /// The camera service.
-class CameraDevice
+class CameraDevice : public Service
 {
   public:
     virtual ~CameraDevice() = default;
     /// A new image source asking for width × height at fps (the device may deliver another size);
     /// never null: with no camera it simply delivers no frames (and logs a line on start).
     virtual std::unique_ptr<CameraStream> open(int width, int height, int fps) = 0;
-};
-
-/// Real camera over V4L2 (/dev/video*).
-std::unique_ptr<CameraDevice> createV4l2Camera();
-
-/// Scripted camera for headless runs and tests.
-class HeadlessCamera : public CameraDevice
-{
-  public:
-    /// Starts with no camera (as after setNone()).
-    HeadlessCamera();
-    ~HeadlessCamera() override;
-    /// No camera: streams deliver nothing.
-    void setNone();
-    /// Frames from the image files (sorted by name) of a folder resource in data/, cycled at the fps.
-    void setFrames(const std::string& folderResource);
-    /// Rotation angle reported by every stream from now on.
-    void setRotation(int degrees);
-    std::unique_ptr<CameraStream> open(int width, int height, int fps) override;
-
-    struct State;
-
-  private:
-    std::shared_ptr<State> state_;
 };
 
 } // namespace engine

@@ -1,14 +1,12 @@
-// Saving photos: a JPEG (or PNG) named from a file name and the local time, in an album folder inside
-// the user's data folder. An existing name gets a suffix ("_2", "_3", ...) rather than being overwritten;
-// the file is written under a temporary name and renamed when complete, so a failed write leaves
-// nothing behind and reports "DENIED".
+// Saving photos: a JPEG (or PNG) named from a file name and the local time, in an album folder. The
+// folder gallery (platform/linux) keeps albums as folders in the user's data folder.
 #pragma once
 
 #include "engine/core/Image.h"
+#include "engine/core/Service.h"
+#include "engine/services/ImageCodec.h"
 
 #include <ctime>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 namespace engine
@@ -23,19 +21,18 @@ struct SaveRequest
     int x = 0, y = 0, width = 0, height = 0; ///< screen area; all 0 means the game's own rule
 };
 
+/// The format a request's file type asks for: PNG for "png" (any case), else JPEG.
+ImageFormat photoFormat(const std::string& fileType);
+
 /// File name of a photo: fileName + "_" + "hh-mm-ss_dd-MM-yy" (12-hour clock, no am/pm) + extension.
 std::string photoFileName(const std::string& fileName, const std::tm& localTime, const std::string& fileType);
 
-/// Writes photos into album folders.
-class Gallery
+/// Writes photos into albums.
+class Gallery : public Service
 {
   public:
-    virtual ~Gallery() = default;
     /// Writes the image; returns the path written, or "DENIED" when it could not be written.
     virtual std::string save(const Image& image, const SaveRequest& request, const std::tm& localTime) = 0;
 };
-
-/// The gallery in a folder (by default the user's data folder); albums are subfolders.
-std::unique_ptr<Gallery> createFolderGallery(std::filesystem::path root);
 
 } // namespace engine

@@ -1,13 +1,14 @@
 // The push-messaging client layer: a dependency check that completes later with a status, the default
 // application instance, and token-received and message-received events. The desktop has no cloud
-// client: its check fails with "unavailable". Completions and events are delivered on the main thread
-// (pump(), called by the engine every frame). The token is never written anywhere.
+// client (platform/linux): its check fails with "unavailable". Completions and events are delivered on
+// the main thread, at the start of a frame (beginFrame). The token is never written anywhere.
 #pragma once
+
+#include "engine/core/Service.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace engine
 {
@@ -51,7 +52,7 @@ class PushSubscription
 };
 
 /// The push-messaging client.
-class PushClient
+class PushClient : public Service
 {
   public:
     virtual ~PushClient() = default;
@@ -61,38 +62,6 @@ class PushClient
     virtual void fetchDefaultInstance() = 0;
     virtual PushSubscription onTokenReceived(std::function<void(const std::string& token)> handler) = 0;
     virtual PushSubscription onMessageReceived(std::function<void(const PushMessage& message)> handler) = 0;
-    /// Delivers completions and events on the calling (main) thread.
-    virtual void pump() = 0;
-};
-
-/// Desktop: no cloud client; the check completes with status 1, "unavailable".
-std::unique_ptr<PushClient> createDesktopPush();
-
-/// Scripted client for tests: choose the check's status, raise events.
-class HeadlessPush : public PushClient
-{
-  public:
-    void setCheckStatus(int status, std::string name);
-    void raiseToken(const std::string& token);
-    void raiseMessage(const PushMessage& message);
-    int instanceFetches() const { return instanceFetches_; }
-    int tokenHandlers() const;
-    int messageHandlers() const;
-
-    void checkDependencies(std::function<void(int, const std::string&)> done) override;
-    void fetchDefaultInstance() override { ++instanceFetches_; }
-    PushSubscription onTokenReceived(std::function<void(const std::string&)> handler) override;
-    PushSubscription onMessageReceived(std::function<void(const PushMessage&)> handler) override;
-    void pump() override;
-
-    struct Handlers;
-
-  private:
-    int status_ = 0;
-    std::string statusName_ = "Available";
-    std::vector<std::function<void()>> pending_;
-    std::shared_ptr<Handlers> handlers_;
-    int instanceFetches_ = 0;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // Fuzzes the preference file reader: whatever bytes the file holds, the store opens (empty, with one
 // error line, when they are not a JSON object of integers) and answers lookups.
 #include "engine/core/Log.h"
+#include "engine/platform/linux/FilePreferenceStore.h"
 #include "engine/services/Preferences.h"
 
 #include <cstddef>

@@ -3,9 +3,12 @@
 // services, or refuses it with an error line and leaves no object of it behind.
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "engine/reflect/SceneLoader.h"
-#include "engine/core/Services.h"
 #include "engine/core/World.h"
+#include "engine/headless/HeadlessDevices.h"
+#include "engine/headless/MemoryPreferenceStore.h"
+#include "engine/platform/sdl/SdlImageCodec.h"
+#include "engine/reflect/SceneLoader.h"
+#include "engine/services/Preferences.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,13 +33,8 @@ void removeScenesFolder()
 
 void fillHeadlessServices(engine::World& world)
 {
-    engine::Services& services = world.services();
-    services.audio = engine::createHeadlessAudio();
-    services.preferences = std::make_unique<engine::MemoryPreferenceStore>();
-    services.camera = std::make_unique<engine::HeadlessCamera>();
-    services.permissions = std::make_unique<engine::HeadlessPermissions>();
-    services.push = std::make_unique<engine::HeadlessPush>();
-    services.clock = std::make_unique<engine::ScriptedClock>(world.clock());
+    world.setService<engine::PreferenceStore>(std::make_unique<engine::MemoryPreferenceStore>());
+    engine::installHeadlessDevices(world, engine::createSdlImageCodec());
 }
 
 } // namespace

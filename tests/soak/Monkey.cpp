@@ -8,12 +8,16 @@
 #include "Scripts/SampleButton.h"
 #include "Scripts/TakePhoto.h"
 #include "app/App.h"
-#include "engine/ui/Button.h"
+#include "engine/core/World.h"
+#include "engine/headless/HeadlessCamera.h"
+#include "engine/headless/HeadlessPermissions.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/services/DeviceCamera.h"
+#include "engine/services/Permissions.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/core/World.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -284,7 +288,7 @@ void Monkey::photoRequest()
 void Monkey::permissionAnswer()
 {
     ++events_;
-    auto* permissions = dynamic_cast<engine::HeadlessPermissions*>(world_.services().permissions.get());
+    auto* permissions = dynamic_cast<engine::HeadlessPermissions*>(world_.service<engine::Permissions>());
     if (!permissions)
         return;
     const int pick = chance(5);
@@ -308,7 +312,7 @@ void Monkey::permissionAnswer()
 void Monkey::cameraChange()
 {
     ++events_;
-    auto* camera = dynamic_cast<engine::HeadlessCamera*>(world_.services().camera.get());
+    auto* camera = dynamic_cast<engine::HeadlessCamera*>(world_.service<engine::CameraDevice>());
     if (!camera)
         return;
     const int pick = chance(3);

@@ -213,7 +213,7 @@ Outcome runSeed(const Options& options, std::uint64_t seed, soak::Invariants& in
             std::exit(2);
         }
         engine::World& world = app.world();
-        world.services().random.seed(seed);
+        world.random().seed(seed);
         if (!app.startFirstScene())
         {
             std::fprintf(stderr, "soak: the first scene could not be built\n");

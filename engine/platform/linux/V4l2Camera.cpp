@@ -3,7 +3,8 @@
 // (the device picks what it can), and runs a capture thread over memory-mapped buffers. The thread
 // copies each frame into a back buffer under a mutex; latest() swaps it out on the main thread and turns
 // it into RGBA there, so the thread never waits for the game.
-#include "engine/services/DeviceCamera.h"
+#include "engine/platform/linux/V4l2Camera.h"
+
 #include "engine/core/Log.h"
 
 #include <fcntl.h>

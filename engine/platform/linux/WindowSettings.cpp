@@ -4,9 +4,9 @@
 // makes it count as absent; the next save replaces it.
 #include "engine/platform/linux/WindowSettings.h"
 
-#include "engine/services/DurableFile.h"
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
+#include "engine/platform/linux/UserFolders.h"
+#include "engine/services/DurableFile.h"
 
 #include <nlohmann/json.hpp>
 

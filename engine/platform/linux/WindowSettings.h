@@ -5,7 +5,7 @@
 // leaving full screen after a restart returns to the same window.
 #pragma once
 
-#include "engine/platform/sdl/Window.h"
+#include "engine/platform/linux/WindowOptions.h"
 
 #include <filesystem>
 #include <optional>

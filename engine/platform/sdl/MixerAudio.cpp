@@ -2,31 +2,33 @@
 // sound card) and decoding clips run on a worker thread the device owns, so neither delays the first
 // frame. The worker starts with the second frame: loading the library and probing the drivers hold
 // process-wide locks that slowed the first frame's components by several milliseconds. The worker loads the
-// mixer library (engine/platform/sdl/MixerLibrary.h: it is opened at run time, not linked), opens the audio subsystem and
-// the mixer, publishes the outcome in an atomic state (opening, open, failed), then decodes the clips load()
-// queued, in order; a clip somebody asked to play moves to the front of the queue. Each clip's backend is a
-// slot that receives its chunk; the queue and the hand-over are guarded by a mutex. The main thread calls no
-// mixer function before the open finished.
+// mixer library (engine/platform/sdl/MixerLibrary.h: it is opened at run time, not linked), opens the audio
+// subsystem and the mixer, publishes the outcome in an atomic state (opening, open, failed), then decodes the
+// clips load() queued, in order; a clip somebody asked to play moves to the front of the queue. Each clip's
+// backend is a slot that receives its chunk; the queue and the hand-over are guarded by a mutex. The main
+// thread calls no mixer function before the open finished.
 //
-// Clip names and lengths (from the files' headers) come at once from a headless device, which also keeps
+// Clip names and lengths (from the files' headers) come at once from an AudioRecorder, which also keeps
 // the event record: every play and stop is recorded when it is asked for. A play asked before the device
 // is open or before its clip is decoded waits as a pending play, and starts on the main thread as soon as
-// its chunk is there (checked in setTime, once per frame, and in every call that loads, plays, stops or
+// its chunk is there (checked in beginFrame, once per frame, and in every call that loads, plays, stops or
 // changes a source). A pending one-shot that could not start within kOneShotPatience of game time is
 // dropped; a pending current clip waits as long as it takes. A pending play counts as playing; stop and
 // releaseSource drop the source's pending plays, play replaces its pending current clip, and the source's
 // volume is read when a play starts. A clip that fails to decode never plays. When no device opens,
-// pending plays are dropped and the headless device is all there is. Only the destructor waits for the
+// pending plays are dropped and the recorder is all there is. Only the destructor waits for the
 // worker: it joins it, then halts the channels, frees the chunks, closes the mixer and quits the audio
 // subsystem.
 //
 // Every sound plays on a mixer channel of its own: a source's current clip on one, each one-shot on
 // another free one. Each channel remembers the source that started it last, so stopping a source halts
 // exactly its channels, and a channel that ended and was taken by another source is left alone.
-#include "engine/services/Audio.h"
+#include "engine/platform/sdl/MixerAudio.h"
+
 #include "engine/core/Log.h"
-#include "engine/platform/sdl/MixerLibrary.h"
 #include "engine/core/Resources.h"
+#include "engine/platform/sdl/MixerLibrary.h"
+#include "engine/services/AudioRecorder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -47,7 +49,7 @@ constexpr int kChunkSamples = 1024;
 constexpr int kMixerChannels = 32;
 /// Game seconds a one-shot may wait for its clip; a click heard later than that only confuses.
 constexpr double kOneShotPatience = 0.5;
-/// The frame (counted in setTime calls) whose start starts the worker.
+/// The frame (counted in beginFrame calls) whose start starts the worker.
 constexpr int kWorkerFrame = 2;
 
 /// The mixer library; only called once the worker's open found it.
@@ -198,11 +200,11 @@ class MixerAudio final : public AudioDevice
         startReady();
     }
 
-    void setTime(double time) override
+    void beginFrame(double time) override
     {
         if (++framesSeen_ == kWorkerFrame)
             startWorker();
-        recorder_->setTime(time);
+        recorder_->beginFrame(time);
         time_ = time;
         startReady();
     }
@@ -387,7 +389,7 @@ class MixerAudio final : public AudioDevice
         currentChannel_.erase(source);
     }
 
-    std::unique_ptr<AudioDevice> recorder_ = createHeadlessAudio();
+    std::unique_ptr<AudioRecorder> recorder_ = std::make_unique<AudioRecorder>();
     std::map<std::string, AudioClip> clips_;
     std::map<int, float> volumes_;
     std::map<int, int> currentChannel_;

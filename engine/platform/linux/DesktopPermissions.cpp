@@ -1,7 +1,6 @@
-#include "engine/services/Permissions.h"
+#include "engine/platform/linux/DesktopPermissions.h"
 
 #include <cstdlib>
-#include <string_view>
 #include <unistd.h>
 
 namespace engine
@@ -9,9 +8,6 @@ namespace engine
 
 namespace
 {
-
-constexpr std::string_view cameraPermission = "android.permission.CAMERA";
-constexpr double answerDelay = 0.5;
 
 /// The desktop's answer for the camera: the environment's setting, else whether a camera device exists.
 bool desktopCameraAllowed()
@@ -26,16 +22,16 @@ bool desktopCameraAllowed()
     return ::access("/dev/video0", F_OK) == 0;
 }
 
-class DesktopPermissions : public Permissions
+class DesktopPermissions final : public Permissions
 {
   public:
     bool granted(const std::string& permission) const override
     {
-        return permission == cameraPermission && camera_;
+        return permission == kCameraPermission && camera_;
     }
     void request(const std::string& permission) override
     {
-        if (permission == cameraPermission)
+        if (permission == kCameraPermission)
             camera_ = desktopCameraAllowed();
     }
 
@@ -48,30 +44,6 @@ class DesktopPermissions : public Permissions
 std::unique_ptr<Permissions> createDesktopPermissions()
 {
     return std::make_unique<DesktopPermissions>();
-}
-
-bool HeadlessPermissions::granted(const std::string& permission) const
-{
-    return permission == cameraPermission && granted_;
-}
-
-void HeadlessPermissions::request(const std::string& permission)
-{
-    ++requests_;
-    if (permission != cameraPermission || granted_ || pending_ || mode_ != Mode::Grant)
-        return;
-    pending_ = true;
-    answerAt_ = now_ + answerDelay;
-}
-
-void HeadlessPermissions::update(double now)
-{
-    now_ = now;
-    if (pending_ && now_ >= answerAt_)
-    {
-        pending_ = false;
-        granted_ = true;
-    }
 }
 
 } // namespace engine

@@ -1,7 +1,7 @@
 // Handlers live in a shared table; a subscription holds only a weak reference to it, so destroying a
 // subscription after its client is gone is harmless. Events are handed to a copy of the table, so a
 // handler may subscribe or unsubscribe while an event is being delivered.
-#include "engine/services/Push.h"
+#include "engine/headless/HeadlessPush.h"
 
 #include <map>
 
@@ -45,34 +45,7 @@ void deliver(const std::shared_ptr<HeadlessPush::Handlers>& handlers,
             handler(event);
 }
 
-class DesktopPush : public PushClient
-{
-  public:
-    void checkDependencies(std::function<void(int, const std::string&)> done) override
-    {
-        pending_.push_back(std::move(done));
-    }
-    void fetchDefaultInstance() override {}
-    PushSubscription onTokenReceived(std::function<void(const std::string&)>) override { return {}; }
-    PushSubscription onMessageReceived(std::function<void(const PushMessage&)>) override { return {}; }
-    void pump() override
-    {
-        std::vector<std::function<void(int, const std::string&)>> due;
-        due.swap(pending_);
-        for (auto& done : due)
-            done(1, "unavailable");
-    }
-
-  private:
-    std::vector<std::function<void(int, const std::string&)>> pending_;
-};
-
 } // namespace
-
-std::unique_ptr<PushClient> createDesktopPush()
-{
-    return std::make_unique<DesktopPush>();
-}
 
 void HeadlessPush::setCheckStatus(int status, std::string name)
 {
@@ -120,7 +93,7 @@ PushSubscription HeadlessPush::onMessageReceived(std::function<void(const PushMe
     return subscribe(handlers_, &Handlers::message, std::move(handler));
 }
 
-void HeadlessPush::pump()
+void HeadlessPush::beginFrame(double)
 {
     std::vector<std::function<void()>> due;
     due.swap(pending_);

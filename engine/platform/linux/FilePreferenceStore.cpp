@@ -3,11 +3,11 @@
 // file on disk is always either the old or the new version. A file that does not read as such an
 // object, or is larger than 64 KiB, counts as empty (one warning) and is replaced whole on the next
 // change. Temporary files left by writers that died are removed when the store opens.
-#include "engine/services/Preferences.h"
+#include "engine/platform/linux/FilePreferenceStore.h"
 
-#include "engine/services/DurableFile.h"
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
+#include "engine/platform/linux/UserFolders.h"
+#include "engine/services/DurableFile.h"
 
 #include <nlohmann/json.hpp>
 

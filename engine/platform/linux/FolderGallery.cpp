@@ -1,0 +1,112 @@
+// Photos are encoded in memory (through the codec), written to a hidden temporary file in the album
+// folder and flushed, then moved to the first free name with a rename that never replaces an existing
+// file (a hard link where the file system lacks that rename). Every failure removes the temporary file
+// and answers "DENIED".
+#include "engine/platform/linux/FolderGallery.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/services/DurableFile.h"
+
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace engine
+{
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+constexpr int maxSuffix = 10000;
+const std::string denied = "DENIED";
+
+/// Moves `from` to `to` unless `to` exists. Returns 0, or the errno (EEXIST when taken).
+int moveWithoutReplacing(const fs::path& from, const fs::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+std::string suffixed(const std::string& stem, int n, const std::string& extension)
+{
+    return n == 1 ? stem + extension : stem + "_" + std::to_string(n) + extension;
+}
+
+class FolderGallery : public Gallery
+{
+  public:
+    FolderGallery(fs::path root, std::shared_ptr<const ImageCodec> codec)
+        : root_(std::move(root)), codec_(std::move(codec))
+    {
+        assert(codec_ && "the folder gallery encodes its photos through a codec");
+    }
+
+    std::string save(const Image& image, const SaveRequest& request, const std::tm& localTime) override
+    {
+        if (!isSafeResourceName(request.albumName) || !isSafeResourceName(request.fileName))
+            return fail("\"" + request.albumName + "\"/\"" + request.fileName + "\"", "not a plain name");
+        const ImageFormat format = photoFormat(request.fileType);
+        const std::string name = photoFileName(request.fileName, localTime, request.fileType);
+        const fs::path album = root_ / request.albumName;
+
+        std::string failure;
+        const std::string bytes = codec_->encode(image, format, failure);
+        if (bytes.empty())
+            return fail((album / name).string(), failure);
+        std::error_code ec;
+        fs::create_directories(album, ec);
+        if (ec || !fs::is_directory(album, ec))
+            return fail(album.string(), ec ? ec.message() : "not a folder");
+
+        const fs::path temp = album / ("." + name + ".tmp-" + std::to_string(::getpid()));
+        fs::remove(temp, ec);
+        if (failure = writeNewFileSynced(temp, bytes); !failure.empty())
+            return fail((album / name).string(), failure);
+
+        const std::string extension = format == ImageFormat::Png ? ".png" : ".jpg";
+        const std::string stem = name.substr(0, name.size() - extension.size());
+        int result = EEXIST;
+        for (int n = 1; n <= maxSuffix && result == EEXIST; ++n)
+        {
+            const fs::path target = album / suffixed(stem, n, extension);
+            result = moveWithoutReplacing(temp, target);
+            if (result == 0)
+            {
+                syncFolder(album);
+                return target.string();
+            }
+        }
+        fs::remove(temp, ec);
+        return fail((album / name).string(), result == EEXIST ? "no free file name" : std::strerror(result));
+    }
+
+  private:
+    static std::string fail(const std::string& what, const std::string& why)
+    {
+        log::error("Cannot save the photo " + what + ": " + why);
+        return denied;
+    }
+
+    fs::path root_;
+    std::shared_ptr<const ImageCodec> codec_;
+};
+
+} // namespace
+
+std::unique_ptr<Gallery> createFolderGallery(fs::path root, std::shared_ptr<const ImageCodec> codec)
+{
+    return std::make_unique<FolderGallery>(std::move(root), std::move(codec));
+}
+
+} // namespace engine

@@ -1,0 +1,249 @@
+// Clip lengths straight from the file, for runs without an audio device and for every wait on a clip. A
+// WAV file's length follows from its format and data chunks. An Ogg file is a chain of pages; the first
+// page of the sound's logical stream carries the codec's identification header (the sample rate), and
+// the granule position of the stream's last intact page is the number of samples to the end.
+//
+// A length is a promise the game waits on, so a damaged or lying file must not make one up: Ogg pages
+// count only when their checksum holds (a flipped bit drops the page, and reading resumes at the next
+// one), sample rates must be ones a sound could have, granule positions never go back, and no length may
+// exceed what the file's bytes could encode (kMostSamplesPerOggByte, kMostSamplesPerWavByte).
+#include "engine/services/SoundFile.h"
+
+#include "engine/core/FileRead.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace engine
+{
+
+namespace
+{
+
+using Bytes = std::string;
+
+/// Sample rates a sound file may declare, in Hz.
+constexpr std::uint64_t kLowestRate = 1000, kHighestRate = 768000;
+/// A Vorbis packet adds at most 4096 samples and an Opus packet 5760; each needs a byte of its page's
+/// segment table at least.
+constexpr std::uint64_t kMostSamplesPerOggByte = 5760;
+/// The densest WAV codecs store about five samples a byte (GSM); eight leaves room.
+constexpr std::uint64_t kMostSamplesPerWavByte = 8;
+
+struct Reading
+{
+    std::optional<float> seconds;
+    std::string problem;
+};
+
+Reading refused(std::string problem)
+{
+    return {std::nullopt, std::move(problem)};
+}
+
+std::uint64_t littleEndian(const Bytes& bytes, size_t at, int size)
+{
+    std::uint64_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | static_cast<std::uint8_t>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+bool startsWith(const Bytes& bytes, size_t at, std::string_view text)
+{
+    return at + text.size() <= bytes.size() && std::memcmp(bytes.data() + at, text.data(), text.size()) == 0;
+}
+
+bool plausibleRate(std::uint64_t rate)
+{
+    return rate >= kLowestRate && rate <= kHighestRate;
+}
+
+std::string rateProblem(std::uint64_t rate)
+{
+    return "sample rate " + std::to_string(rate) + " Hz is out of range";
+}
+
+/// `samples` at `rate` as a reading, refused when more than `most` samples were claimed.
+Reading lengthOf(std::uint64_t samples, std::uint64_t rate, std::uint64_t most)
+{
+    if (samples > most)
+        return refused("claims " + std::to_string(samples / rate) + " s, more than its size can hold");
+    return {static_cast<float>(static_cast<double>(samples) / static_cast<double>(rate)), {}};
+}
+
+Reading wavLength(const Bytes& bytes)
+{
+    constexpr int kPcm = 1, kFloat = 3, kExtensible = 0xFFFE;
+    std::uint64_t format = 0, sampleRate = 0, byteRate = 0, blockAlign = 0;
+    std::optional<std::uint64_t> factSamples;
+    bool haveFormat = false;
+    for (size_t at = 12; at + 8 <= bytes.size();)
+    {
+        const size_t body = at + 8;
+        const std::uint64_t size = littleEndian(bytes, at + 4, 4);
+        if (startsWith(bytes, at, "fmt ") && size >= 16 && body + 16 <= bytes.size())
+        {
+            format = littleEndian(bytes, body, 2);
+            sampleRate = littleEndian(bytes, body + 4, 4);
+            byteRate = littleEndian(bytes, body + 8, 4);
+            blockAlign = littleEndian(bytes, body + 12, 2);
+            haveFormat = true;
+        }
+        else if (startsWith(bytes, at, "fact") && size >= 4 && body + 4 <= bytes.size())
+            factSamples = littleEndian(bytes, body, 4);
+        else if (startsWith(bytes, at, "data"))
+        {
+            if (!haveFormat)
+                return refused("no format chunk before the data");
+            if (!plausibleRate(sampleRate))
+                return refused(rateProblem(sampleRate));
+            const std::uint64_t dataSize = std::min<std::uint64_t>(size, bytes.size() - body);
+            const std::uint64_t most = dataSize * kMostSamplesPerWavByte;
+            const bool plain = format == kPcm || format == kFloat || format == kExtensible;
+            if (plain && blockAlign > 0)
+                return lengthOf(dataSize / blockAlign, sampleRate, most);
+            if (factSamples)
+                return lengthOf(*factSamples, sampleRate, most);
+            if (byteRate > 0)
+                return lengthOf(dataSize * sampleRate / byteRate, sampleRate, most);
+            return refused("no way to tell the length of its data");
+        }
+        at = body + size + (size & 1);
+    }
+    return refused("no data chunk");
+}
+
+/// The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, not reflected, over the page with its
+/// checksum field read as zero.
+std::uint32_t oggChecksum(const Bytes& bytes, size_t at, size_t size)
+{
+    static const std::array<std::uint32_t, 256> table = []
+    {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i)
+        {
+            std::uint32_t r = i << 24;
+            for (int bit = 0; bit < 8; ++bit)
+                r = r & 0x80000000u ? r << 1 ^ 0x04C11DB7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    constexpr size_t kChecksumField = 22;
+    std::uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        const bool inField = i >= kChecksumField && i < kChecksumField + 4;
+        const std::uint8_t byte = inField ? 0 : static_cast<std::uint8_t>(bytes[at + i]);
+        crc = crc << 8 ^ table[(crc >> 24 ^ byte) & 0xFF];
+    }
+    return crc;
+}
+
+/// One Ogg page whose checksum holds.
+struct OggPage
+{
+    size_t body = 0, bodySize = 0, end = 0;
+    std::uint64_t serial = 0, granule = 0;
+    bool first = false;
+};
+
+std::optional<OggPage> oggPageAt(const Bytes& bytes, size_t at)
+{
+    constexpr size_t kPageHeader = 27;
+    if (at + kPageHeader > bytes.size() || !startsWith(bytes, at, "OggS"))
+        return std::nullopt;
+    const size_t segments = static_cast<std::uint8_t>(bytes[at + 26]);
+    const size_t table = at + kPageHeader;
+    if (table + segments > bytes.size())
+        return std::nullopt;
+    OggPage page;
+    for (size_t i = 0; i < segments; ++i)
+        page.bodySize += static_cast<std::uint8_t>(bytes[table + i]);
+    page.body = table + segments;
+    page.end = page.body + page.bodySize;
+    if (page.end > bytes.size() || oggChecksum(bytes, at, page.end - at) != littleEndian(bytes, at + 22, 4))
+        return std::nullopt;
+    page.serial = littleEndian(bytes, at + 14, 4);
+    page.granule = littleEndian(bytes, at + 6, 8);
+    page.first = static_cast<std::uint8_t>(bytes[at + 5]) & 2;
+    return page;
+}
+
+Reading oggLength(const Bytes& bytes)
+{
+    constexpr std::uint64_t kNoGranule = ~std::uint64_t{0};
+    std::optional<std::uint64_t> serial;
+    std::uint64_t sampleRate = 0, skippedSamples = 0, lastGranule = kNoGranule;
+    std::optional<size_t> damaged;
+    for (size_t at = 0; at < bytes.size();)
+    {
+        std::optional<OggPage> page = oggPageAt(bytes, at);
+        if (!page)
+        {
+            if (!damaged && startsWith(bytes, at, "OggS"))
+                damaged = at;
+            ++at;
+            continue;
+        }
+        if (!serial && page->first)
+        {
+            if (startsWith(bytes, page->body, "\x01vorbis") && page->bodySize >= 16)
+            {
+                serial = page->serial;
+                sampleRate = littleEndian(bytes, page->body + 12, 4);
+            }
+            else if (startsWith(bytes, page->body, "OpusHead") && page->bodySize >= 12)
+            {
+                serial = page->serial;
+                sampleRate = 48000;
+                skippedSamples = littleEndian(bytes, page->body + 10, 2);
+            }
+        }
+        const bool counts = serial && page->serial == *serial && page->granule != kNoGranule;
+        if (counts && (lastGranule == kNoGranule || page->granule >= lastGranule))
+            lastGranule = page->granule;
+        at = page->end;
+    }
+    if (!serial)
+        return refused("no intact Vorbis or Opus header");
+    if (!plausibleRate(sampleRate))
+        return refused(rateProblem(sampleRate));
+    if (lastGranule == kNoGranule)
+        return refused("no intact page with a length");
+    const std::uint64_t samples = lastGranule > skippedSamples ? lastGranule - skippedSamples : 0;
+    Reading reading = lengthOf(samples, sampleRate, bytes.size() * kMostSamplesPerOggByte);
+    if (reading.seconds && damaged)
+        reading.problem = "the damaged page at byte " + std::to_string(*damaged) + " was skipped";
+    return reading;
+}
+
+Reading readSoundFile(const std::filesystem::path& file)
+{
+    std::string problem;
+    std::optional<Bytes> bytes = readRegularFile(file, kMaxSoundFileBytes, &problem);
+    if (!bytes)
+        return refused(problem);
+    if (startsWith(*bytes, 0, "RIFF") && startsWith(*bytes, 8, "WAVE"))
+        return wavLength(*bytes);
+    if (startsWith(*bytes, 0, "OggS"))
+        return oggLength(*bytes);
+    return refused("not a WAV or Ogg file");
+}
+
+} // namespace
+
+std::optional<float> soundFileLength(const std::filesystem::path& file, std::string* problem)
+{
+    Reading reading = readSoundFile(file);
+    if (problem)
+        *problem = std::move(reading.problem);
+    return reading.seconds;
+}
+
+} // namespace engine
