@@ -21,6 +21,7 @@
 #include "engine/platform/sdl/MixerAudio.h"
 #include "engine/platform/sdl/SdlImageCodec.h"
 #include "engine/platform/sdl/Window.h"
+#include "engine/reflect/Json.h"
 #include "engine/reflect/SceneLoader.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
@@ -471,6 +472,7 @@ int appMain(int argc, const char* const* argv, const GameDescription& game)
     // stays resident.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+    installJsonText();
     std::string error;
     std::optional<AppOptions> options = parseAppOptions(argc, argv, error);
     if (!options)

@@ -29,6 +29,7 @@
 #include "engine/platform/linux/FolderGallery.h"
 #include "engine/platform/linux/UserFolders.h"
 #include "engine/platform/sdl/SdlImageCodec.h"
+#include "engine/reflect/Json.h"
 #include "engine/reflect/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -480,6 +481,7 @@ int spriteList(const fs::path& file, const fs::path& script)
 int main(int argc, char** argv)
 {
     describeGame(ravloGame());
+    installJsonText();
     if (!std::getenv(contentFolderVariable().c_str()))
         setContentRoot(RAVLO_SOURCE_DIR);
     if (argc >= 3 && std::strcmp(argv[1], "--callgrind-steps") == 0)

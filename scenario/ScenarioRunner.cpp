@@ -6,20 +6,19 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
 #include "engine/headless/HeadlessCamera.h"
 #include "engine/headless/HeadlessPermissions.h"
 #include "engine/headless/ScriptedClock.h"
 #include "engine/reflect/Dump.h"
+#include "engine/reflect/Json.h"
 #include "engine/reflect/ObjectQuery.h"
-#include "engine/reflect/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Preferences.h"
 #include "engine/ui/RectTransform.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <map>
@@ -29,7 +28,6 @@ namespace engine
 {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 using Verb = ScenarioCommand::Verb;
 
 namespace
@@ -94,15 +92,14 @@ bool compareNumbers(double actual, const std::string& op, double expected, doubl
     return actual >= expected - slack;
 }
 
-/// Equality of JSON values with numbers compared as numbers (within tolerance for "~=").
-bool sameValue(const json& actual, const json& expected, const std::string& op, double tolerance)
+/// Equality of values with numbers compared as numbers (within tolerance for "~=").
+bool sameValue(const Value& actual, const Value& expected, const std::string& op, double tolerance)
 {
-    if (actual.is_number() && expected.is_number())
-        return compareNumbers(actual.get<double>(), op == "~=" ? "~=" : "==", expected.get<double>(),
-                              tolerance);
-    if (actual.is_string() && !expected.is_string())
-        return actual.get<std::string>() == (expected.is_null() ? "null" : expected.dump());
-    if (actual.is_array() && expected.is_array())
+    if (actual.isNumber() && expected.isNumber())
+        return compareNumbers(actual.asDouble(), op == "~=" ? "~=" : "==", expected.asDouble(), tolerance);
+    if (actual.isString() && !expected.isString())
+        return actual.asString() == (expected.isNull() ? "null" : writeJson(expected));
+    if (actual.isArray() && expected.isArray())
     {
         if (actual.size() != expected.size())
             return false;
@@ -111,18 +108,21 @@ bool sameValue(const json& actual, const json& expected, const std::string& op, 
                 return false;
         return true;
     }
-    if (actual.is_object() && expected.is_object())
+    if (actual.isObject() && expected.isObject())
     {
-        for (auto it = expected.begin(); it != expected.end(); ++it)
-            if (!actual.contains(it.key()) || !sameValue(actual[it.key()], it.value(), op, tolerance))
+        for (const auto& [key, member] : expected.asObject())
+        {
+            const Value* found = actual.find(key);
+            if (!found || !sameValue(*found, member, op, tolerance))
                 return false;
+        }
         return actual.size() == expected.size();
     }
     return actual == expected;
 }
 
 /// A value as written: "text", true/false/null, a number, a JSON list or record, or a bare word.
-json valueOf(const std::string& word)
+Value valueOf(const std::string& word)
 {
     if (word.size() >= 2 && word.front() == '"' && word.back() == '"')
         return scriptText(word);
@@ -134,9 +134,9 @@ json valueOf(const std::string& word)
         return *n;
     if (!word.empty() && (word.front() == '[' || word.front() == '{'))
     {
-        json parsed = json::parse(word, nullptr, false);
-        if (!parsed.is_discarded())
-            return parsed;
+        std::string error;
+        if (std::optional<Value> parsed = parseJson(word, {}, error))
+            return std::move(*parsed);
     }
     return word;
 }
@@ -277,7 +277,7 @@ class Runner
         case ScenarioCondition::Kind::Compare:
             break;
         }
-        json actual;
+        Value actual;
         try
         {
             actual = readValue(world(), parseObjectPath(condition.subject));
@@ -286,18 +286,18 @@ class Runner
         {
             return {false, missing.what()};
         }
-        json expected = valueOf(condition.value);
+        Value expected = valueOf(condition.value);
         const std::string& op = condition.op;
         bool held = false;
         if (op == "==" || op == "~=")
             held = sameValue(actual, expected, op, condition.tolerance);
         else if (op == "!=")
             held = !sameValue(actual, expected, "==", 0);
-        else if (actual.is_number() && expected.is_number())
-            held = compareNumbers(actual.get<double>(), op, expected.get<double>(), 0);
+        else if (actual.isNumber() && expected.isNumber())
+            held = compareNumbers(actual.asDouble(), op, expected.asDouble(), 0);
         else
-            return {false, actual.dump() + " (not a number)"};
-        return {held, actual.dump()};
+            return {false, writeJson(actual) + " (not a number)"};
+        return {held, writeJson(actual)};
     }
 
     // -- touches --

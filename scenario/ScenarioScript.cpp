@@ -4,9 +4,8 @@
 // its verb's words are taken one by one, each with the message that names what was expected.
 #include "scenario/ScenarioScript.h"
 
+#include "engine/reflect/Json.h"
 #include "engine/reflect/ObjectQuery.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <fstream>
@@ -18,7 +17,6 @@ namespace engine
 {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 using Verb = ScenarioCommand::Verb;
 
 namespace
@@ -302,8 +300,9 @@ class LineParser
         if (!isCompareOp(condition.op))
             throw std::invalid_argument("expected ==, !=, <, <=, >, >= or ~=, not '" + condition.op + "'");
         condition.value = take("a value");
+        std::string error;
         if (!condition.value.empty() && (condition.value[0] == '[' || condition.value[0] == '{') &&
-            json::parse(condition.value, nullptr, false).is_discarded())
+            !parseJson(condition.value, {}, error))
             throw std::invalid_argument("'" + condition.value + "' is not a valid list or record");
         if (condition.op == "~=" && !done() && scriptNumber(peek()))
             condition.tolerance = std::fabs(*scriptNumber(take("a tolerance")));

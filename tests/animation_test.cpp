@@ -4,12 +4,13 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/ui/UiImage.h"
 #include "engine/core/World.h"
+#include "engine/reflect/Json.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
 
 #include <gtest/gtest.h>
 
@@ -175,8 +176,8 @@ TEST_F(AnimationTest, DisabledPlayerDoesNotAdvance)
 
     Animation* idle = slider();
     idle->setEnabled(false);
-    nlohmann::json dumped = dumpFields(*idle);
-    EXPECT_EQ(dumped["states"]["test_hop"]["length"], 0.5) << dumped.dump();
+    Value dumped = dumpFields(*idle);
+    EXPECT_EQ(dumped["states"]["test_hop"]["length"], 0.5) << writeJson(dumped);
     EXPECT_EQ(dumped["states"]["test_slide"]["playing"], false);
     EXPECT_EQ(dumped["playing"], false);
 }

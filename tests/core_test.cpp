@@ -1,7 +1,7 @@
 // Contracts of the scene graph, components, routines and input that the game code relies on.
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
 
 #include <gtest/gtest.h>

@@ -505,7 +505,7 @@ TEST_F(RenderTest, SpriteFieldsReadAndWriteResourceNames)
     field->read(*component, "render_absent", context);
     EXPECT_EQ(renderer.sprite, nullptr);
     EXPECT_TRUE(lines.contains("render_absent"));
-    EXPECT_TRUE(field->write(*component).is_null());
+    EXPECT_TRUE(field->write(*component).isNull());
     EXPECT_THROW(field->read(*component, 5, context), SceneError);
     EXPECT_NE(TypeRegistry::instance().find("SurfaceRenderer")->field("picture"), nullptr);
 }

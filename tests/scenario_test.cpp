@@ -3,6 +3,7 @@
 // calls and dumps.
 #include "app/App.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/headless/HeadlessAudio.h"
@@ -10,7 +11,6 @@
 #include "engine/headless/MemoryPreferenceStore.h"
 #include "engine/headless/ScriptedClock.h"
 #include "engine/platform/linux/UserFolders.h"
-#include "engine/reflect/Registry.h"
 #include "engine/reflect/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/services/Audio.h"
@@ -20,6 +20,7 @@
 #include "scenario/ScenarioRunner.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>

@@ -1,9 +1,9 @@
 // Scene files: the tree they build, references, includes, the order of creation steps, and every kind
 // of bad file ending in an error that names the file and the key, with nothing of the scene left.
 #include "engine/core/Log.h"
-#include "engine/reflect/Registry.h"
-#include "engine/reflect/SceneLoader.h"
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/reflect/SceneLoader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // The UI toolkit: canvas placement, layout rectangles, grid layout, group opacity, images, and the
 // pointer events and scrolling that the event system drives from engine::Input.
-#include "engine/ui/Button.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiImage.h"
-#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 
@@ -267,17 +267,17 @@ TEST_F(UiWorld, UiSceneFieldsApplyInAnyOrderWhenTheRectangleWakes)
     auto component = createComponent("RectTransform");
     LoadContext context(world, "test.json");
     // Anchored position first, then the anchors and pivot it is measured against.
-    type->field("anchoredPosition")->read(*component, nlohmann::json{10, -20}, context);
-    type->field("pivot")->read(*component, nlohmann::json{0, 1}, context);
-    type->field("anchorMin")->read(*component, nlohmann::json{0, 1}, context);
-    type->field("anchorMax")->read(*component, nlohmann::json{1, 1}, context);
-    type->field("sizeDelta")->read(*component, nlohmann::json{0, 50}, context);
+    type->field("anchoredPosition")->read(*component, Value::array({10, -20}), context);
+    type->field("pivot")->read(*component, Value::array({0, 1}), context);
+    type->field("anchorMin")->read(*component, Value::array({0, 1}), context);
+    type->field("anchorMax")->read(*component, Value::array({1, 1}), context);
+    type->field("sizeDelta")->read(*component, Value::array({0, 50}), context);
     auto* rect = static_cast<RectTransform*>(object->attach(std::move(component)));
 
     // Reference: the top edge at pivot x 0, the panel's top-left corner (−200, 150).
     expectNear(object->transform().localPosition(), {-190, 130, 3});
     expectNear(rect->size(), {400, 50});
-    EXPECT_EQ(dumpFields(*rect)["anchoredPosition"], (nlohmann::json{10.0f, -20.0f}));
+    EXPECT_EQ(dumpFields(*rect)["anchoredPosition"], (Value::array({10.0f, -20.0f})));
 
     // Without an anchored position in the file the object's position is kept.
     GameObject* placed = world.createObject("placed", &panel->gameObject());
@@ -287,8 +287,8 @@ TEST_F(UiWorld, UiSceneFieldsApplyInAnyOrderWhenTheRectangleWakes)
     expectNear(plain->anchoredPosition(), {7, 8});
     // One at the parent's origin starts at its anchor, like a fresh rectangle.
     auto topLeft = createComponent("RectTransform");
-    type->field("anchorMin")->read(*topLeft, nlohmann::json{0, 1}, context);
-    type->field("anchorMax")->read(*topLeft, nlohmann::json{0, 1}, context);
+    type->field("anchorMin")->read(*topLeft, Value::array({0, 1}), context);
+    type->field("anchorMax")->read(*topLeft, Value::array({0, 1}), context);
     GameObject* fresh = world.createObject("fresh", &panel->gameObject());
     fresh->attach(std::move(topLeft));
     expectNear(fresh->transform().localPosition(), {-200, 150, 0});

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Registry.h"
 #include "engine/services/Push.h"
-#include "engine/reflect/Registry.h"
 
 /// Component on the splash scene's persistent "AudioController" object.
 class FBS : public engine::Component

@@ -8,8 +8,8 @@ RAVLO_REGISTER_COMPONENT(AudioController);
 void AudioController::describe(engine::TypeBuilder<AudioController>& type)
 {
     type.field("isPersistant", &AudioController::isPersistant)
-        .property("musicState", [](const AudioController& c) { return nlohmann::json(c.musicState_); })
-        .property("soundState", [](const AudioController& c) { return nlohmann::json(c.soundState_); })
+        .property("musicState", [](const AudioController& c) { return engine::Value(c.musicState_); })
+        .property("soundState", [](const AudioController& c) { return engine::Value(c.soundState_); })
         .field("musicList", &AudioController::musicList)
         .field("soundList", &AudioController::soundList)
         .field("lastLevel", &AudioController::lastLevel)

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Scripts/WardrobeBox.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 
 /// The left box (component "BoxAnimLeft").
 class BoxAnimLeft : public WardrobeBox

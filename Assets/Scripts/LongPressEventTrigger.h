@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 
 /// Long-press detector for a UI control (component "LongPressEventTrigger").
 class LongPressEventTrigger : public engine::Component

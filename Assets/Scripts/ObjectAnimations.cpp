@@ -4,10 +4,10 @@
 #include "Scripts/ObjectAnimations.h"
 
 #include "engine/core/Log.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/ui/UiImage.h"
 #include "engine/core/World.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
 
 RAVLO_REGISTER_COMPONENT(ObjectAnimations);
 
@@ -18,7 +18,7 @@ void ObjectAnimations::describe(engine::TypeBuilder<ObjectAnimations>& type)
         .field("angle", &ObjectAnimations::angle)
         .field("constant", &ObjectAnimations::constant)
         .field("changeAlpha", &ObjectAnimations::changeAlpha)
-        .property("alphaColor", [](const ObjectAnimations& c) { return nlohmann::json(c.alphaColor_); })
+        .property("alphaColor", [](const ObjectAnimations& c) { return engine::Value(c.alphaColor_); })
         .field("turn_smaller", &ObjectAnimations::turn_smaller)
         .field("turnSmallerScalar", &ObjectAnimations::turnSmallerScalar)
         .field("turn", &ObjectAnimations::turn)

@@ -7,8 +7,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Routine.h"
-#include "engine/reflect/Registry.h"
 
 #include <string>
 

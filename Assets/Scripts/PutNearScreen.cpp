@@ -2,10 +2,10 @@
 // (0.72 for the back button, 0.96 for the take-photo button, 108 canvas units per world unit).
 #include "Scripts/PutNearScreen.h"
 
-#include "engine/render/Camera.h"
 #include "engine/core/Log.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 
 #include <cmath>
 
@@ -16,8 +16,8 @@ void PutNearScreen::describe(engine::TypeBuilder<PutNearScreen>& type)
     type.field("tkPht", &PutNearScreen::tkPht)
         .field("rmPht", &PutNearScreen::rmPht)
         .field("back", &PutNearScreen::back)
-        .property("screen_width", [](const PutNearScreen& c) { return nlohmann::json(c.screen_width); })
-        .property("screen_height", [](const PutNearScreen& c) { return nlohmann::json(c.screen_height); });
+        .property("screen_width", [](const PutNearScreen& c) { return engine::Value(c.screen_width); })
+        .property("screen_height", [](const PutNearScreen& c) { return engine::Value(c.screen_height); });
 }
 
 namespace

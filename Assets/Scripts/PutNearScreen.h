@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 
 /// Component under "mainControllers".
 class PutNearScreen : public engine::Component

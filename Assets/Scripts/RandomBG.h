@@ -7,7 +7,7 @@
 #include "Scripts/Room.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 
 #include <vector>
 

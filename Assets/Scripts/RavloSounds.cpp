@@ -28,8 +28,8 @@ void RavloSounds::describe(engine::TypeBuilder<RavloSounds>& type)
     type.field("clip", &RavloSounds::clip)
         .property("source",
                   [](const RavloSounds& sounds) {
-                      return sounds.source_ ? nlohmann::json(sounds.source_->gameObject().path())
-                                            : nlohmann::json(nullptr);
+                      return sounds.source_ ? engine::Value(sounds.source_->gameObject().path())
+                                            : engine::Value(nullptr);
                   })
         .operation("headSound", &RavloSounds::headSound);
 }

@@ -2,7 +2,7 @@
 // picture the photo room shows of it while no camera picture comes.
 #pragma once
 
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 #include "engine/render/SpriteCodec.h"
 
 /// An entry of `RandomBG::rooms` (scene data).

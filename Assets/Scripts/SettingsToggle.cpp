@@ -2,8 +2,8 @@
 
 #include "Scripts/AudioController.h"
 #include "engine/core/Log.h"
-#include "engine/ui/UiImage.h"
 #include "engine/core/World.h"
+#include "engine/ui/UiImage.h"
 
 #include <algorithm>
 
@@ -21,8 +21,8 @@ void SettingsToggle::describe(engine::TypeBuilder<SettingsToggle>& type)
         .field("onSprite", &SettingsToggle::onSprite)
         .field("offSprite", &SettingsToggle::offSprite)
         .field("holdSeconds", &SettingsToggle::holdSeconds)
-        .property("isOn", [](const SettingsToggle& t) { return nlohmann::json(t.isOn()); })
-        .property("holdProgress", [](const SettingsToggle& t) { return nlohmann::json(t.holdProgress()); })
+        .property("isOn", [](const SettingsToggle& t) { return engine::Value(t.isOn()); })
+        .property("holdProgress", [](const SettingsToggle& t) { return engine::Value(t.holdProgress()); })
         .operation("toggle", &SettingsToggle::toggle);
 }
 

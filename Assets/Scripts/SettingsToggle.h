@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 #include "engine/render/SpriteCodec.h"
 
 #include <string>

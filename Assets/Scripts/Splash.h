@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Routine.h"
 
 /// Component on the splash object (which carries an Animator with the trigger "Splash").

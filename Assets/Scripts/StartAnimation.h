@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 
 /// Component in "CharacterChooser"; lives until its first working frame.
 class StartAnimation : public engine::Component

@@ -3,11 +3,11 @@
 // backends turn the mouse wheel into an emulated pinch, so the same rule sizes her on the desktop.
 #include "Scripts/SwipeAndPinch.h"
 
-#include "engine/render/Camera.h"
-#include "engine/physics/Collider2D.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Physics2D.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
 
 RAVLO_REGISTER_COMPONENT(SwipeAndPinch);
 
@@ -21,8 +21,8 @@ void SwipeAndPinch::describe(engine::TypeBuilder<SwipeAndPinch>& type)
 {
     type.property(
             "CrObject", [](const SwipeAndPinch& swipe)
-            { return swipe.CrObject_ ? nlohmann::json(swipe.CrObject_->path()) : nlohmann::json(nullptr); })
-        .property("scalar", [](const SwipeAndPinch& swipe) { return nlohmann::json(swipe.scalar_); });
+            { return swipe.CrObject_ ? engine::Value(swipe.CrObject_->path()) : engine::Value(nullptr); })
+        .property("scalar", [](const SwipeAndPinch& swipe) { return engine::Value(swipe.scalar_); });
 }
 
 void SwipeAndPinch::start()

@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Input.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 
 /// The swipe-and-pinch component on each character object (enabled only in the photo room).
 class SwipeAndPinch : public engine::Component

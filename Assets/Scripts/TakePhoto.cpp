@@ -148,7 +148,7 @@ engine::Rect TakePhoto::captureBand(engine::World& world)
 
 void TakePhoto::describe(engine::TypeBuilder<TakePhoto>& type)
 {
-    type.property("player", [](const TakePhoto& photo) { return nlohmann::json(refName(photo.player_)); })
+    type.property("player", [](const TakePhoto& photo) { return engine::Value(refName(photo.player_)); })
         .field("player_ravlo", &TakePhoto::player_ravlo)
         .field("player_mom", &TakePhoto::player_mom)
         .field("photoBG", &TakePhoto::photoBG)
@@ -161,7 +161,7 @@ void TakePhoto::describe(engine::TypeBuilder<TakePhoto>& type)
         .field("clickImage", &TakePhoto::clickImage)
         .field("screenshot", &TakePhoto::screenshot)
         .property("animationCamFlag",
-                  [](const TakePhoto& photo) { return nlohmann::json(photo.animationCamFlag_); })
+                  [](const TakePhoto& photo) { return engine::Value(photo.animationCamFlag_); })
         .operation("OnSaveScreenshotPress", &TakePhoto::OnSaveScreenshotPress)
         .operation("waitCameraPos", &TakePhoto::waitCameraPos)
         .operation("closePhotoPage", &TakePhoto::closePhotoPage)

@@ -7,9 +7,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Image.h"
 #include "engine/core/Math.h"
-#include "engine/services/Push.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Routine.h"
+#include "engine/services/Push.h"
 
 #include <memory>
 #include <string>

@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 
 #include <array>
 #include <string>
@@ -158,17 +158,17 @@ class WardrobeBox : public engine::Component
             .property("itemList",
                       [](const Box& box)
                       {
-                          nlohmann::json list = nlohmann::json::array();
+                          engine::Value list = engine::Value::array();
                           for (const Item& item : box.itemList)
-                              list.push_back({{"id", item.getId()},
-                                              {"name", item.getName()},
-                                              {"type", item.getType()},
-                                              {"group", item.getGroup()}});
+                              list.push_back(engine::Value::object({{"id", item.getId()},
+                                                                    {"name", item.getName()},
+                                                                    {"type", item.getType()},
+                                                                    {"group", item.getGroup()}}));
                           return list;
                       })
             .field("cameraStatus", &Box::cameraStatus)
             .field("areaItemList", &Box::areaItemList)
-            .property("ready", [](const Box& box) { return nlohmann::json(box.ready()); })
+            .property("ready", [](const Box& box) { return engine::Value(box.ready()); })
             .operation("openBox", &WardrobeBox::openBox)
             .operation("wearClothes", &WardrobeBox::wearClothes);
     }

@@ -25,13 +25,14 @@ void WebCamPhotoCamera::describe(engine::TypeBuilder<WebCamPhotoCamera>& type)
                   [](const WebCamPhotoCamera& backdrop)
                   {
                       if (!backdrop.webCamTexture)
-                          return nlohmann::json(nullptr);
-                      return nlohmann::json{{"playing", backdrop.webCamTexture->isPlaying()},
-                                            {"rotationAngle", backdrop.webCamTexture->rotationAngle()},
-                                            {"frames", backdrop.webCamTexture->frameNumber()}};
+                          return engine::Value(nullptr);
+                      return engine::Value::object(
+                          {{"playing", backdrop.webCamTexture->isPlaying()},
+                           {"rotationAngle", backdrop.webCamTexture->rotationAngle()},
+                           {"frames", backdrop.webCamTexture->frameNumber()}});
                   })
         .property("streams",
-                  [](const WebCamPhotoCamera& backdrop) { return nlohmann::json(backdrop.streams_); })
+                  [](const WebCamPhotoCamera& backdrop) { return engine::Value(backdrop.streams_); })
         .operation("InitCam", &WebCamPhotoCamera::InitCam);
 }
 

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/services/DeviceCamera.h"
 #include "engine/core/Math.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 #include "engine/render/Sprite.h"
+#include "engine/services/DeviceCamera.h"
 
 #include <memory>
 

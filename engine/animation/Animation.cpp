@@ -5,7 +5,7 @@
 #include "engine/animation/Animation.h"
 
 #include "engine/core/Log.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
 
 namespace engine
@@ -45,11 +45,11 @@ void Animation::describe(TypeBuilder<Animation>& type)
     type.field("clips", &Animation::clips)
         .field("defaultClip", &Animation::defaultClip)
         .field("playAutomatically", &Animation::playAutomatically)
-        .property("playing", [](const Animation& player) { return nlohmann::json(player.isPlaying()); })
+        .property("playing", [](const Animation& player) { return Value(player.isPlaying()); })
         .property("states",
                   [](const Animation& player)
                   {
-                      nlohmann::json states = nlohmann::json::object();
+                      Value states = Value::object();
                       for (const std::string& name : player.clips)
                       {
                           AnimationState unused;
@@ -58,10 +58,10 @@ void Animation::describe(TypeBuilder<Animation>& type)
                               if (known->name() == name)
                                   state = known.get();
                           float length = state == &unused ? clipLength(name) : state->length();
-                          states[name] = {{"time", state->time()},
-                                          {"speed", state->speed()},
-                                          {"length", length},
-                                          {"playing", state->playing()}};
+                          states[name] = Value::object({{"time", state->time()},
+                                                        {"speed", state->speed()},
+                                                        {"length", length},
+                                                        {"playing", state->playing()}});
                       }
                       return states;
                   })

@@ -6,9 +6,10 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/core/Resources.h"
+#include "engine/core/ValueText.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ Keyframe readKey(const DataCursor& key, AnimatedProperty property)
 {
     int arity = propertyArity(property);
     size_t expected = static_cast<size_t>(property == AnimatedProperty::Sprite ? 2 : 1 + arity);
-    if (!key.json().is_array() || key.listSize() != expected)
+    if (!key.value().isArray() || key.listSize() != expected)
         key.fail("expected [time, " +
                  (property == AnimatedProperty::Sprite ? std::string("sprite name")
                                                        : std::to_string(arity) + " number(s)") +
@@ -83,7 +84,7 @@ Keyframe readKey(const DataCursor& key, AnimatedProperty property)
         if (!isSafeResourceName(frame.sprite))
             key.at(1).fail("not a plain sprite resource name");
     }
-    else if (property == AnimatedProperty::Active && key.at(1).json().is_boolean())
+    else if (property == AnimatedProperty::Active && key.at(1).value().isBool())
         frame.value[0] = key.at(1).boolean() ? 1.0f : 0.0f;
     else
         for (int i = 0; i < arity; ++i)
@@ -169,41 +170,44 @@ std::string_view propertyName(AnimatedProperty property)
 
 DataCursor DataCursor::operator[](const char* key) const
 {
-    if (!json_.is_object())
+    if (!value_.isObject())
         fail("expected an object");
-    auto it = json_.find(key);
+    const Value* member = value_.find(key);
     std::string path = path_.empty() ? std::string(key) : path_ + "." + key;
-    if (it == json_.end())
-        DataCursor(json_, file_, path).fail("missing");
-    return DataCursor(*it, file_, path);
+    if (!member)
+        DataCursor(value_, file_, path).fail("missing");
+    return DataCursor(*member, file_, path);
 }
 
 DataCursor DataCursor::at(size_t index) const
 {
-    return DataCursor(json_.at(index), file_, path_ + "[" + std::to_string(index) + "]");
+    std::string path = path_ + "[" + std::to_string(index) + "]";
+    if (index >= listSize())
+        DataCursor(value_, file_, path).fail("missing");
+    return DataCursor(value_[index], file_, path);
 }
 
 size_t DataCursor::listSize() const
 {
-    if (!json_.is_array())
+    if (!value_.isArray())
         fail("expected a list");
-    return json_.size();
+    return value_.size();
 }
 
 void DataCursor::expectKeys(std::initializer_list<const char*> allowed) const
 {
-    if (!json_.is_object())
+    if (!value_.isObject())
         fail("expected an object");
-    for (auto it = json_.begin(); it != json_.end(); ++it)
-        if (std::none_of(allowed.begin(), allowed.end(), [&](const char* key) { return it.key() == key; }))
-            DataCursor(*it, file_, path_.empty() ? it.key() : path_ + "." + it.key()).fail("unknown key");
+    for (const auto& [key, member] : value_.asObject())
+        if (std::none_of(allowed.begin(), allowed.end(), [&](const char* name) { return key == name; }))
+            DataCursor(member, file_, path_.empty() ? key : path_ + "." + key).fail("unknown key");
 }
 
 float DataCursor::number() const
 {
-    if (!json_.is_number())
+    if (!value_.isNumber())
         fail("expected a number");
-    double value = json_.get<double>();
+    double value = value_.asDouble();
     if (!std::isfinite(value) || std::fabs(value) > 1e9)
         fail("number out of range");
     return static_cast<float>(value);
@@ -211,16 +215,16 @@ float DataCursor::number() const
 
 bool DataCursor::boolean() const
 {
-    if (!json_.is_boolean())
+    if (!value_.isBool())
         fail("expected true or false");
-    return json_.get<bool>();
+    return value_.asBool();
 }
 
 std::string DataCursor::string() const
 {
-    if (!json_.is_string())
+    if (!value_.isString())
         fail("expected a string");
-    return json_.get<std::string>();
+    return value_.asString();
 }
 
 void DataCursor::fail(const std::string& message) const
@@ -228,29 +232,18 @@ void DataCursor::fail(const std::string& message) const
     throw AnimationDataError(file_ + ": " + (path_.empty() ? std::string("(top)") : path_) + ": " + message);
 }
 
-std::optional<nlohmann::json> parseAnimationJson(std::string_view text, const std::string& file,
-                                                 std::string& error)
+std::optional<Value> parseAnimationData(std::string_view text, const std::string& file, std::string& error)
 {
     if (text.size() > kMaxFileBytes)
     {
         error = file + ": larger than " + std::to_string(kMaxFileBytes) + " bytes";
         return std::nullopt;
     }
-    auto limitDepth = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&)
-    {
-        if (depth > kMaxDepth)
-            throw AnimationDataError("nested deeper than " + std::to_string(kMaxDepth) + " levels");
-        return true;
-    };
-    try
-    {
-        return nlohmann::json::parse(text.begin(), text.end(), limitDepth, true, true);
-    }
-    catch (const std::exception& failure)
-    {
-        error = file + ": " + failure.what();
-        return std::nullopt;
-    }
+    std::string reason;
+    std::optional<Value> data = parseValueText(text, {.comments = true, .maxDepth = kMaxDepth}, reason);
+    if (!data)
+        error = file + ": " + reason;
+    return data;
 }
 
 float AnimationClip::localTime(float t, WrapMode mode) const
@@ -299,12 +292,12 @@ TrackSample AnimationClip::sample(size_t index, float t) const
 ClipRef parseAnimationClip(std::string_view text, const std::string& name, const std::string& file,
                            std::string& error)
 {
-    auto json = parseAnimationJson(text, file, error);
-    if (!json)
+    auto data = parseAnimationData(text, file, error);
+    if (!data)
         return nullptr;
     try
     {
-        DataCursor top(*json, file);
+        DataCursor top(*data, file);
         top.expectKeys({"length", "wrap", "tracks"});
         auto clip = std::make_shared<AnimationClip>();
         clip->name = name;

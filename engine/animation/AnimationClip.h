@@ -4,8 +4,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
-
-#include <nlohmann/json.hpp>
+#include "engine/core/Value.h"
 
 #include <array>
 #include <initializer_list>
@@ -114,7 +113,7 @@ using ClipRef = std::shared_ptr<const AnimationClip>;
 /// The clip of a resource name, loaded once and cached; null (after one error line naming the file and
 /// the key) when missing or malformed.
 ClipRef loadAnimationClip(const std::string& name);
-/// Builds a clip from JSON text; `file` names the source in messages. On failure returns null and sets
+/// Builds a clip from its file's text; `file` names the source in messages. On failure returns null and sets
 /// `error` to a message naming the file and the key.
 ClipRef parseAnimationClip(std::string_view text, const std::string& name, const std::string& file,
                            std::string& error);
@@ -131,20 +130,20 @@ class AnimationDataError : public std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-/// A position in an animation data file while it is read: a JSON value and its key path. Every
+/// A position in an animation data file while it is read: a value and its key path. Every
 /// accessor throws AnimationDataError naming the file and the key when the value is not as expected.
 class DataCursor
 {
   public:
-    DataCursor(const nlohmann::json& json, const std::string& file, std::string path = {})
-        : json_(json), file_(file), path_(std::move(path))
+    DataCursor(const Value& value, const std::string& file, std::string path = {})
+        : value_(value), file_(file), path_(std::move(path))
     {
     }
-    const nlohmann::json& json() const { return json_; }
-    bool has(const char* key) const { return json_.is_object() && json_.contains(key); }
+    const Value& value() const { return value_; }
+    bool has(const char* key) const { return value_.contains(key); }
     /// A member of an object (which must exist).
     DataCursor operator[](const char* key) const;
-    /// An element of a list.
+    /// An element of a list (which must exist).
     DataCursor at(size_t index) const;
     /// Number of elements of a list (fails for anything else).
     size_t listSize() const;
@@ -156,15 +155,14 @@ class DataCursor
     [[noreturn]] void fail(const std::string& message) const;
 
   private:
-    const nlohmann::json& json_;
+    const Value& value_;
     const std::string& file_;
     std::string path_;
 };
 
-/// Reads an animation data file's text as JSON (comments allowed), refusing oversized or too deeply
+/// Reads an animation data file's text (JSON, comments allowed), refusing oversized or too deeply
 /// nested input; nothing (with `error` set, naming the file) on failure.
-std::optional<nlohmann::json> parseAnimationJson(std::string_view text, const std::string& file,
-                                                 std::string& error);
+std::optional<Value> parseAnimationData(std::string_view text, const std::string& file, std::string& error);
 
 /// The object a track path names below `root` (names or indices separated by '/'); null when absent.
 GameObject* resolveTrackPath(GameObject& root, std::string_view path);

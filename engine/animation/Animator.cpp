@@ -6,7 +6,7 @@
 #include "engine/animation/Animator.h"
 
 #include "engine/core/Log.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -113,7 +113,7 @@ void readTransitions(const DataCursor& list, AnimatorController& data)
             {
                 DataCursor condition = conditions.at(c);
                 TransitionCondition parsed;
-                if (condition.json().is_string())
+                if (condition.value().isString())
                     parsed.parameter = condition.string();
                 else
                 {
@@ -167,12 +167,12 @@ const ControllerParameter* AnimatorController::parameter(const std::string& para
 ControllerRef parseAnimatorController(std::string_view text, const std::string& name, const std::string& file,
                                       std::string& error)
 {
-    auto json = parseAnimationJson(text, file, error);
-    if (!json)
+    auto parsed = parseAnimationData(text, file, error);
+    if (!parsed)
         return nullptr;
     try
     {
-        DataCursor top(*json, file);
+        DataCursor top(*parsed, file);
         top.expectKeys({"parameters", "states", "defaultState", "transitions"});
         auto data = std::make_shared<AnimatorController>();
         data->name = name;
@@ -241,8 +241,8 @@ void Animator::describe(TypeBuilder<Animator>& type)
 {
     type.field("controller", &Animator::controller)
         .field("applyRootMotion", &Animator::applyRootMotion)
-        .property("parameters", [](const Animator& animator) { return nlohmann::json(animator.values_); })
-        .property("state", [](const Animator& animator) { return nlohmann::json(animator.currentState()); })
+        .property("parameters", [](const Animator& animator) { return Value(animator.values_); })
+        .property("state", [](const Animator& animator) { return Value(animator.currentState()); })
         .operation("setTrigger", &Animator::setTrigger)
         .operation("resetTrigger", &Animator::resetTrigger);
 }

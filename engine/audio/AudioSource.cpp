@@ -9,22 +9,22 @@ namespace engine
 
 RAVLO_REGISTER_COMPONENT(AudioSource);
 
-nlohmann::json Codec<AudioClip>::write(const AudioClip& clip)
+Value Codec<AudioClip>::write(const AudioClip& clip)
 {
-    return clip ? nlohmann::json(clip->name) : nlohmann::json(nullptr);
+    return clip ? Value(clip->name) : Value();
 }
 
-void Codec<AudioClip>::read(AudioClip& clip, const nlohmann::json& json, LoadContext& context)
+void Codec<AudioClip>::read(AudioClip& clip, const Value& data, LoadContext& context)
 {
-    if (json.is_null())
+    if (data.isNull())
     {
         clip.reset();
         return;
     }
-    if (!json.is_string())
+    if (!data.isString())
         context.fail("expected a sound clip name");
     AudioDevice* device = context.world().service<AudioDevice>();
-    clip = device ? device->load(json.get<std::string>()) : nullptr;
+    clip = device ? device->load(data.asString()) : nullptr;
 }
 
 void AudioSource::describe(TypeBuilder<AudioSource>& type)
@@ -33,7 +33,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& type)
         .field("volume", &AudioSource::volume)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
-        .property("playing", [](const AudioSource& s) { return nlohmann::json(s.isPlaying()); })
+        .property("playing", [](const AudioSource& s) { return Value(s.isPlaying()); })
         .operation("play", &AudioSource::play)
         .operation("stop", &AudioSource::stop);
 }

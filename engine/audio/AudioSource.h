@@ -2,9 +2,9 @@
 // top of it at a volume factor. Plays through the world's audio device; with none, it stays silent.
 #pragma once
 
-#include "engine/services/Audio.h"
 #include "engine/core/Component.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
+#include "engine/services/Audio.h"
 
 namespace engine
 {
@@ -12,8 +12,8 @@ namespace engine
 /// Scene files name a clip by its resource name (a missing clip leaves the field empty); dumps show the name.
 template <> struct Codec<AudioClip>
 {
-    static nlohmann::json write(const AudioClip& clip);
-    static void read(AudioClip& clip, const nlohmann::json& json, LoadContext& context);
+    static Value write(const AudioClip& clip);
+    static void read(AudioClip& clip, const Value& data, LoadContext& context);
     static void remap(AudioClip&, const CloneMap&) {}
 };
 

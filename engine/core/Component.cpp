@@ -1,6 +1,6 @@
 #include "engine/core/Component.h"
 
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
 
 namespace engine

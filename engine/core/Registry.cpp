@@ -1,4 +1,4 @@
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -32,15 +32,15 @@ void LoadContext::fail(const std::string& message) const
 
 namespace detail
 {
-void readFloats(float* out, int count, const nlohmann::json& json, LoadContext& context)
+void readFloats(float* out, int count, const Value& data, LoadContext& context)
 {
-    if (!json.is_array() || static_cast<int>(json.size()) != count)
+    if (!data.isArray() || static_cast<int>(data.size()) != count)
         context.fail("expected a list of " + std::to_string(count) + " numbers");
     for (int i = 0; i < count; ++i)
     {
-        if (!json[static_cast<size_t>(i)].is_number())
+        if (!data[static_cast<size_t>(i)].isNumber())
             context.fail("expected a list of " + std::to_string(count) + " numbers");
-        out[i] = json[static_cast<size_t>(i)].get<float>();
+        out[i] = data[static_cast<size_t>(i)].get<float>();
     }
 }
 
@@ -49,9 +49,9 @@ std::string referencePath(const GameObject* object)
     return object ? object->path() : std::string();
 }
 
-GameObject* resolveReference(const nlohmann::json& json, LoadContext& context)
+GameObject* resolveReference(const Value& data, LoadContext& context)
 {
-    std::string id = json.get<std::string>();
+    const std::string& id = data.asString();
     GameObject* object = context.findById(id);
     if (!object)
         context.fail("no object with id '" + id + "' in the scene");
@@ -59,14 +59,14 @@ GameObject* resolveReference(const nlohmann::json& json, LoadContext& context)
 }
 } // namespace detail
 
-nlohmann::json Codec<Event>::write(const Event& event)
+Value Codec<Event>::write(const Event& event)
 {
-    nlohmann::json list = nlohmann::json::array();
+    Value list = Value::array();
     for (const BoundCall* call : event.boundCalls())
     {
-        nlohmann::json entry = {{"target", detail::referencePath(call->target.get())},
-                                {"component", call->component},
-                                {"operation", call->operation}};
+        Value entry = Value::object({{"target", detail::referencePath(call->target.get())},
+                                     {"component", call->component},
+                                     {"operation", call->operation}});
         std::visit(
             [&](const auto& value)
             {
@@ -79,31 +79,32 @@ nlohmann::json Codec<Event>::write(const Event& event)
     return list;
 }
 
-void Codec<Event>::read(Event& event, const nlohmann::json& json, LoadContext& context)
+void Codec<Event>::read(Event& event, const Value& data, LoadContext& context)
 {
-    if (!json.is_array())
+    if (!data.isArray())
         context.fail("expected a list of calls");
     event.clear();
     std::string base = context.keyPath;
-    for (size_t i = 0; i < json.size(); ++i)
+    for (size_t i = 0; i < data.size(); ++i)
     {
         context.keyPath = base + "[" + std::to_string(i) + "]";
-        const nlohmann::json& entry = json[i];
-        if (!entry.is_object() || !entry.contains("target") || !entry["target"].is_string() ||
-            !entry.contains("component") || !entry["component"].is_string() || !entry.contains("operation") ||
-            !entry["operation"].is_string())
+        const Value& entry = data[i];
+        const Value* targetName = entry.find("target");
+        const Value* componentName = entry.find("component");
+        const Value* operationName = entry.find("operation");
+        if (!targetName || !targetName->isString() || !componentName || !componentName->isString() ||
+            !operationName || !operationName->isString())
             context.fail("a call needs \"target\", \"component\" and \"operation\" strings");
-        const TypeInfo* type = TypeRegistry::instance().find(entry["component"].get<std::string>());
+        const TypeInfo* type = TypeRegistry::instance().find(componentName->asString());
         if (!type)
-            context.fail("unknown component type '" + entry["component"].get<std::string>() + "'");
-        const OperationInfo* operation = type->operation(entry["operation"].get<std::string>());
+            context.fail("unknown component type '" + componentName->asString() + "'");
+        const OperationInfo* operation = type->operation(operationName->asString());
         if (!operation)
-            context.fail("'" + type->name + "' has no operation '" + entry["operation"].get<std::string>() +
-                         "'");
+            context.fail("'" + type->name + "' has no operation '" + operationName->asString() + "'");
         BoundCall call;
         call.component = type->name;
         call.operation = operation->name;
-        const nlohmann::json* argument = entry.contains("argument") ? &entry["argument"] : nullptr;
+        const Value* argument = entry.find("argument");
         bool fits = false;
         switch (operation->argument)
         {
@@ -111,31 +112,31 @@ void Codec<Event>::read(Event& event, const nlohmann::json& json, LoadContext& c
             fits = !argument;
             break;
         case ArgKind::Bool:
-            fits = argument && argument->is_boolean();
+            fits = argument && argument->isBool();
             if (fits)
-                call.argument = argument->get<bool>();
+                call.argument = argument->asBool();
             break;
         case ArgKind::Int:
-            fits = argument && argument->is_number_integer();
+            fits = argument && argument->isInteger();
             if (fits)
                 call.argument = argument->get<int>();
             break;
         case ArgKind::Float:
-            fits = argument && argument->is_number();
+            fits = argument && argument->isNumber();
             if (fits)
                 call.argument = argument->get<float>();
             break;
         case ArgKind::String:
-            fits = argument && argument->is_string();
+            fits = argument && argument->isString();
             if (fits)
-                call.argument = argument->get<std::string>();
+                call.argument = argument->asString();
             break;
         }
         if (!fits)
             context.fail("argument does not fit operation '" + operation->name + "'");
         event.add(std::move(call));
         std::string path = context.keyPath;
-        std::string target = entry["target"].get<std::string>();
+        std::string target = targetName->asString();
         int index = event.size() - 1;
         context.later(
             [&event, &context, path, target, index]
@@ -185,13 +186,12 @@ const TypeInfo* TypeRegistry::find(const std::type_info& cppType) const
 void TypeRegistry::add(std::unique_ptr<TypeInfo> info, const std::type_info& cppType)
 {
     info->fields.insert(info->fields.begin(),
-                        FieldOf<Component>{"enabled",
-                                           [](const Component& c) { return nlohmann::json(c.enabled()); },
-                                           [](Component& c, const nlohmann::json& j, LoadContext& ctx)
+                        FieldOf<Component>{"enabled", [](const Component& c) { return Value(c.enabled()); },
+                                           [](Component& c, const Value& data, LoadContext& ctx)
                                            {
-                                               if (!j.is_boolean())
+                                               if (!data.isBool())
                                                    ctx.fail("expected true or false");
-                                               c.setEnabled(j.get<bool>());
+                                               c.setEnabled(data.asBool());
                                            },
                                            [](Component&, const CloneMap&) {}});
     byCppType_[std::type_index(cppType)] = info.get();
@@ -213,9 +213,9 @@ std::unique_ptr<Component> createComponent(const std::string& typeName)
     return info ? info->create() : nullptr;
 }
 
-nlohmann::json dumpFields(const Component& component)
+Value dumpFields(const Component& component)
 {
-    nlohmann::json fields = nlohmann::json::object();
+    Value fields = Value::object();
     if (const TypeInfo* info = component.typeInfo())
         for (const auto& field : info->fields)
             fields[field.name] = field.write(component);

@@ -3,14 +3,14 @@
 // `expect` lines and tests all go through it.
 //
 // A component type declares `static void describe(engine::TypeBuilder<T>& type);` and its source file
-// says `RAVLO_REGISTER_COMPONENT(T)`. Field values travel as JSON; Codec<V> converts one field type.
+// says `RAVLO_REGISTER_COMPONENT(T)`. Field values travel as engine::Value; Codec<V> converts one field
+// type.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
-
-#include <nlohmann/json.hpp>
+#include "engine/core/Value.h"
 
 #include <array>
 #include <functional>
@@ -71,77 +71,77 @@ class LoadContext
     std::vector<std::function<void()>> later_;
 };
 
-/// Converts one field type to and from JSON. Specialised for every field type the game uses.
+/// Converts one field type to and from a Value. Specialised for every field type the game uses.
 template <class V, class Enable = void> struct Codec;
 
 template <class V>
 struct Codec<V, std::enable_if_t<std::is_arithmetic_v<V> || std::is_same_v<V, std::string>>>
 {
-    static nlohmann::json write(const V& value) { return value; }
-    static void read(V& value, const nlohmann::json& json, LoadContext& context)
+    static Value write(const V& value) { return value; }
+    static void read(V& value, const Value& data, LoadContext& context)
     {
         if constexpr (std::is_same_v<V, bool>)
         {
-            if (!json.is_boolean())
+            if (!data.isBool())
                 context.fail("expected true or false");
         }
         else if constexpr (std::is_same_v<V, std::string>)
         {
-            if (!json.is_string())
+            if (!data.isString())
                 context.fail("expected a string");
         }
         else if constexpr (std::is_integral_v<V>)
         {
-            if (!json.is_number_integer())
+            if (!data.isInteger())
                 context.fail("expected a whole number");
         }
-        else if (!json.is_number())
+        else if (!data.isNumber())
             context.fail("expected a number");
-        value = json.get<V>();
+        value = data.get<V>();
     }
     static void remap(V&, const CloneMap&) {}
 };
 
 namespace detail
 {
-void readFloats(float* out, int count, const nlohmann::json& json, LoadContext& context);
+void readFloats(float* out, int count, const Value& data, LoadContext& context);
 std::string referencePath(const GameObject* object);
-GameObject* resolveReference(const nlohmann::json& json, LoadContext& context);
+GameObject* resolveReference(const Value& data, LoadContext& context);
 } // namespace detail
 
 template <> struct Codec<Vec2>
 {
-    static nlohmann::json write(const Vec2& v) { return {v.x, v.y}; }
-    static void read(Vec2& v, const nlohmann::json& json, LoadContext& context)
+    static Value write(const Vec2& v) { return Value::array({v.x, v.y}); }
+    static void read(Vec2& v, const Value& data, LoadContext& context)
     {
-        detail::readFloats(&v.x, 2, json, context);
+        detail::readFloats(&v.x, 2, data, context);
     }
     static void remap(Vec2&, const CloneMap&) {}
 };
 template <> struct Codec<Vec3>
 {
-    static nlohmann::json write(const Vec3& v) { return {v.x, v.y, v.z}; }
-    static void read(Vec3& v, const nlohmann::json& json, LoadContext& context)
+    static Value write(const Vec3& v) { return Value::array({v.x, v.y, v.z}); }
+    static void read(Vec3& v, const Value& data, LoadContext& context)
     {
-        detail::readFloats(&v.x, 3, json, context);
+        detail::readFloats(&v.x, 3, data, context);
     }
     static void remap(Vec3&, const CloneMap&) {}
 };
 template <> struct Codec<Color>
 {
-    static nlohmann::json write(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-    static void read(Color& c, const nlohmann::json& json, LoadContext& context)
+    static Value write(const Color& c) { return Value::array({c.r, c.g, c.b, c.a}); }
+    static void read(Color& c, const Value& data, LoadContext& context)
     {
-        detail::readFloats(&c.r, 4, json, context);
+        detail::readFloats(&c.r, 4, data, context);
     }
     static void remap(Color&, const CloneMap&) {}
 };
 template <> struct Codec<Quat>
 {
-    static nlohmann::json write(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-    static void read(Quat& q, const nlohmann::json& json, LoadContext& context)
+    static Value write(const Quat& q) { return Value::array({q.x, q.y, q.z, q.w}); }
+    static void read(Quat& q, const Value& data, LoadContext& context)
     {
-        detail::readFloats(&q.x, 4, json, context);
+        detail::readFloats(&q.x, 4, data, context);
     }
     static void remap(Quat&, const CloneMap&) {}
 };
@@ -150,7 +150,7 @@ template <> struct Codec<Quat>
 /// component of the field's type on that object); in dumps the target's path or null.
 template <class T> struct Codec<Ref<T>>
 {
-    static nlohmann::json write(const Ref<T>& ref)
+    static Value write(const Ref<T>& ref)
     {
         if (!ref)
             return nullptr;
@@ -159,28 +159,28 @@ template <class T> struct Codec<Ref<T>>
         else
             return detail::referencePath(&ref->gameObject());
     }
-    static void read(Ref<T>& ref, const nlohmann::json& json, LoadContext& context)
+    static void read(Ref<T>& ref, const Value& data, LoadContext& context)
     {
-        if (json.is_null())
+        if (data.isNull())
         {
             ref.reset();
             return;
         }
-        if (!json.is_string())
+        if (!data.isString())
             context.fail("expected an object id");
         std::string path = context.keyPath;
         context.later(
-            [&ref, json, &context, path]
+            [&ref, data, &context, path]
             {
                 context.keyPath = path;
-                GameObject* object = detail::resolveReference(json, context);
+                GameObject* object = detail::resolveReference(data, context);
                 if constexpr (std::is_same_v<T, GameObject>)
                     ref = object;
                 else
                 {
                     T* component = object->getComponent<T>();
                     if (!component)
-                        context.fail("object '" + json.get<std::string>() +
+                        context.fail("object '" + data.get<std::string>() +
                                      "' has no component of the field's type");
                     ref = component;
                 }
@@ -195,24 +195,24 @@ template <class T> struct Codec<Ref<T>>
 
 template <class V> struct Codec<std::vector<V>>
 {
-    static nlohmann::json write(const std::vector<V>& list)
+    static Value write(const std::vector<V>& list)
     {
-        nlohmann::json array = nlohmann::json::array();
+        Value array = Value::array();
         for (const V& item : list)
             array.push_back(Codec<V>::write(item));
         return array;
     }
-    static void read(std::vector<V>& list, const nlohmann::json& json, LoadContext& context)
+    static void read(std::vector<V>& list, const Value& data, LoadContext& context)
     {
-        if (!json.is_array())
+        if (!data.isArray())
             context.fail("expected a list");
         std::string base = context.keyPath;
         list.clear();
-        list.resize(json.size());
-        for (size_t i = 0; i < json.size(); ++i)
+        list.resize(data.size());
+        for (size_t i = 0; i < data.size(); ++i)
         {
             context.keyPath = base + "[" + std::to_string(i) + "]";
-            Codec<V>::read(list[i], json[i], context);
+            Codec<V>::read(list[i], data[i], context);
         }
         context.keyPath = base;
     }
@@ -225,19 +225,19 @@ template <class V> struct Codec<std::vector<V>>
 
 template <class V, size_t N> struct Codec<std::array<V, N>>
 {
-    static nlohmann::json write(const std::array<V, N>& list)
+    static Value write(const std::array<V, N>& list)
     {
-        nlohmann::json array = nlohmann::json::array();
+        Value array = Value::array();
         for (const V& item : list)
             array.push_back(Codec<V>::write(item));
         return array;
     }
-    static void read(std::array<V, N>& list, const nlohmann::json& json, LoadContext& context)
+    static void read(std::array<V, N>& list, const Value& data, LoadContext& context)
     {
-        if (!json.is_array() || json.size() != N)
+        if (!data.isArray() || data.size() != N)
             context.fail("expected a list of " + std::to_string(N));
         for (size_t i = 0; i < N; ++i)
-            Codec<V>::read(list[i], json[i], context);
+            Codec<V>::read(list[i], data[i], context);
     }
     static void remap(std::array<V, N>&, const CloneMap&) {}
 };
@@ -246,16 +246,16 @@ template <class V, size_t N> struct Codec<std::array<V, N>>
 template <class Owner> struct FieldOf
 {
     std::string name;
-    std::function<nlohmann::json(const Owner&)> write;
-    std::function<void(Owner&, const nlohmann::json&, LoadContext&)> read;
+    std::function<Value(const Owner&)> write;
+    std::function<void(Owner&, const Value&, LoadContext&)> read;
     std::function<void(Owner&, const CloneMap&)> remap;
 };
 
 template <class Owner, class V> FieldOf<Owner> makeField(std::string name, V Owner::*member)
 {
     return {std::move(name), [member](const Owner& owner) { return Codec<V>::write(owner.*member); },
-            [member](Owner& owner, const nlohmann::json& json, LoadContext& context)
-            { Codec<V>::read(owner.*member, json, context); },
+            [member](Owner& owner, const Value& data, LoadContext& context)
+            { Codec<V>::read(owner.*member, data, context); },
             [member](Owner& owner, const CloneMap& clones) { Codec<V>::remap(owner.*member, clones); }};
 }
 
@@ -287,28 +287,28 @@ template <class R> const std::vector<FieldOf<R>>& recordFields()
 template <class R>
 struct Codec<R, std::enable_if_t<std::is_invocable_v<decltype(&R::describe), RecordBuilder<R>&>>>
 {
-    static nlohmann::json write(const R& record)
+    static Value write(const R& record)
     {
-        nlohmann::json object = nlohmann::json::object();
+        Value object = Value::object();
         for (const auto& field : recordFields<R>())
             object[field.name] = field.write(record);
         return object;
     }
-    static void read(R& record, const nlohmann::json& json, LoadContext& context)
+    static void read(R& record, const Value& data, LoadContext& context)
     {
-        if (!json.is_object())
+        if (!data.isObject())
             context.fail("expected a record");
         std::string base = context.keyPath;
-        for (auto it = json.begin(); it != json.end(); ++it)
+        for (const auto& [key, member] : data.asObject())
         {
-            context.keyPath = base + "." + it.key();
+            context.keyPath = base + "." + key;
             const FieldOf<R>* found = nullptr;
             for (const auto& field : recordFields<R>())
-                if (field.name == it.key())
+                if (field.name == key)
                     found = &field;
             if (!found)
                 context.fail("unknown field");
-            found->read(record, it.value(), context);
+            found->read(record, member, context);
         }
         context.keyPath = base;
     }
@@ -322,8 +322,8 @@ struct Codec<R, std::enable_if_t<std::is_invocable_v<decltype(&R::describe), Rec
 /// Event fields: a list of bound calls {"target": id, "component": type, "operation": name, "argument": v}.
 template <> struct Codec<Event>
 {
-    static nlohmann::json write(const Event& event);
-    static void read(Event& event, const nlohmann::json& json, LoadContext& context);
+    static Value write(const Event& event);
+    static void read(Event& event, const Value& data, LoadContext& context);
     static void remap(Event&, const CloneMap&) {}
 };
 
@@ -370,17 +370,17 @@ template <class T> class TypeBuilder
         FieldOf<Base> typed = makeField(std::move(name), member);
         info_.fields.push_back(
             {typed.name, [w = typed.write](const Component& c) { return w(static_cast<const T&>(c)); },
-             [r = typed.read](Component& c, const nlohmann::json& j, LoadContext& ctx)
+             [r = typed.read](Component& c, const Value& j, LoadContext& ctx)
              { r(static_cast<T&>(c), j, ctx); },
              [m = typed.remap](Component& c, const CloneMap& clones) { m(static_cast<T&>(c), clones); }});
         return *this;
     }
     /// A read-only value computed by code (for dumps and `expect`).
-    TypeBuilder& property(std::string name, std::function<nlohmann::json(const T&)> read)
+    TypeBuilder& property(std::string name, std::function<Value(const T&)> read)
     {
         info_.fields.push_back(
             {std::move(name), [read](const Component& c) { return read(static_cast<const T&>(c)); },
-             [](Component&, const nlohmann::json&, LoadContext& ctx) { ctx.fail("this field is read-only"); },
+             [](Component&, const Value&, LoadContext& ctx) { ctx.fail("this field is read-only"); },
              [](Component&, const CloneMap&) {}});
         return *this;
     }
@@ -392,7 +392,7 @@ template <class T> class TypeBuilder
         info_.fields.push_back({std::move(name),
                                 [get](const Component& c)
                                 { return Codec<V>::write(get(static_cast<const T&>(c))); },
-                                [set](Component& c, const nlohmann::json& j, LoadContext& ctx)
+                                [set](Component& c, const Value& j, LoadContext& ctx)
                                 {
                                     V value{};
                                     Codec<V>::read(value, j, ctx);
@@ -493,7 +493,7 @@ template <class T> struct Registration
 std::unique_ptr<Component> createComponent(const std::string& typeName);
 
 /// Reads every field of a component into a JSON object (plus "enabled").
-nlohmann::json dumpFields(const Component& component);
+Value dumpFields(const Component& component);
 
 } // namespace engine
 

@@ -16,7 +16,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 
 #include <algorithm>
 #include <utility>

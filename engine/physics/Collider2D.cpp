@@ -6,12 +6,12 @@
 #include "engine/physics/Collider2D.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
 #include "engine/physics/Outline.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/reflect/Registry.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/core/World.h"
 
 #include <algorithm>
 #include <functional>
@@ -126,7 +126,7 @@ template <class T> void Collider2D::describeBase(TypeBuilder<T>& type)
 {
     type.field("isTrigger", &Collider2D::isTrigger)
         .field("offset", &Collider2D::offset)
-        .property("sortingOrder", [](const T& collider) { return nlohmann::json(collider.sortingOrder()); });
+        .property("sortingOrder", [](const T& collider) { return Value(collider.sortingOrder()); });
 }
 
 int Collider2D::sortingOrder() const

@@ -1,7 +1,7 @@
 #include "engine/physics/Rigidbody2D.h"
 
 #include "engine/core/Log.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 
 namespace engine
 {

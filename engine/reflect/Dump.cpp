@@ -2,8 +2,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/reflect/Json.h"
 #include "engine/reflect/ObjectQuery.h"
-#include "engine/reflect/Registry.h"
 #include "engine/services/Audio.h"
 
 #include <algorithm>
@@ -12,15 +13,13 @@
 namespace engine
 {
 
-using nlohmann::json;
-
 namespace
 {
 
 /// Every sound event so far; one-shots of a numbered sound carry the first index of their clip.
-json soundEvents(World& world)
+Value soundEvents(World& world)
 {
-    json sounds = json::array();
+    Value sounds = Value::array();
     AudioDevice* audio = world.service<AudioDevice>();
     if (!audio)
         return sounds;
@@ -28,11 +27,11 @@ json soundEvents(World& world)
     for (const AudioEvent& event : audio->events())
     {
         static const char* kinds[] = {"oneShot", "play", "stop"};
-        json entry = {{"kind", kinds[static_cast<int>(event.kind)]},
-                      {"source", event.source},
-                      {"clip", event.clip},
-                      {"volume", event.volume},
-                      {"time", event.time}};
+        Value entry = Value::object({{"kind", kinds[static_cast<int>(event.kind)]},
+                                     {"source", event.source},
+                                     {"clip", event.clip},
+                                     {"volume", event.volume},
+                                     {"time", event.time}});
         auto index = std::find(numbered.begin(), numbered.end(), event.clip);
         if (event.kind == AudioEvent::Kind::PlayOneShot && !event.clip.empty() && index != numbered.end())
             entry["soundIndex"] = index - numbered.begin();
@@ -43,32 +42,34 @@ json soundEvents(World& world)
 
 } // namespace
 
-json dumpObject(const GameObject& object)
+Value dumpObject(const GameObject& object)
 {
-    json entry;
+    Value entry = Value::object();
     for (std::string_view name : objectFieldNames())
-        entry[std::string(name)] = *objectField(object, name);
-    json components = json::array();
+        entry[name] = *objectField(object, name);
+    Value components = Value::array();
     for (const Component* component : object.components())
-        components.push_back({{"type", component->typeName()}, {"fields", dumpFields(*component)}});
+        components.push_back(
+            Value::object({{"type", component->typeName()}, {"fields", dumpFields(*component)}}));
     entry["components"] = components;
     return entry;
 }
 
-json dumpWorld(World& world)
+Value dumpWorld(World& world)
 {
-    json objects = json::array();
+    Value objects = Value::array();
     world.visit([&](GameObject& object) { objects.push_back(dumpObject(object)); });
-    json lines = json::array();
+    Value lines = Value::array();
     for (const log::Line& line : log::history())
-        lines.push_back({{"error", line.error}, {"text", line.text}});
-    return {
-        {"scene", {{"name", world.sceneName()}, {"index", world.sceneIndex()}, {"time", world.sceneTime()}}},
-        {"game", {{"time", world.time()}, {"frame", world.frameCount()}}},
-        {"objects", objects},
-        {"sounds", soundEvents(world)},
-        {"music", currentMusic(world)},
-        {"log", lines}};
+        lines.push_back(Value::object({{"error", line.error}, {"text", line.text}}));
+    return Value::object({{"scene", Value::object({{"name", world.sceneName()},
+                                                   {"index", world.sceneIndex()},
+                                                   {"time", world.sceneTime()}})},
+                          {"game", Value::object({{"time", world.time()}, {"frame", world.frameCount()}})},
+                          {"objects", objects},
+                          {"sounds", soundEvents(world)},
+                          {"music", currentMusic(world)},
+                          {"log", lines}});
 }
 
 bool writeDump(World& world, const std::filesystem::path& file)
@@ -77,7 +78,7 @@ bool writeDump(World& world, const std::filesystem::path& file)
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << dumpWorld(world).dump(2) << '\n';
+    out << writeJson(dumpWorld(world), 2) << '\n';
     out.close();
     if (!out)
     {

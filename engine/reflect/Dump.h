@@ -4,9 +4,8 @@
 // (ObjectQuery.h), so a dump shows what a script can read.
 #pragma once
 
+#include "engine/core/Value.h"
 #include "engine/core/World.h"
-
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 
@@ -15,10 +14,10 @@ namespace engine
 
 /// One object as dumps show it: its object fields (name, path, tag, active flags, world and local
 /// placement in Euler degrees, child count) and {"type", "fields"} per living component.
-nlohmann::json dumpObject(const GameObject& object);
+Value dumpObject(const GameObject& object);
 
 /// The whole dump: {"scene", "game", "objects", "sounds", "music", "log"}.
-nlohmann::json dumpWorld(World& world);
+Value dumpWorld(World& world);
 
 /// Writes dumpWorld as indented JSON; false (with an error line) when the file cannot be written.
 bool writeDump(World& world, const std::filesystem::path& file);

@@ -1,12 +1,13 @@
 // Design note: paths are parsed once (scripts check every line before they run) and resolved each time
 // they are read, because objects come and go. A read walks from the object to a value in three steps:
-// an object field or a component's registered field gives a JSON value, then member names and indices
+// an object field or a component's registered field gives a Value, then member names and indices
 // walk into it. The object fields are one table, so dumps and scripts see the same names and values.
 #include "engine/reflect/ObjectQuery.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Game.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
+#include "engine/reflect/Json.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Preferences.h"
 
@@ -15,8 +16,6 @@
 
 namespace engine
 {
-
-using nlohmann::json;
 
 namespace
 {
@@ -106,15 +105,15 @@ Component* componentOf(const GameObject& object, const PathSegment& segment)
     return nullptr;
 }
 
-/// Walks member names and indices into a JSON value; vectors answer x/y/z/w and r/g/b/a.
-json walk(json value, const std::vector<PathSegment>& segments, size_t from,
-          const std::vector<int>& firstIndices)
+/// Walks member names and indices into a value; vectors answer x/y/z/w and r/g/b/a.
+Value walk(Value value, const std::vector<PathSegment>& segments, size_t from,
+           const std::vector<int>& firstIndices)
 {
-    auto index = [](json& current, int i)
+    auto index = [](Value& current, int i)
     {
-        if (!current.is_array() || i >= static_cast<int>(current.size()))
-            throw QueryError("no entry [" + std::to_string(i) + "] in " + current.dump());
-        current = json(current[static_cast<size_t>(i)]);
+        if (!current.isArray() || i >= static_cast<int>(current.size()))
+            throw QueryError("no entry [" + std::to_string(i) + "] in " + writeJson(current));
+        current = Value(current[static_cast<size_t>(i)]);
     };
     for (int i : firstIndices)
         index(value, i);
@@ -123,21 +122,21 @@ json walk(json value, const std::vector<PathSegment>& segments, size_t from,
         const PathSegment& segment = segments[s];
         static const std::map<std::string, int> axes = {{"x", 0}, {"y", 1}, {"z", 2}, {"w", 3},
                                                         {"r", 0}, {"g", 1}, {"b", 2}, {"a", 3}};
-        if (value.is_object() && value.contains(segment.name))
-            value = json(value[segment.name]);
-        else if (value.is_array() && (segment.name == "count" || segment.name == "length"))
+        if (const Value* member = value.find(segment.name))
+            value = Value(*member);
+        else if (value.isArray() && (segment.name == "count" || segment.name == "length"))
             value = value.size();
-        else if (value.is_array() && axes.count(segment.name))
+        else if (value.isArray() && axes.count(segment.name))
             index(value, axes.at(segment.name));
         else
-            throw QueryError("no member '" + segment.name + "' in " + value.dump());
+            throw QueryError("no member '" + segment.name + "' in " + writeJson(value));
         for (int i : segment.indices)
             index(value, i);
     }
     return value;
 }
 
-json worldValue(World& world, const ObjectPath& path)
+Value worldValue(World& world, const ObjectPath& path)
 {
     const std::string& field = path.segments.front().name;
     switch (path.root)
@@ -166,7 +165,7 @@ json worldValue(World& world, const ObjectPath& path)
 }
 
 /// A registered field of a component on the object: SEGMENT.FIELD, or after a #Type root just FIELD.
-json componentValue(const GameObject& object, const ObjectPath& path)
+Value componentValue(const GameObject& object, const ObjectPath& path)
 {
     const PathSegment& first = path.segments.front();
     size_t next = 1;
@@ -188,7 +187,7 @@ json componentValue(const GameObject& object, const ObjectPath& path)
     return walk(field->write(*component), path.segments, next + 1, fieldSegment.indices);
 }
 
-using ObjectFieldReader = std::function<json(const GameObject&)>;
+using ObjectFieldReader = std::function<Value(const GameObject&)>;
 
 /// Every object field by its name, aliases included.
 const std::map<std::string_view, ObjectFieldReader>& objectFields()
@@ -198,19 +197,19 @@ const std::map<std::string_view, ObjectFieldReader>& objectFields()
         auto vec = [](Vec3 (Transform::*get)() const)
         { return [get](const GameObject& o) { return Codec<Vec3>::write((o.transform().*get)()); }; };
         std::map<std::string_view, ObjectFieldReader> table = {
-            {"name", [](const GameObject& o) { return json(o.name()); }},
-            {"path", [](const GameObject& o) { return json(o.path()); }},
-            {"tag", [](const GameObject& o) { return json(o.tag()); }},
-            {"activeSelf", [](const GameObject& o) { return json(o.activeSelf()); }},
-            {"activeInHierarchy", [](const GameObject& o) { return json(o.activeInHierarchy()); }},
-            {"persistent", [](const GameObject& o) { return json(o.persistent()); }},
+            {"name", [](const GameObject& o) { return Value(o.name()); }},
+            {"path", [](const GameObject& o) { return Value(o.path()); }},
+            {"tag", [](const GameObject& o) { return Value(o.tag()); }},
+            {"activeSelf", [](const GameObject& o) { return Value(o.activeSelf()); }},
+            {"activeInHierarchy", [](const GameObject& o) { return Value(o.activeInHierarchy()); }},
+            {"persistent", [](const GameObject& o) { return Value(o.persistent()); }},
             {"position", vec(&Transform::position)},
             {"rotation", vec(&Transform::eulerAngles)},
             {"scale", vec(&Transform::localScale)},
             {"lossyScale", vec(&Transform::lossyScale)},
             {"localPosition", vec(&Transform::localPosition)},
             {"localRotation", vec(&Transform::localEulerAngles)},
-            {"childCount", [](const GameObject& o) { return json(o.childCount()); }},
+            {"childCount", [](const GameObject& o) { return Value(o.childCount()); }},
         };
         for (auto [alias, name] :
              {std::pair<std::string_view, std::string_view>{"active", "activeInHierarchy"},
@@ -218,7 +217,7 @@ const std::map<std::string_view, ObjectFieldReader>& objectFields()
               {"localEulerAngles", "localRotation"},
               {"localScale", "scale"}})
             table.emplace(alias, table.at(name));
-        table.emplace("exists", [](const GameObject&) { return json(true); });
+        table.emplace("exists", [](const GameObject&) { return Value(true); });
         return table;
     }();
     return fields;
@@ -306,7 +305,7 @@ const std::vector<std::string_view>& objectFieldNames()
     return names;
 }
 
-std::optional<json> objectField(const GameObject& object, std::string_view name)
+std::optional<Value> objectField(const GameObject& object, std::string_view name)
 {
     const auto& fields = objectFields();
     auto it = fields.find(name);
@@ -315,14 +314,14 @@ std::optional<json> objectField(const GameObject& object, std::string_view name)
     return it->second(object);
 }
 
-json readValue(World& world, const ObjectPath& path)
+Value readValue(World& world, const ObjectPath& path)
 {
     if (path.root == ObjectPath::Root::Pref)
     {
         PreferenceStore* store = world.service<PreferenceStore>();
         if (!store)
             throw QueryError("no preference store");
-        return store->hasKey(path.name) ? json(store->getInt(path.name)) : json(nullptr);
+        return store->hasKey(path.name) ? Value(store->getInt(path.name)) : Value();
     }
     if (path.segments.empty())
         throw QueryError("name a field of " + path.describeObject());
@@ -341,7 +340,7 @@ json readValue(World& world, const ObjectPath& path)
     }
     if (!object->activeInHierarchy() && !lifeField)
         throw QueryError(path.describeObject() + " is inactive");
-    if (std::optional<json> value = objectField(*object, first.name))
+    if (std::optional<Value> value = objectField(*object, first.name))
         return walk(*value, path.segments, 1, first.indices);
     return componentValue(*object, path);
 }

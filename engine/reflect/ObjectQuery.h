@@ -1,7 +1,7 @@
 // The object query that scenario scripts and dumps share: object paths as scripts write them, the
 // fields every object answers, the registered fields of components, the world's own values (game,
-// scene, music, preferences) and the game's numbered sounds. Every value read is JSON (vectors are
-// lists, records are objects), so one comparison serves fields, placement and clocks alike.
+// scene, music, preferences) and the game's numbered sounds. Every value read is an engine::Value
+// (vectors are lists, records are objects), so one comparison serves fields, placement and clocks alike.
 //
 // A path reads as ROOT(/k)*(.segment([i])*)*: ROOT is a name (quoted when it holds spaces), a `#Type`,
 // or one of the unquoted words game, scene, pref, music; `/k` is child k; a segment is an object field,
@@ -9,9 +9,8 @@
 // field; list entries take `[i]` and `.count`, vectors `.x .y .z .w` and `.r .g .b .a`.
 #pragma once
 
+#include "engine/core/Value.h"
 #include "engine/core/World.h"
-
-#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <stdexcept>
@@ -74,10 +73,10 @@ const std::vector<std::string_view>& objectFieldNames();
 
 /// A field every object answers (name, path, tag, active flags, placement, childCount, ...; see
 /// docs/scenarios.md), or nothing for another name.
-std::optional<nlohmann::json> objectField(const GameObject& object, std::string_view name);
+std::optional<Value> objectField(const GameObject& object, std::string_view name);
 
 /// The value at a PATH.FIELD (or pref.KEY: null when absent); throws QueryError with what is missing.
-nlohmann::json readValue(World& world, const ObjectPath& path);
+Value readValue(World& world, const ObjectPath& path);
 
 /// The clip names of the game's numbered sounds (GameDescription::soundNames); empty when the game
 /// numbers none.

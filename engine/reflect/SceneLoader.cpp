@@ -3,13 +3,12 @@
 // the include chain ("objects[4] > parts/rig.json > objects[0].components[1].sprite"). Components are
 // attached without their creation steps; only after the whole tree exists and every reference is
 // resolved do awake and onEnable run, object by object in file order (World::awakeLoaded). Every text is
-// checked for its bracket depth before nlohmann's recursive parser sees it.
+// checked for its bracket depth before the parser sees it.
 #include "engine/reflect/SceneLoader.h"
 
 #include "engine/core/Log.h"
-#include "engine/reflect/Registry.h"
-
-#include <nlohmann/json.hpp>
+#include "engine/core/Registry.h"
+#include "engine/reflect/Json.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +20,6 @@ namespace engine
 {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 
 namespace
 {
@@ -91,23 +89,22 @@ class SceneReader
         {
             if (!isPlainRelativePath(sceneName_) || sceneName_.find('/') != std::string::npos)
                 fail("", "not a plain scene name");
-            json scene = parseFile(sceneName_ + ".json", "");
-            if (!scene.is_object())
+            Value scene = parseFile(sceneName_ + ".json", "");
+            if (!scene.isObject())
                 fail("", "a scene file holds an object {\"name\": ..., \"objects\": [...]}");
-            for (auto it = scene.begin(); it != scene.end(); ++it)
-                if (it.key() != "name" && it.key() != "objects")
-                    fail(it.key(), "unknown key");
-            if (scene.contains("name"))
+            for (const auto& [key, unused] : scene.asObject())
+                if (key != "name" && key != "objects")
+                    fail(key, "unknown key");
+            if (const Value* name = scene.find("name"))
             {
-                const json& name = scene["name"];
-                if (!name.is_string())
+                if (!name->isString())
                     fail("name", "expected a string");
-                if (name.get<std::string>() != sceneName_)
-                    fail("name", "the scene is named '" + name.get<std::string>() + "' but its file is '" +
+                if (name->asString() != sceneName_)
+                    fail("name", "the scene is named '" + name->asString() + "' but its file is '" +
                                      sceneName_ + ".json'");
             }
-            if (scene.contains("objects"))
-                readObjectList(scene["objects"], nullptr, "objects");
+            if (const Value* objects = scene.find("objects"))
+                readObjectList(*objects, nullptr, "objects");
             context_.keyPath.clear();
             context_.runLater();
         }
@@ -115,11 +112,6 @@ class SceneReader
         {
             discardBuilt();
             throw;
-        }
-        catch (const json::exception& error)
-        {
-            discardBuilt();
-            throw SceneError(context_.file() + ": " + context_.keyPath + ": " + error.what());
         }
         world_.awakeLoaded(created_);
     }
@@ -148,7 +140,7 @@ class SceneReader
         context_.fail(message);
     }
 
-    json parseFile(const std::string& relative, const std::string& local)
+    Value parseFile(const std::string& relative, const std::string& local)
     {
         fs::path file = folder_ / relative;
         std::error_code ec;
@@ -165,43 +157,41 @@ class SceneReader
         std::string text = std::move(buffer).str();
         if (bracketDepth(text) > kMaxSceneNesting)
             fail(local, "nested deeper than " + std::to_string(kMaxSceneNesting) + " levels");
-        try
+        std::string error;
+        std::optional<Value> parsed = parseJson(text, {.comments = true}, error);
+        if (!parsed)
         {
-            return json::parse(text, nullptr, true, true);
-        }
-        catch (const json::exception& error)
-        {
-            std::string what = error.what();
-            if (auto cut = what.find("] "); cut != std::string::npos)
-                what = what.substr(cut + 2);
+            if (auto cut = error.find("] "); cut != std::string::npos)
+                error = error.substr(cut + 2);
             fail(local,
-                 (local.empty() ? std::string() : displayName(relative) + ": ") + "syntax error: " + what);
+                 (local.empty() ? std::string() : displayName(relative) + ": ") + "syntax error: " + error);
         }
+        return std::move(*parsed);
     }
 
-    void readObjectList(const json& list, GameObject* parent, const std::string& local)
+    void readObjectList(const Value& list, GameObject* parent, const std::string& local)
     {
-        if (!list.is_array())
+        if (!list.isArray())
             fail(local, "expected a list of objects");
         for (size_t i = 0; i < list.size(); ++i)
         {
             std::string entryPath = local + "[" + std::to_string(i) + "]";
-            const json& entry = list[i];
-            if (entry.is_object() && entry.contains("include"))
+            const Value& entry = list[i];
+            if (entry.contains("include"))
                 readInclude(entry, parent, entryPath);
             else
                 readObject(entry, parent, entryPath);
         }
     }
 
-    void readInclude(const json& entry, GameObject* parent, const std::string& local)
+    void readInclude(const Value& entry, GameObject* parent, const std::string& local)
     {
         if (entry.size() != 1)
             fail(local, "an include entry holds only \"include\"");
-        const json& name = entry["include"];
-        if (!name.is_string())
+        const Value& name = *entry.find("include");
+        if (!name.isString())
             fail(local + ".include", "expected a file name");
-        std::string relative = name.get<std::string>();
+        std::string relative = name.asString();
         if (!isPlainRelativePath(relative) || !isInside(folder_, folder_ / relative))
             fail(local + ".include",
                  "'" + relative + "' is not a file inside " + folder_.filename().string());
@@ -209,19 +199,19 @@ class SceneReader
             fail(local + ".include", "include cycle through " + displayName(relative));
         if (static_cast<int>(includes_.size()) >= kMaxIncludeDepth)
             fail(local + ".include", "includes nested deeper than " + std::to_string(kMaxIncludeDepth));
-        json included = parseFile(relative, local + ".include");
+        Value included = parseFile(relative, local + ".include");
 
         std::string outerPrefix = prefix_;
         at(local);
         prefix_ = context_.keyPath + " > " + relative;
         includes_.push_back(relative);
-        if (!included.is_object())
+        if (!included.isObject())
             fail("", "an included file holds an object {\"objects\": [...]}");
-        for (auto it = included.begin(); it != included.end(); ++it)
-            if (it.key() != "objects")
-                fail(it.key(), "unknown key");
-        if (included.contains("objects"))
-            readObjectList(included["objects"], parent, "objects");
+        for (const auto& [key, unused] : included.asObject())
+            if (key != "objects")
+                fail(key, "unknown key");
+        if (const Value* objects = included.find("objects"))
+            readObjectList(*objects, parent, "objects");
         includes_.pop_back();
         prefix_ = outerPrefix;
     }
@@ -229,43 +219,45 @@ class SceneReader
     static constexpr const char* kObjectKeys[] = {"name",     "id",    "tag",        "active",  "position",
                                                   "rotation", "scale", "components", "children"};
 
-    std::string readString(const json& object, const std::string& key, const std::string& local,
+    std::string readString(const Value& object, const std::string& key, const std::string& local,
                            std::string fallback)
     {
-        if (!object.contains(key))
+        const Value* value = object.find(key);
+        if (!value)
             return fallback;
-        if (!object[key].is_string())
+        if (!value->isString())
             fail(local + "." + key, "expected a string");
-        return object[key].get<std::string>();
+        return value->asString();
     }
 
-    Vec3 readVec3(const json& object, const std::string& key, const std::string& local, Vec3 fallback)
+    Vec3 readVec3(const Value& object, const std::string& key, const std::string& local, Vec3 fallback)
     {
-        if (!object.contains(key))
+        const Value* data = object.find(key);
+        if (!data)
             return fallback;
         at(local + "." + key);
         Vec3 value;
-        Codec<Vec3>::read(value, object[key], context_);
+        Codec<Vec3>::read(value, *data, context_);
         return value;
     }
 
-    void readObject(const json& entry, GameObject* parent, const std::string& local)
+    void readObject(const Value& entry, GameObject* parent, const std::string& local)
     {
-        if (!entry.is_object())
+        if (!entry.isObject())
             fail(local, "expected an object");
-        for (auto it = entry.begin(); it != entry.end(); ++it)
-            if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), it.key()) == std::end(kObjectKeys))
-                fail(local + "." + it.key(), "unknown key");
+        for (const auto& [key, unused] : entry.asObject())
+            if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys))
+                fail(local + "." + key, "unknown key");
 
         std::string name = readString(entry, "name", local, "GameObject");
         std::string id = readString(entry, "id", local, "");
         std::string tag = readString(entry, "tag", local, "");
         bool active = true;
-        if (entry.contains("active"))
+        if (const Value* flag = entry.find("active"))
         {
-            if (!entry["active"].is_boolean())
+            if (!flag->isBool())
                 fail(local + ".active", "expected true or false");
-            active = entry["active"].get<bool>();
+            active = flag->asBool();
         }
         Vec3 position = readVec3(entry, "position", local, {});
         Vec3 rotation = readVec3(entry, "rotation", local, {});
@@ -286,38 +278,38 @@ class SceneReader
         object->transform().setLocalEulerAngles(rotation);
         object->transform().setLocalScale(scale);
 
-        if (entry.contains("components"))
+        if (const Value* components = entry.find("components"))
         {
-            const json& components = entry["components"];
-            if (!components.is_array())
+            if (!components->isArray())
                 fail(local + ".components", "expected a list of components");
-            for (size_t i = 0; i < components.size(); ++i)
-                readComponent(components[i], *object, local + ".components[" + std::to_string(i) + "]");
+            for (size_t i = 0; i < components->size(); ++i)
+                readComponent((*components)[i], *object, local + ".components[" + std::to_string(i) + "]");
         }
-        if (entry.contains("children"))
-            readObjectList(entry["children"], object, local + ".children");
+        if (const Value* children = entry.find("children"))
+            readObjectList(*children, object, local + ".children");
     }
 
-    void readComponent(const json& entry, GameObject& object, const std::string& local)
+    void readComponent(const Value& entry, GameObject& object, const std::string& local)
     {
-        if (!entry.is_object())
+        if (!entry.isObject())
             fail(local, "expected a component {\"type\": ..., fields...}");
-        if (!entry.contains("type") || !entry["type"].is_string())
+        const Value* typeValue = entry.find("type");
+        if (!typeValue || !typeValue->isString())
             fail(local + ".type", "a component needs its \"type\" name");
-        std::string typeName = entry["type"].get<std::string>();
+        const std::string& typeName = typeValue->asString();
         const TypeInfo* type = TypeRegistry::instance().find(typeName);
         if (!type)
             fail(local + ".type", "unknown component type '" + typeName + "'");
-        for (auto it = entry.begin(); it != entry.end(); ++it)
-            if (it.key() != "type" && !type->field(it.key()))
-                fail(local + "." + it.key(), "'" + typeName + "' has no field '" + it.key() + "'");
+        for (const auto& [key, unused] : entry.asObject())
+            if (key != "type" && !type->field(key))
+                fail(local + "." + key, "'" + typeName + "' has no field '" + key + "'");
 
         Component* component = object.attach(type->create(), false);
         for (const auto& field : type->fields)
-            if (entry.contains(field.name))
+            if (const Value* data = entry.find(field.name))
             {
                 at(local + "." + field.name);
-                field.read(*component, entry[field.name], context_);
+                field.read(*component, *data, context_);
             }
     }
 
@@ -372,17 +364,21 @@ std::vector<std::string> readBuildOrder(const fs::path& scenesFolder)
     buffer << in.rdbuf();
     std::string text = std::move(buffer).str();
     std::vector<std::string> names;
-    json order = bracketDepth(text) > kMaxSceneNesting ? json() : json::parse(text, nullptr, false, true);
-    if (order.is_object() && order.contains("scenes") && order["scenes"].is_array())
-        for (const json& name : order["scenes"])
+    std::string error;
+    std::optional<Value> order;
+    if (bracketDepth(text) <= kMaxSceneNesting)
+        order = parseJson(text, {.comments = true}, error);
+    const Value* scenes = order ? order->find("scenes") : nullptr;
+    if (scenes && scenes->isArray())
+        for (const Value& name : scenes->asArray())
         {
-            if (!name.is_string() || !isPlainRelativePath(name.get<std::string>()) ||
-                name.get<std::string>().find('/') != std::string::npos)
+            if (!name.isString() || !isPlainRelativePath(name.asString()) ||
+                name.asString().find('/') != std::string::npos)
             {
                 log::error("Build order: " + shown + ": scenes: every entry is a plain scene name");
                 return {};
             }
-            names.push_back(name.get<std::string>());
+            names.push_back(name.asString());
         }
     else
     {

@@ -5,12 +5,11 @@
 // nothing; the real load reports it.
 #include "engine/render/Preload.h"
 
-#include "engine/render/Renderer.h"
 #include "engine/core/Resources.h"
+#include "engine/core/ValueText.h"
 #include "engine/reflect/SceneLoader.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>
@@ -25,9 +24,7 @@ namespace
 {
 
 namespace fs = std::filesystem;
-using json = nlohmann::json;
-
-std::optional<json> readJson(const fs::path& file)
+std::optional<Value> readData(const fs::path& file)
 {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) > kMaxSceneFileBytes)
@@ -35,10 +32,8 @@ std::optional<json> readJson(const fs::path& file)
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    json parsed = json::parse(text.str(), nullptr, false, true);
-    if (parsed.is_discarded())
-        return std::nullopt;
-    return parsed;
+    std::string error;
+    return parseValueText(text.str(), {.comments = true, .maxDepth = kMaxSceneNesting}, error);
 }
 
 bool isPlainInclude(const std::string& name)
@@ -59,38 +54,39 @@ class SpriteNames
     {
         if (depth > kMaxIncludeDepth || !isPlainInclude(relative))
             return;
-        std::optional<json> file = readJson(scenesRoot() / relative);
-        if (file && file->is_object() && file->contains("objects"))
-            scanObjects((*file)["objects"], depth);
+        std::optional<Value> file = readData(scenesRoot() / relative);
+        if (const Value* objects = file ? file->find("objects") : nullptr)
+            scanObjects(*objects, depth);
     }
 
   private:
     std::set<std::string> seen_;
     std::set<std::string> animations_;
 
-    void scanObjects(const json& list, int depth)
+    void scanObjects(const Value& list, int depth)
     {
-        if (!list.is_array())
+        if (!list.isArray())
             return;
-        for (const json& entry : list)
+        for (const Value& entry : list.asArray())
         {
-            if (!entry.is_object())
-                continue;
-            if (entry.contains("include") && entry["include"].is_string())
-                scanSceneFile(entry["include"].get<std::string>(), depth + 1);
-            if (entry.contains("components"))
-                scanStrings(entry["components"], true);
-            if (entry.contains("children"))
-                scanObjects(entry["children"], depth);
+            if (const Value* include = entry.find("include"); include && include->isString())
+                scanSceneFile(include->asString(), depth + 1);
+            if (const Value* components = entry.find("components"))
+                scanStrings(*components, true);
+            if (const Value* children = entry.find("children"))
+                scanObjects(*children, depth);
         }
     }
 
-    void scanStrings(const json& value, bool followAnimations)
+    void scanStrings(const Value& value, bool followAnimations)
     {
-        if (value.is_string())
-            consider(value.get<std::string>(), followAnimations);
-        else if (value.is_array() || value.is_object())
-            for (const json& item : value)
+        if (value.isString())
+            consider(value.asString(), followAnimations);
+        else if (value.isArray())
+            for (const Value& item : value.asArray())
+                scanStrings(item, followAnimations);
+        else if (value.isObject())
+            for (const auto& [key, item] : value.asObject())
                 scanStrings(item, followAnimations);
     }
 
@@ -107,7 +103,7 @@ class SpriteNames
             if (auto file = findResource(text, ResourceKind::Animation))
             {
                 animations_.insert(text);
-                if (std::optional<json> animation = readJson(*file))
+                if (std::optional<Value> animation = readData(*file))
                     scanStrings(*animation, false);
             }
     }

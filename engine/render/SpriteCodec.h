@@ -2,7 +2,7 @@
 // no sprite. A missing resource leaves the field empty (loadSprite logs an error line naming it).
 #pragma once
 
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 #include "engine/render/Sprite.h"
 
 namespace engine
@@ -10,22 +10,22 @@ namespace engine
 
 template <> struct Codec<SpriteRef>
 {
-    static nlohmann::json write(const SpriteRef& sprite)
+    static Value write(const SpriteRef& sprite)
     {
         if (!sprite)
             return nullptr;
         return sprite->name();
     }
-    static void read(SpriteRef& sprite, const nlohmann::json& json, LoadContext& context)
+    static void read(SpriteRef& sprite, const Value& data, LoadContext& context)
     {
-        if (json.is_null())
+        if (data.isNull())
         {
             sprite.reset();
             return;
         }
-        if (!json.is_string())
+        if (!data.isString())
             context.fail("expected a sprite name");
-        sprite = loadSprite(json.get<std::string>());
+        sprite = loadSprite(data.asString());
     }
     static void remap(SpriteRef&, const CloneMap&) {}
 };

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Registry.h"
 #include "engine/render/Drawable.h"
-#include "engine/reflect/Registry.h"
 #include "engine/render/SpriteCodec.h"
 
 namespace engine

@@ -7,7 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 
 namespace engine
 {

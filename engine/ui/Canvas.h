@@ -10,9 +10,9 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/render/Drawable.h"
 #include "engine/core/Math.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
+#include "engine/render/Drawable.h"
 
 namespace engine
 {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Registry.h"
 
 namespace engine
 {

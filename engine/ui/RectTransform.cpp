@@ -58,7 +58,7 @@ void RectTransform::describe(TypeBuilder<RectTransform>& type)
                   [](const RectTransform& rect)
                   {
                       Rect r = rect.rect();
-                      return nlohmann::json{r.x, r.y, r.width, r.height};
+                      return Value::array({r.x, r.y, r.width, r.height});
                   });
 }
 

@@ -3,6 +3,7 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/Json.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    engine::installJsonText();
     engine::log::setEcho(false);
     return 0;
 }

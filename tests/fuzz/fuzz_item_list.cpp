@@ -2,6 +2,7 @@
 // and a list it accepts keeps its promise (ids 1, 2, 3, ... below 100).
 #include "Scripts/ItemList.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/Json.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    engine::installJsonText();
     engine::log::setEcho(false);
     return 0;
 }

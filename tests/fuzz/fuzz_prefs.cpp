@@ -2,6 +2,7 @@
 // error line, when they are not a JSON object of integers) and answers lookups.
 #include "engine/core/Log.h"
 #include "engine/platform/linux/FilePreferenceStore.h"
+#include "engine/reflect/Json.h"
 #include "engine/services/Preferences.h"
 
 #include <cstddef>
@@ -29,6 +30,7 @@ void removeFolder()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    engine::installJsonText();
     engine::log::setEcho(false);
     std::error_code ec;
     fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();

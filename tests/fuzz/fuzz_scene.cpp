@@ -7,6 +7,7 @@
 #include "engine/headless/HeadlessDevices.h"
 #include "engine/headless/MemoryPreferenceStore.h"
 #include "engine/platform/sdl/SdlImageCodec.h"
+#include "engine/reflect/Json.h"
 #include "engine/reflect/SceneLoader.h"
 #include "engine/services/Preferences.h"
 
@@ -41,6 +42,7 @@ void fillHeadlessServices(engine::World& world)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    engine::installJsonText();
     engine::log::setEcho(false);
     engine::setContentRoot(RAVLO_SOURCE_DIR);
     std::error_code ec;

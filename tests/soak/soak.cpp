@@ -19,6 +19,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Dump.h"
+#include "engine/reflect/Json.h"
 #include "engine/ui/UiImage.h"
 
 #include <chrono>
@@ -293,6 +294,7 @@ int main(int argc, char** argv)
         return 2;
     }
     engine::describeGame(ravloGame());
+    engine::installJsonText();
     engine::log::setEcho(options.log);
     engine::setContentRoot(options.content);
     long totalFailures = 0;

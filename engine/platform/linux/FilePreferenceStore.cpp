@@ -6,10 +6,9 @@
 #include "engine/platform/linux/FilePreferenceStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ValueText.h"
 #include "engine/platform/linux/UserFolders.h"
 #include "engine/services/DurableFile.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstring>
@@ -29,6 +28,8 @@ namespace
 
 /// A file of three small integers is tiny; anything much larger is not a preference file.
 constexpr std::uintmax_t kMaxFileBytes = 64u << 10;
+/// Deepest nesting read; the file is one flat record.
+constexpr int kMaxNesting = 8;
 
 std::string tempPrefix(const fs::path& file)
 {
@@ -57,26 +58,19 @@ void removeStaleTemporaries(const fs::path& file)
 
 std::optional<std::map<std::string, int>> parseValues(const std::string& text)
 {
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object())
+    std::string error;
+    std::optional<Value> file = parseValueText(text, {.comments = false, .maxDepth = kMaxNesting}, error);
+    if (!file || !file->isObject())
         return std::nullopt;
     std::map<std::string, int> values;
-    for (const auto& [key, value] : json.items())
+    for (const auto& [key, value] : file->asObject())
     {
-        if (value.is_number_unsigned())
-        {
-            if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-                return std::nullopt;
-        }
-        else if (value.is_number_integer())
-        {
-            const std::int64_t number = value.get<std::int64_t>();
-            if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
-                return std::nullopt;
-        }
-        else
+        if (!value.isInteger())
             return std::nullopt;
-        values[key] = value.get<int>();
+        const std::int64_t number = value.asInteger();
+        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+            return std::nullopt;
+        values[key] = static_cast<int>(number);
     }
     return values;
 }
@@ -134,7 +128,7 @@ void FilePreferenceStore::save() const
     fs::create_directories(folder, ec);
     const fs::path temp = folder / (tempPrefix(file_) + std::to_string(::getpid()));
     fs::remove(temp, ec);
-    std::string failure = writeNewFileSynced(temp, nlohmann::json(values_).dump() + "\n");
+    std::string failure = writeNewFileSynced(temp, writeValueText(Value(values_)) + "\n");
     if (failure.empty() && ::rename(temp.c_str(), file_.c_str()) != 0)
     {
         failure = std::strerror(errno);

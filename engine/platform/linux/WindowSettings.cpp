@@ -6,9 +6,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/linux/UserFolders.h"
+#include "engine/reflect/Json.h"
 #include "engine/services/DurableFile.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstdio>
@@ -33,12 +32,15 @@ bool validSize(int size)
     return size >= kRememberedWindowMin && size <= kRememberedWindowMax;
 }
 
-std::optional<int> intAt(const nlohmann::json& object, const char* key)
+/// Deepest nesting read; the file is one flat record.
+constexpr int kMaxNesting = 8;
+
+std::optional<int> intAt(const Value& object, const char* key)
 {
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_number_integer())
+    const Value* found = object.find(key);
+    if (!found || !found->isInteger())
         return std::nullopt;
-    long long value = it->get<long long>();
+    std::int64_t value = found->asInteger();
     if (value < -kFarthestPosition || value > kFarthestPosition)
         return std::nullopt;
     return static_cast<int>(value);
@@ -59,18 +61,20 @@ std::optional<WindowState> loadWindowSettings(const fs::path& file)
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string error;
+    std::optional<Value> settings =
+        parseJson(text.str(), {.comments = false, .maxDepth = kMaxNesting}, error);
     WindowState state;
     bool whole = false;
-    if (json.is_object())
+    if (settings && settings->isObject())
     {
-        auto x = intAt(json, "x"), y = intAt(json, "y");
-        auto width = intAt(json, "width"), height = intAt(json, "height");
-        auto fullscreen = json.find("fullscreen");
-        if (x && y && width && height && validSize(*width) && validSize(*height) &&
-            fullscreen != json.end() && fullscreen->is_boolean())
+        auto x = intAt(*settings, "x"), y = intAt(*settings, "y");
+        auto width = intAt(*settings, "width"), height = intAt(*settings, "height");
+        const Value* fullscreen = settings->find("fullscreen");
+        if (x && y && width && height && validSize(*width) && validSize(*height) && fullscreen &&
+            fullscreen->isBool())
         {
-            state = {*x, *y, *width, *height, fullscreen->get<bool>()};
+            state = {*x, *y, *width, *height, fullscreen->asBool()};
             whole = true;
         }
     }
@@ -84,16 +88,16 @@ std::optional<WindowState> loadWindowSettings(const fs::path& file)
 
 bool saveWindowSettings(const fs::path& file, const WindowState& state)
 {
-    nlohmann::json json = {{"x", state.x},
-                           {"y", state.y},
-                           {"width", state.width},
-                           {"height", state.height},
-                           {"fullscreen", state.fullscreen}};
+    Value settings = Value::object({{"x", state.x},
+                                    {"y", state.y},
+                                    {"width", state.width},
+                                    {"height", state.height},
+                                    {"fullscreen", state.fullscreen}});
     std::error_code ec;
     fs::path temp = file;
     temp += ".tmp-" + std::to_string(::getpid());
     fs::remove(temp, ec);
-    std::string failure = writeNewFileSynced(temp, json.dump() + "\n");
+    std::string failure = writeNewFileSynced(temp, writeJson(settings) + "\n");
     if (failure.empty() && std::rename(temp.c_str(), file.c_str()) != 0)
     {
         failure = std::strerror(errno);
