@@ -28,3 +28,11 @@ void Lookup::missing(const engine::GameObject& object, const char* typeName) con
 {
     error("'" + object.path() + "' has no " + typeName);
 }
+
+void Lookup::missingInField(const engine::GameObject* object, const char* field, const char* typeName) const
+{
+    if (object)
+        error(std::string("'") + field + "' (" + object->path() + ") has no " + typeName);
+    else
+        error(std::string("'") + field + "' is not set");
+}

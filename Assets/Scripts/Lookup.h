@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 
 #include <string>
 
@@ -37,11 +38,24 @@ class Lookup
     {
         return component<T>(object(world, name), typeName);
     }
+    /// The first component T of the object in the reference field named `field`, or null after an error
+    /// line naming the field and its object ("'clickImage' (Canvas/Click) has no Animator", "'clickImage'
+    /// is not set").
+    template <class T>
+    T* fieldComponent(const engine::Ref<engine::GameObject>& object, const char* field,
+                      const char* typeName) const
+    {
+        T* found = object ? object->getComponent<T>() : nullptr;
+        if (!found)
+            missingInField(object.get(), field, typeName);
+        return found;
+    }
     /// Writes "<who>: <text>" as an error line.
     void error(const std::string& text) const;
 
   private:
     void missing(const engine::GameObject& object, const char* typeName) const;
+    void missingInField(const engine::GameObject* object, const char* field, const char* typeName) const;
 
     const char* who_;
 };

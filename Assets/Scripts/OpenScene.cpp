@@ -188,7 +188,7 @@ void OpenScene::playChooserExit()
     if (AudioController* audio = AudioController::find(world()))
     {
         float voiceLength = audio->soundWait(voice);
-        audio->playSoundClip(static_cast<int>(voice), 1);
+        AudioController::playSound(world(), voice);
         bool longVoice = voiceLength > 1;
         setClipTime(childClip, longVoice ? voiceLength : clipLength(childClip));
         setClipTime(motherClip, longVoice ? voiceLength : clipLength(motherClip));

@@ -4,22 +4,21 @@
 // the clip's length.
 #include "Scripts/RavloSounds.h"
 
+#include "Scripts/Lookup.h"
 #include "engine/animation/Animator.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 RAVLO_REGISTER_COMPONENT(RavloSounds);
 
 namespace
 {
+constexpr Lookup kFind{"RavloSounds"};
 constexpr const char* kMouth = "mouth";
 
 void setMouth(engine::GameObject& object, bool talking)
 {
-    if (auto* animator = object.getComponent<engine::Animator>())
+    if (auto* animator = kFind.component<engine::Animator>(&object, "Animator"))
         animator->setBool(kMouth, talking);
-    else
-        engine::log::error("RavloSounds: '" + object.path() + "' has no Animator");
 }
 } // namespace
 
@@ -38,9 +37,7 @@ void RavloSounds::start()
 {
     if (engine::GameObject* child = world().find("ravlo"))
     {
-        source_ = child->getComponent<engine::AudioSource>();
-        if (!source_)
-            engine::log::error("RavloSounds: 'ravlo' has no AudioSource");
+        source_ = kFind.component<engine::AudioSource>(child, "AudioSource");
     }
     if (!source_)
         useOwnSource();
@@ -66,7 +63,7 @@ engine::Routine RavloSounds::mouthAnim()
     if (clip)
         source_->playOneShot(clip, 1);
     else
-        engine::log::error("RavloSounds: '" + gameObject().path() + "' has no clip");
+        kFind.error("'" + gameObject().path() + "' has no clip");
     co_await engine::WaitSeconds{engine::clipWait(clip)};
     setMouth(gameObject(), false);
 }

@@ -1,9 +1,9 @@
 #include "Scripts/Splash.h"
 
+#include "Scripts/Lookup.h"
 #include "engine/animation/Animator.h"
-#include "engine/core/Log.h"
-#include "engine/render/Preload.h"
 #include "engine/core/World.h"
+#include "engine/render/Preload.h"
 
 RAVLO_REGISTER_COMPONENT(Splash);
 
@@ -11,10 +11,8 @@ void Splash::describe(engine::TypeBuilder<Splash>&) {}
 
 void Splash::start()
 {
-    if (auto* animator = gameObject().getComponent<engine::Animator>())
+    if (auto* animator = Lookup("Splash").component<engine::Animator>(&gameObject(), "Animator"))
         animator->setTrigger("Splash");
-    else
-        engine::log::error("Splash: '" + gameObject().path() + "' has no Animator");
     if (world().buildOrder().size() > 1)
         engine::preloadScene(world(), world().buildOrder()[1]);
     startRoutine(Delay());

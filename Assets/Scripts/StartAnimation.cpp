@@ -1,9 +1,9 @@
 #include "Scripts/StartAnimation.h"
 
 #include "Scripts/AudioController.h"
+#include "Scripts/Lookup.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 RAVLO_REGISTER_COMPONENT(StartAnimation);
@@ -12,23 +12,12 @@ void StartAnimation::describe(engine::TypeBuilder<StartAnimation>&) {}
 
 namespace
 {
-engine::GameObject* required(engine::World& world, const char* name)
-{
-    engine::GameObject* object = world.find(name);
-    if (!object)
-        engine::log::error(std::string("StartAnimation: no object '") + name + "'");
-    return object;
-}
+constexpr Lookup kFind{"StartAnimation"};
 
 void playDefaultClip(engine::World& world, const char* name)
 {
-    if (engine::GameObject* object = required(world, name))
-    {
-        if (auto* player = object->getComponent<engine::Animation>())
-            player->play();
-        else
-            engine::log::error(std::string("StartAnimation: '") + name + "' has no Animation");
-    }
+    if (auto* player = kFind.component<engine::Animation>(world, name, "Animation"))
+        player->play();
 }
 } // namespace
 
@@ -39,25 +28,20 @@ void StartAnimation::update()
 
     AudioController* audio = AudioController::find(world());
     if (!audio)
-        engine::log::error("StartAnimation: no object 'AudioController'; the entrance is skipped");
+        kFind.error("no object 'AudioController'; the entrance is skipped");
     else if (audio->lastLevel == "Main")
     {
         playDefaultClip(world(), "Ch1");
         playDefaultClip(world(), "Ch2");
-        if (engine::GameObject* header = required(world(), "Header"))
+        if (engine::GameObject* header = kFind.object(world(), "Header"))
             header->transform().setPosition({0, 3.54f, -1});
     }
     else
     {
-        if (engine::GameObject* play = required(world(), "Play"))
+        if (auto* animator = kFind.component<engine::Animator>(world(), "Play", "Animator"))
         {
-            if (auto* animator = play->getComponent<engine::Animator>())
-            {
-                animator->setBool("idle", false);
-                animator->setBool("start", true);
-            }
-            else
-                engine::log::error("StartAnimation: 'Play' has no Animator");
+            animator->setBool("idle", false);
+            animator->setBool("start", true);
         }
         playDefaultClip(world(), "Header");
     }

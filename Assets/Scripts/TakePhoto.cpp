@@ -15,7 +15,6 @@
 #include "Scripts/GamePreferences.h"
 #include "Scripts/Lookup.h"
 #include "engine/animation/Animator.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Sprite.h"
@@ -46,28 +45,19 @@ std::string refName(const engine::Ref<engine::GameObject>& object)
 
 engine::Animator* animatorOf(const engine::Ref<engine::GameObject>& object, const char* field)
 {
-    auto* animator = object ? object->getComponent<engine::Animator>() : nullptr;
-    if (!animator)
-        engine::log::error(std::string("TakePhoto: '") + field + "' (" + refName(object) +
-                           ") has no Animator");
-    return animator;
+    return kFind.fieldComponent<engine::Animator>(object, field, "Animator");
 }
 
 void showImage(const engine::Ref<engine::GameObject>& object, const char* field, bool shown)
 {
-    if (auto* image = object ? object->getComponent<engine::UiImage>() : nullptr)
+    if (auto* image = kFind.fieldComponent<engine::UiImage>(object, field, "Image"))
         image->setEnabled(shown);
-    else
-        engine::log::error(std::string("TakePhoto: '") + field + "' (" + refName(object) + ") has no Image");
 }
 
 void setGroupAlpha(const engine::Ref<engine::GameObject>& object, const char* field, float alpha)
 {
-    if (auto* group = object ? object->getComponent<engine::CanvasGroup>() : nullptr)
+    if (auto* group = kFind.fieldComponent<engine::CanvasGroup>(object, field, "CanvasGroup"))
         group->alpha = alpha;
-    else
-        engine::log::error(std::string("TakePhoto: '") + field + "' (" + refName(object) +
-                           ") has no CanvasGroup");
 }
 
 /// Shows or hides a field's object; one destroyed meanwhile (a scene change took it) is passed over.
@@ -76,7 +66,7 @@ void setActive(const engine::Ref<engine::GameObject>& object, const char* field,
     if (object)
         object->setActive(active);
     else if (!object.destroyed())
-        engine::log::error(std::string("TakePhoto: '") + field + "' not set");
+        kFind.error(std::string("'") + field + "' not set");
 }
 
 /// Switches click handling of the box button on child 2 of a panel.
@@ -120,7 +110,7 @@ std::optional<float> rectHeight(const engine::GameObject& object)
 void logIfUnsaved(const std::string& path)
 {
     if (path == "DENIED" || path == "TIMEOUT")
-        engine::log::error("TakePhoto: the photo was not saved to the gallery: " + path);
+        kFind.error("the photo was not saved to the gallery: " + path);
 }
 } // namespace
 
@@ -185,7 +175,7 @@ void TakePhoto::onEnable()
     engine::Screenshot* screenshots = engine::Screenshot::of(world());
     if (!screenshots)
     {
-        engine::log::error("TakePhoto: no screenshot system");
+        kFind.error("no screenshot system");
         return;
     }
     screenshots->setAreaRule(&TakePhoto::captureBand);
@@ -244,7 +234,7 @@ void TakePhoto::waitCameraPos()
     if (engine::Screenshot* screenshots = engine::Screenshot::of(world()))
         screenshots->requestSave({"Velkinor", "Ravlo", "jpeg", 0, 0, 0, 0});
     else
-        engine::log::error("TakePhoto: no screenshot system");
+        kFind.error("no screenshot system");
 
     showImage(takePhotoButton, "takePhotoButton", false);
     if (wardrobe)
@@ -261,7 +251,7 @@ void TakePhoto::waitCameraPos()
 void TakePhoto::ScreenshotTaken(std::shared_ptr<const engine::Image> image)
 {
     if (!screenshot)
-        engine::log::error("TakePhoto: 'screenshot' not set");
+        kFind.error("'screenshot' not set");
     else if (image && !image->empty())
     {
         auto whole = engine::Rect{0, 0, static_cast<float>(image->width), static_cast<float>(image->height)};

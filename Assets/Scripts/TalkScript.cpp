@@ -6,28 +6,24 @@
 #include "Scripts/BoxAnimLeft.h"
 #include "Scripts/BoxAnimRight.h"
 #include "Scripts/GamePreferences.h"
+#include "Scripts/Lookup.h"
 #include "engine/animation/Animator.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 RAVLO_REGISTER_COMPONENT(TalkScript);
 
 namespace
 {
+constexpr Lookup kFind{"TalkScript"};
 constexpr float kIdleSeconds = 20;
 constexpr float kArrivedDistance = 0.1f;
 
 void closeMouth(const engine::Ref<engine::GameObject>& character, const char* parameter)
 {
     if (!character)
-    {
-        engine::log::error("TalkScript: character not set");
-        return;
-    }
-    if (auto* animator = character->getComponent<engine::Animator>())
+        kFind.error("character not set");
+    else if (auto* animator = kFind.component<engine::Animator>(character.get(), "Animator"))
         animator->setBool(parameter, false);
-    else
-        engine::log::error("TalkScript: '" + character->path() + "' has no Animator");
 }
 } // namespace
 
@@ -70,7 +66,7 @@ void TalkScript::start()
         if (auto* right = character ? character->getComponent<BoxAnimRight>() : nullptr)
             lastScore = right->lastScore;
         else
-            engine::log::error("TalkScript: the chosen character has no BoxAnimRight");
+            kFind.error("the chosen character has no BoxAnimRight");
     }
 }
 
@@ -96,7 +92,7 @@ void TalkScript::update()
     if (!hand || !button)
     {
         if (!reportedMissing_)
-            engine::log::error(std::string("TalkScript: ") + (hand ? "button" : "hand") + " not set");
+            kFind.error(std::string(hand ? "button" : "hand") + " not set");
         reportedMissing_ = true;
         return;
     }
