@@ -52,6 +52,8 @@ namespace
 constexpr float kFixedStep = 1.0f / kScenarioFps;
 /// Longest frame the real loop lets the game see (a stall does not fling objects).
 constexpr float kLongestFrame = 0.1f;
+/// Longest single wait for events while the window is hidden, in milliseconds.
+constexpr int kHiddenWaitMs = 1000;
 
 bool parseSize(const std::string& text, int& width, int& height)
 {
@@ -383,6 +385,8 @@ void App::frame(float dt)
     std::clock_t cpuStart = std::clock();
     double mainCpuStart = frameLog_ ? FrameLog::threadCpuMs() : 0;
     window_->pollEvents(*world_);
+    if (rests())
+        return;
     if (window_->backPressed())
         pressBack(*world_);
     world_->step(dt);
@@ -390,13 +394,28 @@ void App::frame(float dt)
         frameLog_->record(wallStart, cpuStart, mainCpuStart);
 }
 
+bool App::rests()
+{
+    const bool hidden = window_->hidden();
+    if (auto* audio = world_->service<AudioDevice>(); audio && audio->paused() != hidden)
+        audio->setPaused(hidden);
+    return hidden;
+}
+
 int App::runLoop()
 {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    for (int frames = 0; !window_->quitRequested() && (options_.frames == 0 || frames < options_.frames);
-         ++frames)
+    int frames = 0;
+    while (!window_->quitRequested() && (options_.frames == 0 || frames < options_.frames))
     {
+        if (window_->hidden())
+        {
+            // Nobody looks: wait for the window to come back, and let none of the wait count as game time.
+            window_->waitEvents(*world_, kHiddenWaitMs);
+            last = clock::now();
+            continue;
+        }
         auto now = clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -407,6 +426,7 @@ int App::runLoop()
         }
         else
             frame(std::min(dt, kLongestFrame));
+        ++frames;
     }
     if (!options_.headless)
         saveWindowSettings(windowSettingsFile(), window_->state());

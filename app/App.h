@@ -65,7 +65,9 @@ class App
 
     /// Loads build index 0; false when it cannot be built.
     bool startFirstScene();
-    /// Runs one frame of dt seconds: input, world step (which draws and presents), back key.
+    /// Runs one frame of dt seconds: input, world step (which draws and presents), back key. While the
+    /// window is hidden the frame only takes the events: the world is not stepped (no drawing, no game
+    /// time, so no clock, drag or hint runs on) and the sound is paused until the window shows again.
     void frame(float dt);
     /// Runs until the window closes (headless: until the process is stopped); returns the exit code.
     int runLoop();
@@ -79,6 +81,8 @@ class App
   private:
     struct FrameLog;
     void fillServices();
+    /// Pauses or resumes the sound with the window's visibility; true while nobody can see it.
+    bool rests();
     void addSystems();
 
     AppOptions options_;

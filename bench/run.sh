@@ -30,7 +30,7 @@ note() { printf '%s\n' "$*" >&2; }
 note "building the release preset in $build ..."
 cmake --preset release -S "$source_dir" -B "$build" -DRAVLO_TESTS=OFF -DRAVLO_BENCH=ON >"$log" 2>&1 ||
     { cat "$log" >&2; exit 1; }
-cmake --build "$build" --target ravlo ravlo_bare ravlo_runproc ravlo_game_bench >>"$log" 2>&1 ||
+cmake --build "$build" --target ravlo ravlo_bare ravlo_runproc ravlo_game_bench ravlo_hidden >>"$log" 2>&1 ||
     { tail -40 "$log" >&2; exit 1; }
 
 game="$build/ravlo"
@@ -148,15 +148,26 @@ rss_bare="$(printf '%s\n' "${rss_bare[@]}" | median)"
 note "6. installed size ..."
 prefix="$work/prefix"
 install_note="cmake --install --strip"
-if cmake --install "$build" --prefix "$prefix" --strip >>"$log" 2>&1 && [ -x "$prefix/bin/ravlo" ]; then
+bindir="$(sed -n 's/^CMAKE_INSTALL_BINDIR:PATH=//p' "$build/CMakeCache.txt")"
+if cmake --install "$build" --prefix "$prefix" --strip >>"$log" 2>&1 && [ -x "$prefix/$bindir/ravlo" ]; then
     size_total="$(du -sb "$prefix" | awk '{print $1}')"
-    size_binary="$(stat -c %s "$prefix/bin/ravlo")"
+    size_binary="$(stat -c %s "$prefix/$bindir/ravlo")"
 else
     install_note="no install rules: binary + data/ + scenes/"
     size_binary="$(stat -c %s "$game")"
     size_total=$((size_binary + $(du -sb "$source_dir/data" "$source_dir/scenes" | awk '{s += $1} END {print s}')))
 fi
 size_data=$((size_total - size_binary))
+
+# 7. CPU while the window is hidden for 10 s: the real window where there is a display or xvfb-run.
+note "7. CPU while the window is hidden (10 s) ..."
+hidden=("$build/bench/ravlo_hidden" 10)
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    hidden=(xvfb-run -a -s "-screen 0 1920x1080x24" "${hidden[@]}")
+fi
+hidden_out="$("${hidden[@]}" 2>>"$log")" || { note "the hidden-window run failed"; tail -20 "$log" >&2; exit 1; }
+hidden_cpu="$(field cpu_percent <<<"$hidden_out")"
+hidden_driver="$(field driver <<<"$hidden_out")"
 
 # The table.
 mb() { awk -v b="$1" 'BEGIN {printf "%.2f MB", b / 1e6}'; }
@@ -193,6 +204,8 @@ row "5. peak memory of the session" "$((rss_game / 1024)) MB" "$((rss_bare / 102
     "≤ 1.5×" "$(verdict "$r" 1.5)"
 r="$(ratio "$size_total" 8000000)"
 row "6. installed size ($install_note)" "$(mb "$size_total")" "8 MB" "$r" "< 1" "$(verdict "$size_total" 7999999)"
+row "7. CPU while the window is hidden for 10 s (video driver $hidden_driver)" "$hidden_cpu % of a core" \
+    "0 % (asleep)" "-" "< 1 %" "$(verdict "$hidden_cpu" 0.9999)"
 echo
 echo "Game benchmarks (Google Benchmark, CPU time, median of 5): MainFrame $frame_us µs, MainFrameStep $step_us µs," \
     "FindByName $find_ns ns per 8 lookups. Installed: binary $(mb "$size_binary"), the rest $(mb "$size_data")."

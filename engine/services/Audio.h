@@ -64,6 +64,9 @@ class AudioDevice : public Service
     /// The source's own volume (0..1), applied to all it plays.
     virtual void setVolume(int source, float volume) = 0;
     virtual void releaseSource(int source) = 0;
+    /// Holds everything playing where it is (the window is hidden) or lets it go on from there.
+    virtual void setPaused(bool paused) = 0;
+    virtual bool paused() const = 0;
     /// The last kRecordedEvents plays and stops, oldest first (kept by both backends).
     virtual const std::deque<AudioEvent>& events() const = 0;
 };

@@ -27,6 +27,8 @@ class AudioRecorder final : public AudioDevice
     void releaseSource(int source) override;
     /// Takes the game time (seconds) and forgets the one-shots that have ended.
     void beginFrame(double time) override;
+    void setPaused(bool paused) override { paused_ = paused; }
+    bool paused() const override { return paused_; }
     const std::deque<AudioEvent>& events() const override { return events_; }
 
   private:
@@ -50,6 +52,7 @@ class AudioRecorder final : public AudioDevice
     std::map<int, Source> sources_;
     int nextSource_ = 1;
     double time_ = 0;
+    bool paused_ = false;
     std::deque<AudioEvent> events_;
 };
 

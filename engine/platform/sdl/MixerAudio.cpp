@@ -209,6 +209,15 @@ class MixerAudio final : public AudioDevice
         startReady();
     }
 
+    void setPaused(bool paused) override
+    {
+        recorder_->setPaused(paused);
+        if (state_ == State::Open)
+            paused ? mixer().Pause(-1) : mixer().Resume(-1);
+    }
+
+    bool paused() const override { return recorder_->paused(); }
+
     const std::deque<AudioEvent>& events() const override { return recorder_->events(); }
 
   private:
@@ -359,6 +368,8 @@ class MixerAudio final : public AudioDevice
             channels_[channel] = {};
             return;
         }
+        if (recorder_->paused())
+            mixer().Pause(channel);
         if (play.current)
             currentChannel_[play.source] = channel;
     }

@@ -38,6 +38,8 @@ const MixerLibrary* open()
     resolve(library, "Mix_FreeChunk", mixer.FreeChunk, missing);
     resolve(library, "Mix_PlayChannelTimed", mixer.PlayChannelTimed, missing);
     resolve(library, "Mix_HaltChannel", mixer.HaltChannel, missing);
+    resolve(library, "Mix_Pause", mixer.Pause, missing);
+    resolve(library, "Mix_Resume", mixer.Resume, missing);
     resolve(library, "Mix_Playing", mixer.Playing, missing);
     resolve(library, "Mix_Volume", mixer.Volume, missing);
     resolve(library, "Mix_GroupAvailable", mixer.GroupAvailable, missing);

@@ -20,6 +20,8 @@ struct MixerLibrary
     void (*FreeChunk)(Mix_Chunk* chunk);
     int (*PlayChannelTimed)(int channel, Mix_Chunk* chunk, int loops, int ticks);
     int (*HaltChannel)(int channel);
+    void (*Pause)(int channel);
+    void (*Resume)(int channel);
     int (*Playing)(int channel);
     int (*Volume)(int channel, int volume);
     int (*GroupAvailable)(int tag);

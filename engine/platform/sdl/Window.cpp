@@ -64,6 +64,7 @@ struct Window::Platform
     bool headless = false;
     bool quitRequested = false;
     bool backPressed = false;
+    bool hidden = false;
     WindowState windowed;
 
     bool mouseDown = false;
@@ -359,6 +360,16 @@ struct Window::Platform
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             rememberWindowed();
             break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            hidden = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            hidden = false;
+            break;
         default:
             break;
         }
@@ -473,6 +484,23 @@ void Window::pollEvents(World& world)
     if (p.quitKeyHeld && world.time() - p.quitKeySince >= kQuitHoldSeconds)
         p.quitRequested = true;
     p.updateViewport(world);
+}
+
+void Window::waitEvents(World& world, int timeoutMs)
+{
+    Platform& p = *platform_;
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, timeoutMs))
+        return;
+    p.handle(world, event);
+    while (SDL_PollEvent(&event))
+        p.handle(world, event);
+    p.updateViewport(world);
+}
+
+bool Window::hidden() const
+{
+    return platform_->hidden;
 }
 
 bool Window::quitRequested() const

@@ -42,6 +42,13 @@ class Window
     /// viewport's size; resets the per-frame key flags first. Call once before each world step.
     void pollEvents(World& world);
 
+    /// Waits up to timeoutMs for a platform event without spinning, then handles it and any that follow
+    /// like pollEvents does. For the program's rest while the window is hidden.
+    void waitEvents(World& world, int timeoutMs);
+    /// Nobody can see the window: it is hidden or minimised (SDL 2.26 does not report a window covered
+    /// by others). The program then draws nothing, lets no game time pass and waits in waitEvents.
+    bool hidden() const;
+
     /// The user closed the window (or held Ctrl+Q for a second).
     bool quitRequested() const;
     /// Escape (the desktop's back key) was pressed since the last pollEvents.
