@@ -385,3 +385,61 @@ TEST(InputQueue, EmulatedFingersNeverBecomeThePrimaryPointer)
     EXPECT_TRUE(input.pointerHeld());
     EXPECT_EQ(input.pointerFinger(), 1);
 }
+
+namespace
+{
+
+/// Two service interfaces and a backend of each that writes its frames and its end into a journal.
+class Lamp : public Service
+{
+};
+class Bell : public Service
+{
+};
+template <class Interface> class Journaled : public Interface
+{
+  public:
+    Journaled(std::vector<std::string>& journal, std::string label)
+        : journal_(journal), label_(std::move(label))
+    {
+    }
+    ~Journaled() override { journal_.push_back(label_ + " gone"); }
+    void beginFrame(double time) override { journal_.push_back(label_ + " at " + std::to_string(time)); }
+
+  private:
+    std::vector<std::string>& journal_;
+    std::string label_;
+};
+
+} // namespace
+
+TEST(Services, FoundByInterfaceCalledInInstallOrderReplacedInPlaceAndDestroyedBackwards)
+{
+    std::vector<std::string> journal;
+    {
+        World world;
+        EXPECT_EQ(world.service<Lamp>(), nullptr);
+        auto lamp = std::make_unique<Journaled<Lamp>>(journal, "lamp");
+        Lamp* installedLamp = lamp.get();
+        world.setService<Lamp>(std::move(lamp));
+        world.setService<Bell>(std::make_unique<Journaled<Bell>>(journal, "bell"));
+        EXPECT_EQ(world.service<Lamp>(), installedLamp);
+        ASSERT_NE(world.service<Bell>(), nullptr);
+
+        world.step(0.5f);
+        world.setService<Lamp>(std::make_unique<Journaled<Lamp>>(journal, "new lamp"));
+        world.step(0.5f);
+        EXPECT_EQ(journal, (std::vector<std::string>{"lamp at 0.500000", "bell at 0.500000", "lamp gone",
+                                                     "new lamp at 1.000000", "bell at 1.000000"}));
+
+        journal.clear();
+        world.setService<Bell>(nullptr);
+        EXPECT_EQ(world.service<Bell>(), nullptr);
+        world.setService<Bell>(std::make_unique<Journaled<Bell>>(journal, "second bell"));
+        world.step(0.25f);
+        EXPECT_EQ(journal,
+                  (std::vector<std::string>{"bell gone", "new lamp at 1.250000", "second bell at 1.250000"}));
+        journal.clear();
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"second bell gone", "new lamp gone"}));
+}
