@@ -67,6 +67,20 @@ bool parseSize(const std::string& text, int& width, int& height)
     return width >= 64 && height >= 64 && width <= 16384 && height <= 16384;
 }
 
+/// The game's icon: the one its install put in the icon theme beside the content, else the source tree's.
+fs::path iconFile()
+{
+    const fs::path content = dataRoot().parent_path();
+    const std::string& name = describedGame().name;
+    std::error_code ec;
+    for (const fs::path& candidate :
+         {content.parent_path() / "icons" / "hicolor" / "256x256" / "apps" / (name + ".png"),
+          content / "packaging" / "icon.svg"})
+        if (fs::is_regular_file(candidate, ec))
+            return candidate;
+    return {};
+}
+
 } // namespace
 
 std::string appUsage(const GameDescription& game)
@@ -302,6 +316,8 @@ App::App(const AppOptions& options) : options_(options)
     windowOptions.vsync = !options.headless;
     windowOptions.title = describedGame().title;
     windowOptions.desktopId = describedGame().desktopId;
+    if (!options.headless)
+        windowOptions.icon = iconFile();
     if (!options.headless)
         windowOptions = rememberedWindow(windowOptions, loadWindowSettings(windowSettingsFile()),
                                          options.windowGiven, options.fullscreen);

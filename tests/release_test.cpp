@@ -52,7 +52,7 @@ void writeText(const fs::path& file, const std::string& text)
 bool sameState(const WindowState& a, const WindowState& b)
 {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height &&
-           a.fullscreen == b.fullscreen;
+           a.fullscreen == b.fullscreen && a.display == b.display;
 }
 
 class WindowSettingsFile : public ::testing::Test
@@ -86,7 +86,7 @@ class WindowSettingsFile : public ::testing::Test
 TEST_F(WindowSettingsFile, RoundTripsAndRewritesWholeWithoutLeftovers)
 {
     const WindowState first{120, 80, 1024, 768, false};
-    const WindowState second{0, 0, 3840, 2160, true};
+    const WindowState second{0, 0, 3840, 2160, true, 1};
     ASSERT_TRUE(saveWindowSettings(file, first));
     std::optional<WindowState> read = loadWindowSettings(file);
     ASSERT_TRUE(read);
@@ -119,6 +119,8 @@ TEST_F(WindowSettingsFile, AMissingFileIsQuietAndADamagedOneIsReportedAndUnused)
         "{\"x\": 10, \"y\": 10, \"width\": 1280, \"height\": 99999, \"fullscreen\": false}",
         "{\"x\": 1e30, \"y\": 10, \"width\": 1280, \"height\": 720, \"fullscreen\": false}",
         "\xff\xfe garbage",
+        "{\"x\": 10, \"y\": 10, \"width\": 1280, \"height\": 720, \"fullscreen\": false, \"display\": -1}",
+        "{\"x\": 10, \"y\": 10, \"width\": 1280, \"height\": 720, \"fullscreen\": false, \"display\": \"1\"}",
     };
     for (const char* text : damaged)
     {
@@ -129,6 +131,11 @@ TEST_F(WindowSettingsFile, AMissingFileIsQuietAndADamagedOneIsReportedAndUnused)
     }
     ASSERT_TRUE(saveWindowSettings(file, {5, 6, 800, 600, false}));
     EXPECT_TRUE(loadWindowSettings(file)) << "the next save replaces a damaged file";
+
+    writeText(file, "{\"x\": 10, \"y\": 20, \"width\": 1280, \"height\": 720, \"fullscreen\": false}");
+    std::optional<WindowState> older = loadWindowSettings(file);
+    ASSERT_TRUE(older) << "a file from before the display was kept";
+    EXPECT_TRUE(sameState(*older, {10, 20, 1280, 720, false, 0}));
 }
 
 TEST_F(WindowSettingsFile, AFailedSaveKeepsTheOldFile)
@@ -175,9 +182,31 @@ TEST(RememberedWindow, TheCommandLineGoesOnTopOfTheRememberedWindow)
         EXPECT_EQ(opened.x, 300) << c.what;
         EXPECT_EQ(opened.y, 200) << c.what;
     }
+    EXPECT_EQ(rememberedWindow(requested, WindowState{0, 0, 800, 600, false, 2}, false, false).display, 2)
+        << "the window goes back to its display";
     WindowOptions fresh = rememberedWindow(requested, std::nullopt, false, false);
     EXPECT_EQ(fresh.width, 1024);
     EXPECT_EQ(fresh.x, -1) << "without a remembered window the desktop places it";
+}
+
+TEST_F(WindowSettingsFile, TenLaunchesInARowOpenWhereTheFirstOneClosed)
+{
+    // A window manager puts the frame where the window is opened and reports the window's own area
+    // inside it; the game remembers its place at every close and opens there at the next start.
+    for (FrameBorders borders : {FrameBorders{0, 0}, FrameBorders{37, 4}})
+    {
+        SCOPED_TRACE(std::to_string(borders.top) + " px title bar");
+        ASSERT_TRUE(saveWindowSettings(file, {200, 150, 1280, 720, false}));
+        for (int launch = 1; launch <= 10; ++launch)
+        {
+            WindowOptions opened = rememberedWindow({}, loadWindowSettings(file), false, false);
+            EXPECT_EQ(opened.x, 200) << "launch " << launch;
+            EXPECT_EQ(opened.y, 150) << "launch " << launch;
+            const WindowState area{opened.x + borders.left, opened.y + borders.top, opened.width,
+                                   opened.height};
+            ASSERT_TRUE(saveWindowSettings(file, framePlace(area, borders)));
+        }
+    }
 }
 
 TEST(Letterbox, KeepsTheLaidOutAspectCentredInAnyDrawable)
@@ -274,6 +303,37 @@ class ResizedWindow : public ::testing::Test
     std::unique_ptr<World> world;
     Renderer* renderer = nullptr;
 };
+
+TEST_F(ResizedWindow, LeavingFullScreenReturnsToTheWindowedSizeAndPlace)
+{
+    resize(1024, 600);
+    const WindowState before = window->state();
+    window->setFullscreen(true);
+    frame();
+    EXPECT_TRUE(window->fullscreen());
+    EXPECT_TRUE(window->state().fullscreen);
+    EXPECT_EQ(window->state().width, 1024) << "the windowed size is kept underneath";
+    window->setFullscreen(false);
+    frame();
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdlWindow, &width, &height);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 600);
+    EXPECT_TRUE(sameState(window->state(), before));
+}
+
+TEST(WindowIcon, AnUnreadableIconIsLoggedAndTheWindowStillOpens)
+{
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    const fs::path icon = makeTempFolder("ravlo-icon") / "icon.png";
+    writeText(icon, "not a picture");
+    log::Capture capture;
+    auto window = Window::create({.width = 640, .height = 480, .icon = icon, .vsync = false});
+    EXPECT_NE(window, nullptr);
+    EXPECT_EQ(capture.count("window icon " + icon.string() + " could not be read"), 1);
+    window.reset();
+    fs::remove_all(icon.parent_path());
+}
 
 TEST_F(ResizedWindow, KeepsTheScenesAspectLetterboxedUntilTheNextSceneLoad)
 {

@@ -2,6 +2,7 @@
 // (platform/sdl) and the remembered settings (WindowSettings).
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace engine
@@ -13,9 +14,14 @@ struct WindowOptions
     /// Size in window points (headless: the picture's size in pixels).
     int width = 1280;
     int height = 720;
-    /// Position in desktop points; a negative value lets the desktop choose.
+    /// Position in desktop points (where the window manager's frame goes); a negative value lets the
+    /// desktop choose.
     int x = -1;
     int y = -1;
+    /// The display to open on (SDL's index) when no position is given or it lies on no display; -1: any.
+    int display = -1;
+    /// A picture (PNG or SVG) for the window's icon; none when empty.
+    std::filesystem::path icon = {};
     bool fullscreen = false;
     /// No window: draw into an off-screen picture (tests, scenarios). Uses SDL's dummy video driver.
     bool headless = false;
@@ -33,10 +39,29 @@ struct WindowOptions
 /// Size, place and mode of the window, for remembering between runs.
 struct WindowState
 {
+    /// Where the window manager's frame goes, as WindowOptions::x and y take it.
     int x = 0, y = 0;
     /// Size in window points (not pixels).
     int width = 0, height = 0;
     bool fullscreen = false;
+    /// The display the window is on (SDL's index).
+    int display = 0;
 };
+
+/// Points the window manager's frame adds above and left of the window's own area.
+struct FrameBorders
+{
+    int top = 0, left = 0;
+};
+
+/// The place to remember for a window whose own area is at (x, y): its frame's top-left, the place that
+/// opening a window asks for. Remembering the area's own place (what SDL reports) would move the window
+/// down by the title bar on every start.
+inline WindowState framePlace(WindowState area, FrameBorders borders)
+{
+    area.x -= borders.left;
+    area.y -= borders.top;
+    return area;
+}
 
 } // namespace engine

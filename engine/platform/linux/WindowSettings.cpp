@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 namespace
 {
 
+/// Display numbers from this on are taken as a damaged file.
+constexpr int kMostDisplays = 64;
 /// Positions further out than this are taken as a damaged file.
 constexpr int kFarthestPosition = 1 << 20;
 
@@ -71,10 +73,13 @@ std::optional<WindowState> loadWindowSettings(const fs::path& file)
         auto x = intAt(*settings, "x"), y = intAt(*settings, "y");
         auto width = intAt(*settings, "width"), height = intAt(*settings, "height");
         const Value* fullscreen = settings->find("fullscreen");
+        // Files from before the display was remembered have none: the first display.
+        const bool hasDisplay = settings->find("display") != nullptr;
+        auto display = hasDisplay ? intAt(*settings, "display") : std::optional<int>(0);
         if (x && y && width && height && validSize(*width) && validSize(*height) && fullscreen &&
-            fullscreen->isBool())
+            fullscreen->isBool() && display && *display >= 0 && *display < kMostDisplays)
         {
-            state = {*x, *y, *width, *height, fullscreen->asBool()};
+            state = {*x, *y, *width, *height, fullscreen->asBool(), *display};
             whole = true;
         }
     }
@@ -92,7 +97,8 @@ bool saveWindowSettings(const fs::path& file, const WindowState& state)
                                     {"y", state.y},
                                     {"width", state.width},
                                     {"height", state.height},
-                                    {"fullscreen", state.fullscreen}});
+                                    {"fullscreen", state.fullscreen},
+                                    {"display", state.display}});
     std::error_code ec;
     fs::path temp = file;
     temp += ".tmp-" + std::to_string(::getpid());
@@ -119,6 +125,7 @@ WindowOptions rememberedWindow(WindowOptions requested, const std::optional<Wind
         return requested;
     requested.x = remembered->x;
     requested.y = remembered->y;
+    requested.display = remembered->display;
     if (!sizeRequested)
     {
         requested.width = remembered->width;

@@ -1,8 +1,10 @@
 // The window's size, place and mode remembered between runs, in a small JSON file of its own in the
 // user's data folder (window.json), apart from the game's preference store:
-//   {"x": 120, "y": 80, "width": 1280, "height": 720, "fullscreen": false}
-// Sizes are window points; the size and place are the windowed ones also while in full screen, so
-// leaving full screen after a restart returns to the same window.
+//   {"x": 120, "y": 80, "width": 1280, "height": 720, "fullscreen": false, "display": 0}
+// Sizes are window points; the place is the window manager's frame's (framePlace), so a restart opens the
+// window exactly where it was; the size and place are the windowed ones also while in full screen, so
+// leaving full screen after a restart returns to the same window. The display (absent in older files:
+// the first) is where the window opens, centred, when its place lies on no display any more.
 #pragma once
 
 #include "engine/platform/linux/WindowOptions.h"

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -384,15 +385,45 @@ struct Window::Platform
         if (on)
             rememberWindowed();
         if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        {
             log::error(std::string("fullscreen switch failed: ") + SDL_GetError());
+            return;
+        }
+        // Without a window manager nobody else puts the window back as it was.
+        if (!on)
+        {
+            SDL_SetWindowSize(window, windowed.width, windowed.height);
+            SDL_SetWindowPosition(window, windowed.x, windowed.y);
+        }
     }
 
     void rememberWindowed()
     {
-        if (!window || fullscreen())
+        if (!window)
             return;
-        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
-        SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+        if (int display = SDL_GetWindowDisplayIndex(window); display >= 0)
+            windowed.display = display;
+        if (fullscreen())
+            return;
+        WindowState area = windowed;
+        SDL_GetWindowPosition(window, &area.x, &area.y);
+        SDL_GetWindowSize(window, &area.width, &area.height);
+        FrameBorders borders;
+        if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, nullptr, nullptr) != 0)
+            borders = {};
+        windowed = framePlace(area, borders);
+    }
+
+    void setIcon(const std::filesystem::path& file)
+    {
+        SDL_Surface* icon = IMG_Load(file.c_str());
+        if (!icon)
+        {
+            log::error("window icon " + file.string() + " could not be read: " + SDL_GetError());
+            return;
+        }
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
     }
 };
 
@@ -442,8 +473,11 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options)
         if (options.fullscreen)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         bool placed = options.x >= 0 && options.y >= 0 && showsTopOnADisplay(options.x, options.y, width);
-        int x = placed ? options.x : SDL_WINDOWPOS_CENTERED;
-        int y = placed ? options.y : SDL_WINDOWPOS_CENTERED;
+        const int centred = options.display >= 0 && options.display < SDL_GetNumVideoDisplays()
+                                ? SDL_WINDOWPOS_CENTERED_DISPLAY(options.display)
+                                : SDL_WINDOWPOS_CENTERED;
+        int x = placed ? options.x : centred;
+        int y = placed ? options.y : centred;
         platform->window = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
         if (platform->window)
         {
@@ -454,7 +488,9 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options)
             platform->renderer = SDL_CreateRenderer(platform->window, -1, rendererFlags);
             if (!platform->renderer)
                 platform->renderer = SDL_CreateRenderer(platform->window, -1, SDL_RENDERER_SOFTWARE);
-            platform->windowed = {x, y, width, height, false};
+            if (!options.icon.empty())
+                platform->setIcon(options.icon);
+            platform->windowed = {x, y, width, height, false, std::max(0, options.display)};
             platform->rememberWindowed();
         }
     }
