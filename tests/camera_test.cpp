@@ -4,11 +4,14 @@
 #include "engine/platform/linux/V4l2Camera.h"
 #include "engine/platform/sdl/SdlImageCodec.h"
 #include "engine/services/DeviceCamera.h"
+#include "fake_v4l2.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 namespace log = engine::log;
@@ -156,4 +159,91 @@ TEST(V4l2Camera, WithoutADeviceNothingIsDelivered)
     stream->stop();
     EXPECT_EQ(capture.count("Camera: no camera found"), 1);
     log::setEcho(true);
+}
+
+namespace
+{
+
+/// Updates the stream's picture until `done` holds, for at most two seconds of wall time; whether it did.
+template <typename Done> bool within2s(engine::CameraStream& stream, Done done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        stream.latest();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+struct LyingDriver
+{
+    const char* label;
+    /// What the driver does wrong.
+    void (*lie)(fake_v4l2::Driver&);
+    /// The one error line expected.
+    const char* logLine;
+    /// Whether the device was taken at all (frames may have been dequeued before the fault).
+    bool opened;
+};
+
+} // namespace
+
+TEST_F(Camera, V4l2DeliversTheDriversFramesAsRgba)
+{
+    auto device = std::make_shared<fake_v4l2::Device>(fake_v4l2::Driver{});
+    auto stream = engine::createV4l2Camera(device)->open(1024, 600, 30);
+    log::Capture capture;
+    stream->start();
+    ASSERT_TRUE(within2s(*stream, [&] { return stream->frameNumber() >= 3; }));
+    const engine::Image& frame = stream->latest();
+    EXPECT_TRUE(stream->isPlaying());
+    EXPECT_EQ(frame.width, 64);
+    EXPECT_EQ(frame.height, 32);
+    EXPECT_TRUE(red(frame));
+    stream->stop();
+    EXPECT_FALSE(stream->isPlaying());
+    EXPECT_TRUE(capture.contains("/dev/video0 delivers 64x32"));
+}
+
+TEST_F(Camera, V4l2StopsOnADriverThatLiesOrVanishes)
+{
+    const LyingDriver cases[] = {
+        {"a buffer index never handed out", [](fake_v4l2::Driver& d) { d.badIndex = 99; },
+         "the device returned buffer 99 of 4", true},
+        {"more bytes than the buffer", [](fake_v4l2::Driver& d) { d.badBytesUsed = 64 * 3 * 32 * 2; },
+         "filled 12288 bytes of a 6144-byte", true},
+        {"less than a frame", [](fake_v4l2::Driver& d) { d.badBytesUsed = 100; }, "filled 100 bytes", true},
+        {"a 65535x65535 frame", [](fake_v4l2::Driver& d) { d.width = d.height = 65535; },
+         "reports a 65535x65535 frame", false},
+        {"a zero line pitch", [](fake_v4l2::Driver& d) { d.pitch = 0; }, "reports a line pitch of 0 bytes",
+         false},
+        {"a huge line pitch", [](fake_v4l2::Driver& d) { d.pitch = 0xFFFFFFF0u; },
+         "reports a line pitch of 4294967280 bytes", false},
+        {"buffers smaller than a frame", [](fake_v4l2::Driver& d) { d.bufferLength = 100; },
+         "reports buffer 0 of 100 bytes", false},
+        {"thousands of buffers", [](fake_v4l2::Driver& d) { d.buffers = 5000; }, "reports 5000 buffers",
+         false},
+        {"a device that vanishes", [](fake_v4l2::Driver& d) { d.vanishAfter = 3; },
+         "capture stopped: No such device", true},
+    };
+    for (const LyingDriver& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        fake_v4l2::Driver driver;
+        c.lie(driver);
+        auto device = std::make_shared<fake_v4l2::Device>(driver);
+        auto stream = engine::createV4l2Camera(device)->open(1024, 600, 30);
+        log::Capture capture;
+        stream->start();
+        EXPECT_TRUE(within2s(*stream, [&] { return !stream->isPlaying(); }));
+        EXPECT_EQ(capture.count(c.logLine), 1) << (capture.lines().empty() ? "" : capture.lines()[0].text);
+        EXPECT_EQ(device->dequeued() > 0, c.opened);
+        EXPECT_EQ(capture.contains("Camera: no camera found"), !c.opened);
+        const engine::Image& latest = stream->latest();
+        EXPECT_TRUE(latest.empty() || (latest.width == 64 && latest.height == 32 && red(latest)));
+        stream->stop();
+    }
 }

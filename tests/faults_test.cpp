@@ -18,6 +18,7 @@
 #include "engine/services/Audio.h"
 #include "engine/services/Preferences.h"
 #include "engine/services/Push.h"
+#include "fake_v4l2.h"
 #include "scenario/ScenarioRunner.h"
 #include "sound_files.h"
 
@@ -378,6 +379,65 @@ expect scene.name == Main
                   "")
             << logText();
         EXPECT_TRUE(logged(c.logLine)) << logText();
+    }
+}
+
+struct LyingCamera
+{
+    const char* label;
+    void (*lie)(fake_v4l2::Driver&);
+    const char* logLine;
+};
+
+TEST_F(BrokenGame, ACameraThatLiesOrVanishesStopsAndThePlaceholderShows)
+{
+    // The real camera over a fake driver; its live picture shows first where the lie comes late.
+    const LyingCamera cases[] = {
+        {"a 65535x65535 frame", [](fake_v4l2::Driver& d) { d.width = d.height = 65535; },
+         "reports a 65535x65535 frame"},
+        {"a huge line pitch", [](fake_v4l2::Driver& d) { d.pitch = 0xFFFFFFF0u; }, "reports a line pitch"},
+        {"a bad buffer index after 20 frames",
+         [](fake_v4l2::Driver& d)
+         {
+             d.lieAt = 20;
+             d.badIndex = 7;
+         },
+         "the device returned buffer 7 of 4"},
+        {"a device gone after 20 frames", [](fake_v4l2::Driver& d) { d.vanishAfter = 20; },
+         "capture stopped: No such device"},
+    };
+    for (const LyingCamera& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        restart();
+        fake_v4l2::Driver driver;
+        c.lie(driver);
+        start(
+            [&](engine::World& world) {
+                world.setService<engine::CameraDevice>(
+                    engine::createV4l2Camera(std::make_shared<fake_v4l2::Device>(driver)));
+            });
+        EXPECT_EQ(play("permission grant\n" + kToMain + R"(
+press PhotoRoomButton
+wait 4s
+expect roomPhoto.active == true
+wait until log contains ")" +
+                       c.logLine + R"(" 5s
+wait 2f
+expect CamPhoto.SurfaceRenderer.picture != webcam
+expect CamPhoto.WebCamPhotoCamera.webCamTexture.playing == false
+press PhotoButton
+wait 1.5s
+expect PhotoBG.active == true
+press PhotoBG/4
+wait 1f
+key escape
+wait 3s
+expect scene.name == Main
+)" + kDressRight),
+                  "")
+            << logText();
+        EXPECT_EQ(capture->count(c.logLine), 1) << logText();
     }
 }
 

@@ -63,7 +63,12 @@ void WebCamPhotoCamera::InitCam()
     webCamTexture = world().service<engine::CameraDevice>()->open(kWidth, kHeight, kFps);
     ++streams_;
     shownFrame_ = 0;
-    if (!gameObject().getComponent<engine::SurfaceRenderer>())
+    if (auto* surface = gameObject().getComponent<engine::SurfaceRenderer>())
+    {
+        if (!liveSprite_ || surface->picture != liveSprite_)
+            placeholder_ = surface->picture;
+    }
+    else
         engine::log::error("WebCamPhotoCamera: '" + gameObject().path() + "' has no SurfaceRenderer");
     webCamTexture->start();
 }
@@ -72,7 +77,10 @@ void WebCamPhotoCamera::update()
 {
     if (!webCamTexture)
         return;
-    showNewFrame();
+    if (webCamTexture->isPlaying())
+        showNewFrame();
+    else
+        showPlaceholder();
     transform().setRotation(
         baseRotation *
         engine::Quat::angleAxis(static_cast<float>(webCamTexture->rotationAngle()), {0, 0, 1}));
@@ -96,6 +104,13 @@ void WebCamPhotoCamera::showNewFrame()
     if (auto* surface = gameObject().getComponent<engine::SurfaceRenderer>();
         surface && surface->picture != liveSprite_)
         surface->setPicture(liveSprite_);
+}
+
+void WebCamPhotoCamera::showPlaceholder()
+{
+    if (auto* surface = gameObject().getComponent<engine::SurfaceRenderer>();
+        surface && liveSprite_ && surface->picture == liveSprite_)
+        surface->setPicture(placeholder_);
 }
 
 void WebCamPhotoCamera::onDestroy()

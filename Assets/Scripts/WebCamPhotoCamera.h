@@ -23,7 +23,8 @@ class WebCamPhotoCamera : public engine::Component
     void update() override;
     void onDestroy() override;
     /// Starts the camera picture: scale x spans the view, a new 1024x600 at 30 fps image is started and
-    /// replaces the surface's picture from its first frame on (with no frames the surface keeps its own).
+    /// replaces the surface's picture from its first frame on (with no frames, and once the camera stops
+    /// or fails, the surface shows its own).
     void InitCam();
 
     static void describe(engine::TypeBuilder<WebCamPhotoCamera>& type);
@@ -31,9 +32,13 @@ class WebCamPhotoCamera : public engine::Component
   private:
     /// Copies a newly delivered frame into the live picture and puts that on the surface.
     void showNewFrame();
+    /// Puts the scene's own picture back on the surface (the camera stopped or failed).
+    void showPlaceholder();
 
     /// The live picture; its image is replaced by every new frame.
     std::shared_ptr<engine::Sprite> liveSprite_;
+    /// The picture the scene gave the surface, shown whenever the camera delivers nothing.
+    engine::SpriteRef placeholder_;
     /// Frame number of the frame shown (0: none yet).
     long shownFrame_ = 0;
     /// Camera images started so far (a new one per InitCam).
