@@ -14,8 +14,11 @@
 #include "engine/platform/linux/FilePreferenceStore.h"
 #include "engine/platform/linux/UserFolders.h"
 #include "engine/platform/sdl/MixerAudio.h"
+#include "engine/platform/sdl/SdlImageCodec.h"
 #include "engine/render/Screenshot.h"
 #include "engine/services/Audio.h"
+#include "engine/platform/linux/FolderGallery.h"
+#include "engine/platform/linux/WindowSettings.h"
 #include "engine/services/Preferences.h"
 #include "engine/services/Push.h"
 #include "fake_v4l2.h"
@@ -731,6 +734,61 @@ TEST_F(BrokenGame, AThousandPhotosAtTwentyASecondAreDistinctCompleteFiles)
     EXPECT_GE(suffixesByStem.size(), 50u);
     EXPECT_GT(width, 0);
     EXPECT_EQ(play("wait 3s\nexpect scene.name == Main\n"), "") << logText();
+}
+
+/// A process number no process has: a child's, after it ended.
+pid_t deadProcess()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+struct DurableWriter
+{
+    const char* label;
+    /// Folder below the test's root where the writer keeps its file, the file, and its temporaries' lead.
+    const char* folder;
+    const char* file;
+    const char* lead;
+    /// Opens the writer as the game does at start, over the test's root.
+    std::function<void(const fs::path&)> start;
+};
+
+TEST(StaleTemporaries, EveryDurableWriterRemovesWhatDeadWritersLeft)
+{
+    const DurableWriter writers[] = {
+        {"preferences", "", "preferences.json", "",
+         [](const fs::path& root) { engine::FilePreferenceStore store(root / "preferences.json"); }},
+        {"window settings", "", "window.json", "",
+         [](const fs::path& root) { engine::loadWindowSettings(root / "window.json"); }},
+        {"photos", "Ravlo", "Velkinor_02-30-00_06-05-24.jpg", ".",
+         [](const fs::path& root) { engine::createFolderGallery(root, engine::createSdlImageCodec()); }},
+    };
+    const pid_t dead = deadProcess();
+    for (const DurableWriter& w : writers)
+    {
+        SCOPED_TRACE(w.label);
+        std::string pattern = (fs::temp_directory_path() / "ravlo-temporaries-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        const fs::path root = pattern;
+        const fs::path folder = root / w.folder;
+        fs::create_directories(folder);
+        auto temporary = [&](pid_t pid)
+        { return folder / (std::string(w.lead) + w.file + ".tmp-" + std::to_string(pid)); };
+        for (pid_t pid : {dead, ::getppid(), 1})
+            std::ofstream(temporary(pid)) << "half a file";
+        fs::last_write_time(temporary(1), fs::file_time_type::clock::now() - std::chrono::hours(2));
+        std::ofstream(folder / w.file) << "{}";
+        w.start(root);
+        EXPECT_FALSE(fs::exists(temporary(dead))) << "its writer is gone";
+        EXPECT_FALSE(fs::exists(temporary(1))) << "two hours old";
+        EXPECT_TRUE(fs::exists(temporary(::getppid()))) << "a live writer's, fresh";
+        EXPECT_TRUE(fs::exists(folder / w.file));
+        fs::remove_all(root);
+    }
 }
 
 } // namespace

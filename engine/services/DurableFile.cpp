@@ -1,6 +1,9 @@
 #include "engine/services/DurableFile.h"
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -62,6 +65,50 @@ void syncFolder(const std::filesystem::path& folder)
         return;
     ::fsync(fd);
     ::close(fd);
+}
+
+namespace
+{
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr auto kAbandonedAfter = std::chrono::hours(1);
+
+/// The writing process of a temporary file's name, or 0 when the name is not one.
+pid_t writerOf(std::string_view name, std::string_view lead)
+{
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (name.substr(0, lead.size()) != lead || mark == std::string_view::npos || mark < lead.size())
+        return 0;
+    const std::string digits(name.substr(mark + kTemporaryMark.size()));
+    char* end = nullptr;
+    const long pid = std::strtol(digits.c_str(), &end, 10);
+    return !digits.empty() && *end == '\0' && pid > 0 ? static_cast<pid_t>(pid) : 0;
+}
+
+} // namespace
+
+std::filesystem::path temporaryFileFor(const std::filesystem::path& file, std::string_view lead)
+{
+    return file.parent_path() / (std::string(lead) + file.filename().string() + std::string(kTemporaryMark) +
+                                 std::to_string(::getpid()));
+}
+
+void removeStaleTemporaries(const std::filesystem::path& folder, std::string_view lead)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    {
+        const pid_t writer = writerOf(it->path().filename().string(), lead);
+        std::error_code entryError;
+        if (writer == 0 || !it->is_regular_file(entryError))
+            continue;
+        const bool gone = writer != ::getpid() && ::kill(writer, 0) != 0 && errno == ESRCH;
+        const fs::file_time_type written = it->last_write_time(entryError);
+        if (gone || (!entryError && now - written > kAbandonedAfter))
+            fs::remove(it->path(), entryError);
+    }
 }
 
 } // namespace engine

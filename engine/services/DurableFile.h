@@ -20,4 +20,13 @@ std::string writeNewFileSynced(const std::filesystem::path& path,
 /// Flushes a folder's entries (names created or renamed in it) to disk; best effort.
 void syncFolder(const std::filesystem::path& folder);
 
+/// The temporary file this process writes on its way to `file`: "<lead><name>.tmp-<pid>" beside it.
+std::filesystem::path temporaryFileFor(const std::filesystem::path& file, std::string_view lead = "");
+
+/// Removes from `folder` the temporary files of one writer ("<lead>...tmp-<pid>", see temporaryFileFor)
+/// that writers which died left behind: their process is gone, or they are older than an hour (no write
+/// takes that long; a process number may have been handed out again). Every durable writer calls it for
+/// its folder when it starts; best effort.
+void removeStaleTemporaries(const std::filesystem::path& folder, std::string_view lead);
+
 } // namespace engine

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
-#include <signal.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -30,31 +29,6 @@ namespace
 constexpr std::uintmax_t kMaxFileBytes = 64u << 10;
 /// Deepest nesting read; the file is one flat record.
 constexpr int kMaxNesting = 8;
-
-std::string tempPrefix(const fs::path& file)
-{
-    return file.filename().string() + ".tmp-";
-}
-
-void removeStaleTemporaries(const fs::path& file)
-{
-    std::error_code ec;
-    const std::string prefix = tempPrefix(file);
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
-    {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) != 0)
-            continue;
-        const std::string pidText = name.substr(prefix.size());
-        char* end = nullptr;
-        const long pid = std::strtol(pidText.c_str(), &end, 10);
-        if (pidText.empty() || *end != '\0' || pid <= 0)
-            continue;
-        if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            fs::remove(entry.path(), ec);
-    }
-}
 
 std::optional<std::map<std::string, int>> parseValues(const std::string& text)
 {
@@ -79,7 +53,8 @@ std::optional<std::map<std::string, int>> parseValues(const std::string& text)
 
 FilePreferenceStore::FilePreferenceStore(fs::path file) : file_(std::move(file))
 {
-    removeStaleTemporaries(file_);
+    removeStaleTemporaries(file_.has_parent_path() ? file_.parent_path() : fs::path("."),
+                           file_.filename().string());
     std::error_code ec;
     if (const std::uintmax_t size = fs::file_size(file_, ec); !ec && size > kMaxFileBytes)
     {
@@ -126,7 +101,7 @@ void FilePreferenceStore::save() const
     const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
     std::error_code ec;
     fs::create_directories(folder, ec);
-    const fs::path temp = folder / (tempPrefix(file_) + std::to_string(::getpid()));
+    const fs::path temp = temporaryFileFor(file_);
     fs::remove(temp, ec);
     std::string failure = writeNewFileSynced(temp, writeValueText(Value(values_)) + "\n");
     if (failure.empty() && ::rename(temp.c_str(), file_.c_str()) != 0)

@@ -1,7 +1,8 @@
 // Photos are encoded in memory (through the codec), written to a hidden temporary file in the album
 // folder and flushed, then moved to the first free name with a rename that never replaces an existing
 // file (a hard link where the file system lacks that rename). Every failure removes the temporary file
-// and answers "DENIED".
+// and answers "DENIED"; the temporary files of runs that died are removed from the albums when the
+// gallery is made.
 #include "engine/platform/linux/FolderGallery.h"
 
 #include "engine/core/Log.h"
@@ -50,6 +51,10 @@ class FolderGallery : public Gallery
         : root_(std::move(root)), codec_(std::move(codec))
     {
         assert(codec_ && "the folder gallery encodes its photos through a codec");
+        std::error_code ec;
+        for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec))
+            if (std::error_code entryError; it->is_directory(entryError))
+                removeStaleTemporaries(it->path(), ".");
     }
 
     std::string save(const Image& image, const SaveRequest& request, const std::tm& localTime) override
@@ -69,7 +74,7 @@ class FolderGallery : public Gallery
         if (ec || !fs::is_directory(album, ec))
             return fail(album.string(), ec ? ec.message() : "not a folder");
 
-        const fs::path temp = album / ("." + name + ".tmp-" + std::to_string(::getpid()));
+        const fs::path temp = temporaryFileFor(album / name, ".");
         fs::remove(temp, ec);
         if (failure = writeNewFileSynced(temp, bytes); !failure.empty())
             return fail((album / name).string(), failure);

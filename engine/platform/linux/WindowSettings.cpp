@@ -1,7 +1,8 @@
 // Design note: the file is tiny and written once per run (when the game closes), so it is rewritten
 // whole through a temporary "<file>.tmp-<pid>" that is flushed and renamed into place: a crash or a
 // full disk leaves the old file or the new one, never half of one. Anything unexpected in the file
-// makes it count as absent; the next save replaces it.
+// makes it count as absent; the next save replaces it. Loading, at start, removes the temporary files of
+// runs that died while saving.
 #include "engine/platform/linux/WindowSettings.h"
 
 #include "engine/core/Log.h"
@@ -57,6 +58,7 @@ fs::path windowSettingsFile()
 
 std::optional<WindowState> loadWindowSettings(const fs::path& file)
 {
+    removeStaleTemporaries(file.parent_path(), file.filename().string());
     std::error_code ec;
     if (!fs::exists(file, ec))
         return std::nullopt;
@@ -100,8 +102,7 @@ bool saveWindowSettings(const fs::path& file, const WindowState& state)
                                     {"fullscreen", state.fullscreen},
                                     {"display", state.display}});
     std::error_code ec;
-    fs::path temp = file;
-    temp += ".tmp-" + std::to_string(::getpid());
+    const fs::path temp = temporaryFileFor(file);
     fs::remove(temp, ec);
     std::string failure = writeNewFileSynced(temp, writeJson(settings) + "\n");
     if (failure.empty() && std::rename(temp.c_str(), file.c_str()) != 0)
