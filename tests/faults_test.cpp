@@ -6,6 +6,7 @@
 // frame after the fault still works) and a log line that says what went wrong.
 #include "Scripts/OpenScene.h"
 #include "app/App.h"
+#include "content_copy.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -81,7 +82,7 @@ expect ravlo.BoxAnimRight.lastScore == 1
 expect ust.SpriteRenderer.enabled == true
 )";
 
-/// The real game over a content root of its own: data/ mirrors the shipped files through links, except
+/// The real game over a content root of its own: data/ mirrors the shipped files (hard links), except
 /// for the ones a case removes or replaces; scenes/ is the shipped folder; the user data folder is empty.
 class BrokenGame : public ::testing::Test
 {
@@ -113,6 +114,7 @@ class BrokenGame : public ::testing::Test
     {
         TearDown();
         overrides.clear();
+        planted.clear();
         SetUp();
     }
 
@@ -123,6 +125,12 @@ class BrokenGame : public ::testing::Test
         overrides[relative] = std::move(text);
     }
 
+    /// Puts something made by `make` (given the path) in place of a data file (path below data/).
+    void plantData(const std::string& relative, std::function<void(const fs::path&)> make)
+    {
+        planted[relative] = std::move(make);
+    }
+
     /// Builds the content, the user folder and the game; `adjust` may swap services before the splash.
     void start(const std::function<void(engine::World&)>& adjust = {})
     {
@@ -130,6 +138,11 @@ class BrokenGame : public ::testing::Test
         for (const auto& [relative, text] : overrides)
             if (text && !fs::exists(root / "data" / relative))
                 std::ofstream(root / "data" / relative, std::ios::binary) << *text;
+        for (const auto& [relative, make] : planted)
+        {
+            fs::remove(root / "data" / relative);
+            make(root / "data" / relative);
+        }
         fs::create_directory_symlink(kSource / "scenes", root / "scenes");
         engine::setContentRoot(root);
         ::setenv("XDG_DATA_HOME", home.c_str(), 1);
@@ -197,6 +210,7 @@ class BrokenGame : public ::testing::Test
     fs::path root;
     fs::path home;
     std::map<std::string, std::optional<std::string>> overrides;
+    std::map<std::string, std::function<void(const fs::path&)>> planted;
     std::unique_ptr<engine::log::Capture> capture;
     std::unique_ptr<engine::App> app;
     bool started = false;
@@ -215,7 +229,7 @@ class BrokenGame : public ::testing::Test
             }
             auto it = overrides.find(name);
             if (it == overrides.end())
-                fs::create_symlink(entry.path(), to / entry.path().filename());
+                content_copy::place(entry.path(), to / entry.path().filename());
             else if (it->second)
                 std::ofstream(to / entry.path().filename(), std::ios::binary) << *it->second;
         }
@@ -317,6 +331,97 @@ TEST_F(BrokenGame, ADamagedOrLyingVoiceNeverHoldsTheChooser)
         start();
         EXPECT_EQ(play(kToMain + kDressRight), "") << logText();
         EXPECT_TRUE(logged(c.logLine)) << logText();
+    }
+}
+
+/// A PNG header declaring width × height pixels, and no pixels.
+std::string pngHeader(std::uint32_t width, std::uint32_t height)
+{
+    auto bigEndian = [](std::uint32_t value)
+    {
+        std::string out;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += static_cast<char>(value >> shift & 0xFF);
+        return out;
+    };
+    return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + "IHDR" + bigEndian(width) +
+           bigEndian(height) + std::string("\x08\x06\0\0\0", 5) + bigEndian(0);
+}
+
+struct HostileFile
+{
+    const char* label;
+    /// The data file (below data/) replaced, and what takes its place.
+    const char* file;
+    std::function<void(const fs::path& at, const fs::path& outside)> make;
+    /// A line that must be logged; nothing: no error line at all.
+    std::optional<std::string> logLine;
+    std::string script;
+};
+
+TEST_F(BrokenGame, LinksOutOfTheDataFolderAndHostileSpritesAreRefusedAndTheRestPlays)
+{
+    const fs::path icon = kSource / "data" / "sprites" / "r_top_hearts.svg";
+    auto linkToCopy = [&](const fs::path& shipped)
+    {
+        return [shipped](const fs::path& at, const fs::path& outside)
+        {
+            fs::copy_file(shipped, outside / shipped.filename());
+            fs::create_symlink(outside / shipped.filename(), at);
+        };
+    };
+    auto writing = [](std::string bytes) {
+        return [bytes](const fs::path& at, const fs::path&) { std::ofstream(at, std::ios::binary) << bytes; };
+    };
+    const std::string svg = fileText(icon);
+    const HostileFile cases[] = {
+        {"an icon linked out of data/", "sprites/r_top_hearts.svg", linkToCopy(icon),
+         "leads outside the data folder", kDressRight},
+        {"a sound linked out of data/", "sounds/pop.ogg", linkToCopy(kSource / "data" / "sounds" / "pop.ogg"),
+         "leads outside the data folder", kDressLeft},
+        {"an item list linked out of data/", "ravloLeft.xml", linkToCopy(kSource / "data" / "ravloLeft.xml"),
+         "leads outside the data folder", kDressRight},
+        {"an icon linked to /dev/zero", "sprites/r_top_hearts.svg",
+         [](const fs::path& at, const fs::path&) { fs::create_symlink("/dev/zero", at); },
+         "leads outside the data folder", kDressRight},
+        {"an icon linked within data/", "sprites/r_top_hearts.svg",
+         [&](const fs::path& at, const fs::path&)
+         {
+             fs::copy_file(icon, at.parent_path() / "hearts_copy.svg");
+             fs::create_symlink("hearts_copy.svg", at);
+         },
+         std::nullopt, kDressRight},
+        {"a truncated icon", "sprites/r_top_hearts.svg", writing(svg.substr(0, svg.size() / 2)),
+         "cut short (no closing </svg>)", kDressRight},
+        {"an icon that is a FIFO", "sprites/r_top_hearts.svg",
+         [](const fs::path& at, const fs::path&) { ::mkfifo(at.c_str(), 0600); }, "not a regular file",
+         kDressRight},
+        {"an icon of 20000x20000 pixels", "sprites/r_top_hearts.svg",
+         writing("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20000\" height=\"20000\"></svg>"),
+         "a picture of 20000x20000 is larger than", kDressRight},
+        {"a PNG icon of 20000x20000 pixels", "sprites/r_top_hearts.png", writing(pngHeader(20000, 20000)),
+         "a picture of 20000x20000 is larger than", kDressRight},
+    };
+    for (const HostileFile& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        restart();
+        const fs::path outside = root / "outside";
+        fs::create_directories(outside);
+        if (std::string(c.file).ends_with(".png"))
+            breakData("sprites/r_top_hearts.svg");
+        plantData(c.file, [&](const fs::path& at) { c.make(at, outside); });
+        start();
+        EXPECT_EQ(play(kToMain + c.script + "wait 1s\nexpect scene.name == Main\n"), "") << logText();
+        int errors = 0;
+        for (const engine::log::Line& line : capture->lines())
+            errors += line.error;
+        if (c.logLine)
+        {
+            EXPECT_TRUE(logged(*c.logLine)) << logText();
+        }
+        else
+            EXPECT_EQ(errors, 0) << logText();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Scripts/BoxAnimLeft.h"
 #include "Scripts/BoxAnimRight.h"
 #include "Scripts/SampleButton.h"
+#include "content_copy.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
@@ -202,7 +203,7 @@ class WardrobeScene
             std::string stem = entry.path().stem().string();
             if (entry.path().extension() == ".xml" && options.lists.count(stem))
                 continue;
-            fs::create_symlink(entry.path(), root_ / "data" / entry.path().filename());
+            content_copy::place(entry.path(), root_ / "data" / entry.path().filename());
         }
         for (const auto& [name, text] : options.lists)
             std::ofstream(root_ / "data" / (name + ".xml")) << text;

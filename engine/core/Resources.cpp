@@ -9,6 +9,7 @@
 #include "engine/core/Game.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <fstream>
@@ -104,10 +105,12 @@ Roots& chosenRoots()
     return r;
 }
 
+/// Whether something other than a folder is there; the reader checks that it is a regular file, and says
+/// so when it is not.
 bool isFile(const fs::path& path)
 {
     std::error_code ec;
-    return fs::is_regular_file(path, ec);
+    return fs::exists(path, ec) && !fs::is_directory(path, ec);
 }
 
 } // namespace
@@ -121,15 +124,32 @@ bool isSafeResourceName(std::string_view name)
     return name.find("..") == std::string_view::npos;
 }
 
-std::optional<fs::path> findResource(std::string_view name, ResourceKind kind)
+namespace
 {
-    if (!isSafeResourceName(name))
-    {
-        log::error("Rejected resource name \"" + std::string(name) + "\": not a plain name");
-        return std::nullopt;
-    }
-    const fs::path& data = dataRoot();
-    const std::string base(name);
+
+/// Whether `path` lies inside `folder` (both resolved, links and all).
+bool isInside(const fs::path& path, const fs::path& folder)
+{
+    auto [end, at] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return end == folder.end();
+}
+
+/// The resource file itself when its real path stays inside the data folder; otherwise nothing, with an
+/// error line (a link in data/ that leads out of it is never followed).
+std::optional<fs::path> confined(const fs::path& file)
+{
+    std::error_code ec;
+    const fs::path real = fs::canonical(file, ec);
+    const fs::path data = fs::canonical(dataRoot(), ec);
+    if (!ec && !real.empty() && isInside(real, data))
+        return file;
+    log::error("Resource " + file.string() + " leads outside the data folder" +
+               (real.empty() ? std::string() : " (to " + real.string() + ")") + "; not used");
+    return std::nullopt;
+}
+
+std::optional<fs::path> lookUp(const fs::path& data, const std::string& base, ResourceKind kind)
+{
     auto firstFile = [&](std::initializer_list<fs::path> candidates) -> std::optional<fs::path>
     {
         for (const fs::path& candidate : candidates)
@@ -154,6 +174,21 @@ std::optional<fs::path> findResource(std::string_view name, ResourceKind kind)
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<fs::path> findResource(std::string_view name, ResourceKind kind)
+{
+    if (!isSafeResourceName(name))
+    {
+        log::error("Rejected resource name \"" + std::string(name) + "\": not a plain name");
+        return std::nullopt;
+    }
+    std::optional<fs::path> file = lookUp(dataRoot(), std::string(name), kind);
+    if (!file)
+        return std::nullopt;
+    return confined(*file);
 }
 
 std::optional<std::string> loadTextResource(std::string_view name)

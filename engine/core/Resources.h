@@ -1,5 +1,6 @@
 // Resource lookup by name. Names come from data files, so they resolve inside the data folder only: a
-// name with a path separator, "..", or an absolute path is rejected with an error line, never opened.
+// name with a path separator, "..", or an absolute path is rejected with an error line, never opened,
+// and so is a file whose real path (a link followed) lies outside the data folder.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +25,8 @@ enum class ResourceKind
 /// True when the name is a plain resource name (no separator, no "..", not absolute, not empty).
 bool isSafeResourceName(std::string_view name);
 
-/// The file of a resource, or nothing (an error line is logged for a rejected name; a missing
-/// resource is left to the caller to report).
+/// The file of a resource, or nothing (an error line is logged for a rejected name or a file that leads
+/// outside the data folder; a missing resource is left to the caller to report).
 std::optional<std::filesystem::path> findResource(std::string_view name, ResourceKind kind);
 
 /// Largest text resource read, in bytes.

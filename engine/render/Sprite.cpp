@@ -2,9 +2,12 @@
 // for the screen's scale; loading reads only the size from the root element's width and height (plain
 // or "px" numbers), and the source image at 1 pixel per user unit is rasterised when first asked for.
 // An SVG whose size is given otherwise is rasterised at load, as a PNG is. The cache holds every loaded
-// sprite until releaseUnusedSprites finds nobody else holding it.
+// sprite until releaseUnusedSprites finds nobody else holding it. A sprite file is outside data: it must be a
+// regular file within kMaxSpriteFileBytes, declare no more than kMaxSpritePixels (checked in the PNG or
+// SVG header, before anything is decoded) and, as an SVG, end with its closing tag.
 #include "engine/render/Sprite.h"
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -16,9 +19,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 namespace engine
@@ -37,16 +39,6 @@ std::shared_ptr<Image> imageFromSurface(SDL_Surface* surface)
 {
     Image image = sdl::takeImage(surface);
     return image.empty() ? nullptr : std::make_shared<Image>(std::move(image));
-}
-
-std::optional<std::string> readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 /// A length attribute of the root element in pixels: a whole number, alone or followed by "px".
@@ -98,30 +90,66 @@ std::shared_ptr<Image> rasteriseSvg(const std::string& text, int width, int heig
     return surface ? imageFromSurface(surface) : nullptr;
 }
 
-SpriteRef readSprite(const std::string& name, const std::filesystem::path& path)
+/// Why a picture of width × height cannot be a sprite; empty when it can.
+std::string sizeProblem(std::int64_t width, std::int64_t height)
 {
+    if (width * height <= kMaxSpritePixels)
+        return {};
+    return "a picture of " + std::to_string(width) + "x" + std::to_string(height) + " is larger than " +
+           std::to_string(kMaxSpritePixels) + " pixels";
+}
+
+/// The width and height a PNG's header declares.
+std::optional<std::pair<std::int64_t, std::int64_t>> pngSize(const std::string& bytes)
+{
+    constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || bytes.compare(0, kSignature.size(), kSignature) != 0)
+        return std::nullopt;
+    auto bigEndian = [&](size_t at)
+    {
+        std::int64_t value = 0;
+        for (size_t i = 0; i < 4; ++i)
+            value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+        return value;
+    };
+    return std::pair{bigEndian(16), bigEndian(20)};
+}
+
+/// The sprite of a file, or null with the reason in `problem`.
+SpriteRef readSprite(const std::string& name, const std::filesystem::path& path, std::string& problem)
+{
+    std::optional<std::string> bytes = readRegularFile(path, kMaxSpriteFileBytes, &problem);
+    if (!bytes)
+        return nullptr;
     std::string svgText;
-    SDL_Surface* surface = nullptr;
     if (path.extension() == ".svg")
     {
-        auto text = readFile(path);
-        if (!text)
-            return nullptr;
-        svgText = std::move(*text);
-        if (auto size = svgSize(svgText))
+        if (bytes->rfind("</svg>") == std::string::npos)
         {
+            problem = "cut short (no closing </svg>)";
+            return nullptr;
+        }
+        if (auto size = svgSize(*bytes))
+        {
+            if (problem = sizeProblem(size->first, size->second); !problem.empty())
+                return nullptr;
             Rect whole{0, 0, static_cast<float>(size->first), static_cast<float>(size->second)};
             return std::make_shared<const Sprite>(name, nullptr, whole, Vec2{0.5f, 0.5f},
-                                                  Sprite::kPixelsPerUnit, std::move(svgText));
+                                                  Sprite::kPixelsPerUnit, std::move(*bytes));
         }
-        surface = IMG_Load_RW(SDL_RWFromConstMem(svgText.data(), static_cast<int>(svgText.size())), 1);
+        svgText = *bytes;
     }
-    else
-        surface = IMG_Load(path.c_str());
-    if (!surface)
-        return nullptr;
-    std::shared_ptr<Image> image = imageFromSurface(surface);
+    else if (auto size = pngSize(*bytes))
+        if (problem = sizeProblem(size->first, size->second); !problem.empty())
+            return nullptr;
+    SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    std::shared_ptr<Image> image = surface ? imageFromSurface(surface) : nullptr;
     if (!image || image->empty())
+    {
+        problem = SDL_GetError();
+        return nullptr;
+    }
+    if (problem = sizeProblem(image->width, image->height); !problem.empty())
         return nullptr;
     Rect whole{0, 0, static_cast<float>(image->width), static_cast<float>(image->height)};
     return std::make_shared<const Sprite>(name, std::move(image), whole, Vec2{0.5f, 0.5f},
@@ -181,10 +209,11 @@ SpriteRef loadSprite(const std::string& name)
             log::error("sprite '" + name + "' not found");
         return nullptr;
     }
-    SpriteRef sprite = readSprite(name, *path);
+    std::string problem;
+    SpriteRef sprite = readSprite(name, *path, problem);
     if (!sprite)
     {
-        log::error("sprite '" + name + "' could not be read: " + SDL_GetError());
+        log::error("sprite '" + name + "' could not be read from " + path->string() + ": " + problem);
         return nullptr;
     }
     cache.emplace(name, sprite);

@@ -8,6 +8,7 @@
 #include "engine/core/Image.h"
 #include "engine/core/Math.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -70,8 +71,15 @@ class Sprite
 
 using SpriteRef = std::shared_ptr<const Sprite>;
 
+/// Largest sprite file read, in bytes (the largest shipped picture is under 150 KiB).
+constexpr std::uintmax_t kMaxSpriteFileBytes = 8u << 20;
+/// Largest sprite at its own size, in pixels (the largest shipped picture is 2400 × 1000): a small file
+/// can claim a picture of gigabytes.
+constexpr std::int64_t kMaxSpritePixels = 4096 * 4096;
+
 /// Loads (or returns the cached) sprite of a resource name; null with an error line naming it when the
-/// resource is missing or unreadable.
+/// resource is missing, not a regular file, larger than kMaxSpriteFileBytes or kMaxSpritePixels,
+/// unreadable, or an SVG cut short (no closing tag).
 SpriteRef loadSprite(const std::string& name);
 /// A sprite made from an image in memory, over a rectangle (source pixels, origin bottom-left) with a
 /// pivot (fraction of the rectangle).
