@@ -67,7 +67,7 @@ struct ChunkSlot
         Ready,
         Failed
     };
-    explicit ChunkSlot(std::filesystem::path file) : file(std::move(file)) {}
+    explicit ChunkSlot(std::filesystem::path clipFile) : file(std::move(clipFile)) {}
     ChunkSlot(const ChunkSlot&) = delete;
     ChunkSlot& operator=(const ChunkSlot&) = delete;
     ~ChunkSlot()
