@@ -20,9 +20,12 @@
 #include "engine/platform/linux/WindowSettings.h"
 #include "engine/platform/sdl/MixerAudio.h"
 #include "engine/platform/sdl/SdlImageCodec.h"
+#include "engine/platform/sdl/PngFile.h"
+#include "engine/platform/sdl/SdlRasterizer.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/reflect/Json.h"
 #include "engine/reflect/SceneLoader.h"
+#include "engine/reflect/SceneSprites.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Sprite.h"
@@ -322,6 +325,7 @@ App::App(const AppOptions& options) : options_(options)
         windowOptions = rememberedWindow(windowOptions, loadWindowSettings(windowSettingsFile()),
                                          options.windowGiven, options.fullscreen);
     windowOptions.requireDisplay = !options.headless;
+    setRasterizer(createSdlRasterizer());
     window_ = Window::create(windowOptions);
     if (!window_)
         return;
@@ -377,8 +381,9 @@ void App::addSystems()
     world_->addSystem(std::make_unique<Physics2D>());
     world_->addSystem(std::make_unique<EventSystem>());
     world_->addSystem(std::make_unique<AnimationSystem>());
-    auto renderer = std::make_unique<Renderer>(*window_);
+    auto renderer = std::make_unique<Renderer>(window_->renderDevice());
     renderer->keepPicturesIn(userCacheFolder() / "pictures");
+    renderer->setSceneSpriteNames(spriteNamesOfScene);
     renderer_ = renderer.get();
     world_->addSystem(std::move(renderer));
     world_->addSystem(std::make_unique<Screenshot>());

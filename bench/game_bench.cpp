@@ -30,11 +30,14 @@
 #include "engine/platform/linux/UserFolders.h"
 #include "engine/platform/sdl/SdlImageCodec.h"
 #include "engine/reflect/Json.h"
+#include "engine/platform/sdl/SdlRasterizer.h"
 #include "engine/reflect/SceneLoader.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SurfaceRenderer.h"
+#include "engine/render/TextureScale.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiImage.h"
 #include "scenario/ScenarioRunner.h"
@@ -289,20 +292,6 @@ int callgrindSteps(int steps)
     return 0;
 }
 
-/// Texture size the renderer makes for a sprite at a screen scale (its rounding and limits).
-std::pair<int, int> textureSize(const Sprite& sprite, float pixelsPerUnit)
-{
-    int width = sprite.sourceWidth(), height = sprite.sourceHeight();
-    if (!sprite.isVector())
-        return {width, height};
-    constexpr float step = 1.0f / 64;
-    float wanted = pixelsPerUnit / sprite.pixelsPerUnit();
-    float scale = std::max(step, std::round(wanted / step) * step);
-    scale = std::min(scale, 4096.0f / static_cast<float>(std::max(width, height)));
-    return {std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale))),
-            std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)))};
-}
-
 /// One line of the bare program's sprite list.
 struct ListedSprite
 {
@@ -331,61 +320,30 @@ bool writeList(const fs::path& file, const std::vector<ListedSprite>& sprites, c
     return true;
 }
 
-/// What the renderer draws this frame, in its order: enabled drawables of active objects whose quads
-/// are visible, as screen rectangles from the top-left.
-std::vector<ListedSprite> drawnSprites(World& world, float pixelsPerUnit)
+/// What the renderer draws this frame, in its order (the engine's draw list), as screen rectangles
+/// from the top-left.
+std::vector<ListedSprite> drawnSprites(World& world, float pixelsPerUnit, int largestTexture)
 {
-    struct Found
-    {
-        ListedSprite listed;
-        int order;
-        int sceneIndex;
-    };
-    std::vector<Found> found;
     Camera* camera = Camera::main(world);
     if (!camera)
         return {};
-    auto visit = [&](auto& self, GameObject& object) -> void
-    {
-        if (!object.activeSelf())
-            return;
-        for (int k = 0;; ++k)
-        {
-            const Drawable* drawable = object.getComponent<Drawable>(k);
-            if (!drawable)
-                break;
-            DrawQuad quad;
-            if (!dynamic_cast<const Component*>(drawable)->enabled() || !drawable->buildQuad(quad) ||
-                !quad.sprite || quad.color.a <= 0 || !camera->intersectsView(boundsOfQuad(quad.corners)))
-                continue;
-            Vec3 c[4];
-            for (int i = 0; i < 4; ++i)
-                c[i] = camera->worldToScreenPoint(quad.corners[i]);
-            Found entry;
-            auto [tw, th] = textureSize(*quad.sprite, pixelsPerUnit);
-            entry.listed.name = listName(*quad.sprite);
-            entry.listed.textureWidth = tw;
-            entry.listed.textureHeight = th;
-            entry.listed.w = std::hypot(c[1].x - c[0].x, c[1].y - c[0].y);
-            entry.listed.h = std::hypot(c[3].x - c[0].x, c[3].y - c[0].y);
-            float cx = (c[0].x + c[2].x) / 2, cy = kHeight - (c[0].y + c[2].y) / 2;
-            entry.listed.x = cx - entry.listed.w / 2;
-            entry.listed.y = cy - entry.listed.h / 2;
-            entry.listed.angle = -std::atan2(c[1].y - c[0].y, c[1].x - c[0].x) * 180.0f / 3.14159265f;
-            entry.order = drawable->drawOrder();
-            entry.sceneIndex = static_cast<int>(found.size());
-            found.push_back(entry);
-        }
-        for (GameObject* child : object.children())
-            self(self, *child);
-    };
-    for (GameObject* root : world.roots())
-        visit(visit, *root);
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Found& a, const Found& b) { return a.order < b.order; });
     std::vector<ListedSprite> listed;
-    for (const Found& f : found)
-        listed.push_back(f.listed);
+    for (const DrawItem& item : drawList(world, *camera))
+    {
+        TexturedQuad placed = placeOnScreen(item.quad, *camera, world.screen().height, nullptr);
+        const Vec2(&c)[4] = placed.corners;
+        ListedSprite entry;
+        Screen texture = textureSize(*item.quad.sprite, pixelsPerUnit, largestTexture);
+        entry.name = listName(*item.quad.sprite);
+        entry.textureWidth = texture.width;
+        entry.textureHeight = texture.height;
+        entry.w = std::hypot(c[1].x - c[0].x, c[1].y - c[0].y);
+        entry.h = std::hypot(c[3].x - c[0].x, c[3].y - c[0].y);
+        entry.x = (c[0].x + c[2].x) / 2 - entry.w / 2;
+        entry.y = (c[0].y + c[2].y) / 2 - entry.h / 2;
+        entry.angle = std::atan2(c[1].y - c[0].y, c[1].x - c[0].x) * 180.0f / 3.14159265f;
+        listed.push_back(entry);
+    }
     return listed;
 }
 
@@ -398,7 +356,8 @@ int drawList(const fs::path& file, const fs::path& script)
     finger.move(game.world());
     game.app->frame(kStep);
     auto* renderer = game.world().system<Renderer>();
-    std::vector<ListedSprite> sprites = drawnSprites(game.world(), renderer->pixelsPerUnit());
+    std::vector<ListedSprite> sprites =
+        drawnSprites(game.world(), renderer->pixelsPerUnit(), renderer->maxTextureSize());
     if (static_cast<int>(sprites.size()) != renderer->quadsDrawn())
         std::fprintf(stderr, "warning: %zu sprites listed, the renderer drew %d\n", sprites.size(),
                      renderer->quadsDrawn());
@@ -407,15 +366,15 @@ int drawList(const fs::path& file, const fs::path& script)
 }
 
 /// The sprites held by the scene's picture components (active or not), each once, at texture size.
-std::vector<ListedSprite> heldSprites(World& world, float pixelsPerUnit, long long& bytes)
+std::vector<ListedSprite> heldSprites(World& world, float pixelsPerUnit, int largestTexture, long long& bytes)
 {
     std::map<const Sprite*, ListedSprite> held;
     auto add = [&](const SpriteRef& sprite)
     {
         if (!sprite || sprite->sourceWidth() <= 0 || held.count(sprite.get()))
             return;
-        auto [tw, th] = textureSize(*sprite, pixelsPerUnit);
-        held[sprite.get()] = {listName(*sprite), tw, th, 0, 0, 0, 0, 0};
+        Screen texture = textureSize(*sprite, pixelsPerUnit, largestTexture);
+        held[sprite.get()] = {listName(*sprite), texture.width, texture.height, 0, 0, 0, 0, 0};
     };
     world.visit(
         [&](GameObject& object)
@@ -461,7 +420,8 @@ int spriteList(const fs::path& file, const fs::path& script)
         app.frame(kStep);
         long long bytes = 0;
         float ppu = app.world().system<Renderer>()->pixelsPerUnit();
-        std::vector<ListedSprite> held = heldSprites(app.world(), ppu > 0 ? ppu : kHeight / 10.0f, bytes);
+        std::vector<ListedSprite> held = heldSprites(app.world(), ppu > 0 ? ppu : kHeight / 10.0f,
+                                                     app.world().system<Renderer>()->maxTextureSize(), bytes);
         if (bytes > largestBytes)
         {
             largestBytes = bytes;
@@ -482,6 +442,7 @@ int main(int argc, char** argv)
 {
     describeGame(ravloGame());
     installJsonText();
+    setRasterizer(createSdlRasterizer());
     if (!std::getenv(contentFolderVariable().c_str()))
         setContentRoot(RAVLO_SOURCE_DIR);
     if (argc >= 3 && std::strcmp(argv[1], "--callgrind-steps") == 0)

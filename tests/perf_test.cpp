@@ -16,6 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/core/Resources.h"
 #include "engine/reflect/SceneLoader.h"
+#include "engine/reflect/SceneSprites.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UiImage.h"
@@ -372,8 +373,9 @@ TEST_F(PreloadTest, PreparedPicturesDrawLikeOnesMadeOnTheSpotAndAreHeldUntilTheS
     ASSERT_TRUE(window);
     World world;
     world.setScreen(window->screen());
-    auto owned = std::make_unique<Renderer>(*window);
+    auto owned = std::make_unique<Renderer>(window->renderDevice());
     Renderer* renderer = owned.get();
+    renderer->setSceneSpriteNames(spriteNamesOfScene);
     world.addSystem(std::move(owned));
     world.setBuildOrder(readBuildOrder(scenesRoot()));
     world.setSceneBuilder(sceneBuilderFor(scenesRoot()));

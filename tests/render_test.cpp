@@ -11,6 +11,7 @@
 #include "engine/render/SurfaceRenderer.h"
 #include "engine/services/Clock.h"
 #include "engine/services/Gallery.h"
+#include "engine/platform/sdl/PngFile.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ class RenderTest : public ::testing::Test
         ASSERT_NE(window, nullptr);
         world = std::make_unique<World>();
         world->setScreen(window->screen());
-        auto owned = std::make_unique<Renderer>(*window);
+        auto owned = std::make_unique<Renderer>(window->renderDevice());
         renderer = owned.get();
         world->addSystem(std::move(owned));
         GameObject* eye = world->createObject("Main Camera");

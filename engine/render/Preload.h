@@ -5,19 +5,21 @@
 
 #include "engine/core/World.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace engine
 {
 
-/// Resource names of the sprites a scene file names (its includes too, and the animation resources it
-/// names), each once, in file order; empty when the file cannot be read.
-std::vector<std::string> spriteNamesOfScene(const std::string& sceneName);
+/// Lists the sprite resource names a scene names (spriteNamesOfScene of the scene files).
+using SceneSpriteNames = std::function<std::vector<std::string>(const std::string& sceneName)>;
 
-/// Has the world's renderer load the sprites that scene `sceneName` names, once the next frame has been
-/// shown, and make them ahead of use (Renderer::prepareLater); they are held until that scene has loaded
-/// and been drawn. Does nothing without a renderer or for a scene that is not in the build order.
+/// Has the world's renderer load the sprites that scene `sceneName` names (as the renderer's
+/// SceneSpriteNames lists them), once the next frame has been shown, and make them ahead of use
+/// (Renderer::prepareLater); they are held until that scene has loaded and been drawn. Does nothing
+/// without a renderer, without a way to list a scene's sprites, or for a scene that is not in the
+/// build order.
 void preloadScene(World& world, const std::string& sceneName);
 
 } // namespace engine

@@ -1,32 +1,18 @@
 // The worker owns nothing but copies: each job carries its own SVG text, and results are plain images,
-// so no sprite or SDL object is shared between the threads. SDL_image's SVG rasteriser keeps its state
-// per call.
+// so no sprite or device object is shared between the threads; the rasterizer is safe to call from any
+// thread.
 #include "engine/render/RasterWorker.h"
 
 #include "engine/render/RasterCache.h"
-#include "engine/platform/sdl/SdlPictures.h"
-
-#include <SDL.h>
-#include <SDL_image.h>
+#include "engine/render/Rasterizer.h"
 
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
 
 namespace engine
 {
-
-namespace
-{
-
-Image rasterise(const std::string& text, int width, int height)
-{
-    return sdl::takeImage(sdl::rasteriseSvg(text, width, height));
-}
-
-} // namespace
 
 struct RasterWorker::State
 {
@@ -42,6 +28,7 @@ struct RasterWorker::State
     std::vector<std::pair<long, Image>> finished;
     int running = 0;
     bool stopping = false;
+    std::shared_ptr<const Rasterizer> rasterizer;
     std::shared_ptr<const RasterCache> kept;
     long keptFromPixels = 0;
     std::thread thread;
@@ -67,7 +54,8 @@ struct RasterWorker::State
             Image image = keep ? kept->load(job.svgText, job.width, job.height).image : Image{};
             if (image.empty())
             {
-                image = rasterise(job.svgText, job.width, job.height);
+                std::string error;
+                image = rasterizer->rasteriseSvg(job.svgText, job.width, job.height, error);
                 if (keep && !image.empty())
                     kept->store(job.svgText, image);
             }
@@ -83,6 +71,7 @@ RasterWorker::RasterWorker() : RasterWorker(nullptr, 0) {}
 RasterWorker::RasterWorker(std::shared_ptr<const RasterCache> kept, long keptFromPixels)
     : state_(std::make_unique<State>())
 {
+    state_->rasterizer = rasterizer();
     state_->kept = std::move(kept);
     state_->keptFromPixels = keptFromPixels;
     state_->thread = std::thread([state = state_.get()] { state->work(); });

@@ -16,8 +16,8 @@ namespace engine
 
 class RasterCache;
 
-/// One worker thread that rasterises SVG text into images; stopping (destruction) drops queued jobs
-/// and waits for the running one.
+/// One worker thread that rasterises SVG text into images with the rasterizer installed when it is
+/// made; stopping (destruction) drops queued jobs and waits for the running one.
 class RasterWorker
 {
   public:

@@ -4,9 +4,11 @@
 // but the clear is drawn. The drawn frame stays readable (capture) until the next frame is drawn.
 #pragma once
 
-#include "engine/render/Drawable.h"
 #include "engine/core/Image.h"
 #include "engine/core/World.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Preload.h"
+#include "engine/render/RenderDevice.h"
 
 #include <filesystem>
 #include <functional>
@@ -16,14 +18,14 @@
 namespace engine
 {
 
-class Window;
+class Camera;
 
 /// The drawing system (Render phase); add it before any system that captures the frame.
 class Renderer : public System
 {
   public:
-    /// Draws into the window; the window must outlive the renderer.
-    explicit Renderer(Window& window);
+    /// Draws on the device, which must outlive the renderer.
+    explicit Renderer(RenderDevice& device);
     ~Renderer() override;
 
     Phase phase() const override { return Phase::Render; }
@@ -47,32 +49,32 @@ class Renderer : public System
     /// Keeps the large pictures (those never rasterised in the frame that draws them) in a folder between
     /// runs and draws them from there when they are found. Call before the first frame.
     void keepPicturesIn(const std::filesystem::path& folder);
+    /// How preloadScene lists the sprites of a scene (none: it does nothing).
+    void setSceneSpriteNames(SceneSpriteNames names) { sceneSpriteNames_ = std::move(names); }
+    const SceneSpriteNames& sceneSpriteNames() const { return sceneSpriteNames_; }
     /// Sprites handed to prepare whose textures are not made yet (requests of prepareLater count once
     /// their frame has come).
     int preparing() const;
 
     /// Number of quads drawn in the last frame.
     int quadsDrawn() const { return quadsDrawn_; }
+    /// Largest texture side in pixels the renderer makes (its device's limit).
+    int maxTextureSize() const;
     /// Screen pixels per world unit in the last frame (0 without a camera).
     float pixelsPerUnit() const { return pixelsPerUnit_; }
 
-    struct Backend;
+    struct Textures;
 
   private:
-    struct Entry
-    {
-        const Drawable* drawable;
-        int order;
-        int sceneIndex;
-        DrawQuad quad;
-        /// Visible and inside the camera's view this frame.
-        bool shown = false;
-    };
-    void collect(World& world);
+    void draw(World& world, const Camera& camera);
+    void prepareRequested(World& world);
 
-    Window& window_;
-    std::unique_ptr<Backend> backend_;
-    std::vector<Entry> entries_;
+    RenderDevice& device_;
+    std::unique_ptr<Textures> textures_;
+    std::vector<DrawItem> items_;
+    std::vector<TexturedQuad> quads_;
+    /// The game's part of the last frame.
+    PixelRect game_;
     int quadsDrawn_ = 0;
     float pixelsPerUnit_ = 0;
     std::vector<SpriteRef> held_;
@@ -83,9 +85,7 @@ class Renderer : public System
         std::function<std::vector<SpriteRef>()> sprites;
     };
     std::vector<LaterRequest> later_;
+    SceneSpriteNames sceneSpriteNames_;
 };
-
-/// Writes an image as a PNG file; false (with an error line) when it cannot be written.
-bool savePng(const Image& image, const std::filesystem::path& path);
 
 } // namespace engine

@@ -10,11 +10,7 @@
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-
-#include "engine/platform/sdl/SdlPictures.h"
-
-#include <SDL.h>
-#include <SDL_image.h>
+#include "engine/render/Rasterizer.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -35,9 +31,8 @@ std::unordered_map<std::string, SpriteRef>& spriteCache()
     return cache;
 }
 
-std::shared_ptr<Image> imageFromSurface(SDL_Surface* surface)
+std::shared_ptr<Image> shared(Image image)
 {
-    Image image = sdl::takeImage(surface);
     return image.empty() ? nullptr : std::make_shared<Image>(std::move(image));
 }
 
@@ -82,12 +77,6 @@ std::optional<std::pair<int, int>> svgSize(const std::string& text)
     if (!width || !height)
         return std::nullopt;
     return std::make_pair(*width, *height);
-}
-
-std::shared_ptr<Image> rasteriseSvg(const std::string& text, int width, int height)
-{
-    SDL_Surface* surface = sdl::rasteriseSvg(text, width, height);
-    return surface ? imageFromSurface(surface) : nullptr;
 }
 
 /// Why a picture of width × height cannot be a sprite; empty when it can.
@@ -142,13 +131,9 @@ SpriteRef readSprite(const std::string& name, const std::filesystem::path& path,
     else if (auto size = pngSize(*bytes))
         if (problem = sizeProblem(size->first, size->second); !problem.empty())
             return nullptr;
-    SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
-    std::shared_ptr<Image> image = surface ? imageFromSurface(surface) : nullptr;
-    if (!image || image->empty())
-    {
-        problem = SDL_GetError();
+    std::shared_ptr<Image> image = shared(rasterizer()->decode(*bytes, problem));
+    if (!image)
         return nullptr;
-    }
     if (problem = sizeProblem(image->width, image->height); !problem.empty())
         return nullptr;
     Rect whole{0, 0, static_cast<float>(image->width), static_cast<float>(image->height)};
@@ -179,9 +164,10 @@ const Image& Sprite::sourceImage() const
 {
     if (!source_)
     {
-        std::shared_ptr<Image> image = rasteriseSvg(svgText_, width_, height_);
+        std::string error;
+        std::shared_ptr<Image> image = shared(rasterizer()->rasteriseSvg(svgText_, width_, height_, error));
         if (!image)
-            log::error("sprite '" + name_ + "' could not be rasterised: " + SDL_GetError());
+            log::error("sprite '" + name_ + "' could not be rasterised: " + error);
         source_ = image ? std::move(image) : std::make_shared<const Image>();
     }
     return *source_;

@@ -1,6 +1,5 @@
 // Internal to the engine's SDL backends (never included by public headers): SVG rasterising and the
-// conversion of SDL surfaces into engine images, shared by the sprite loader, the renderer, the raster
-// worker and the headless camera.
+// conversion of SDL surfaces into engine images, shared by the SDL backends that read pictures.
 #pragma once
 
 #include "engine/core/Image.h"

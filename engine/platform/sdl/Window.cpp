@@ -8,6 +8,7 @@
 #include "engine/platform/sdl/Window.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/sdl/SdlRenderDevice.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -62,6 +63,7 @@ struct Window::Platform
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* surface = nullptr;
     std::shared_ptr<int> rendererAlive;
+    std::unique_ptr<RenderDevice> device;
     bool headless = false;
     bool quitRequested = false;
     bool backPressed = false;
@@ -93,6 +95,7 @@ struct Window::Platform
 
     ~Platform()
     {
+        device.reset();
         rendererAlive.reset();
         if (renderer)
             SDL_DestroyRenderer(renderer);
@@ -501,7 +504,11 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options)
         return nullptr;
     }
     platform->rendererAlive = std::make_shared<int>(0);
-    return std::unique_ptr<Window>(new Window(std::move(platform)));
+    SDL_Renderer* renderer = platform->renderer;
+    std::weak_ptr<void> rendererAlive = platform->rendererAlive;
+    std::unique_ptr<Window> window(new Window(std::move(platform)));
+    window->platform_->device = createSdlRenderDevice(renderer, std::move(rendererAlive), *window);
+    return window;
 }
 
 Window::Window(std::unique_ptr<Platform> platform) : platform_(std::move(platform)) {}
@@ -602,14 +609,9 @@ void Window::setFullscreen(bool fullscreen)
     platform_->setFullscreen(fullscreen);
 }
 
-void* Window::nativeRenderer() const
+RenderDevice& Window::renderDevice() const
 {
-    return platform_->renderer;
-}
-
-std::weak_ptr<void> Window::rendererLifetime() const
-{
-    return platform_->rendererAlive;
+    return *platform_->device;
 }
 
 } // namespace engine

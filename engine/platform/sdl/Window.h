@@ -9,19 +9,13 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/linux/WindowOptions.h"
+#include "engine/render/RenderDevice.h"
 
 #include <memory>
 #include <string>
 
 namespace engine
 {
-
-/// A rectangle of drawable pixels, origin at the top-left.
-struct PixelRect
-{
-    int x = 0, y = 0;
-    int width = 0, height = 0;
-};
 
 /// The largest rectangle of the given aspect (width over height) centred in the drawable; the whole
 /// drawable when the aspects match to within a pixel.
@@ -66,10 +60,8 @@ class Window
     void setFullscreen(bool fullscreen);
     bool headless() const;
 
-    /// The SDL renderer (SDL_Renderer*), for the engine's drawing code only.
-    void* nativeRenderer() const;
-    /// Alive exactly as long as the SDL renderer (textures made on it die with it).
-    std::weak_ptr<void> rendererLifetime() const;
+    /// The window's render device (for the renderer); lives as long as the window.
+    RenderDevice& renderDevice() const;
 
     struct Platform;
 

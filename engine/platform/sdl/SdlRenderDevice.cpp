@@ -1,0 +1,290 @@
+// Drawing on SDL's software renderer (headless runs, and windows without a GPU) takes its copy path for
+// every rectangle, turned or mirrored: its triangle path samples large textures unevenly (seams along
+// the diagonal). An upright rectangle drawn at its picture's own size is a plain blit, cut to the
+// frame first, as SDL would otherwise scale the whole picture into a temporary surface every frame.
+// Other quads, and every quad on an accelerated renderer, go through SDL_RenderGeometry.
+#include "engine/platform/sdl/SdlRenderDevice.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/sdl/Window.h"
+#include "engine/render/DrawList.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine
+{
+
+namespace
+{
+
+/// True when every pixel of an RGBA image is opaque.
+bool opaque(const Image& image)
+{
+    for (int y = 0; y < image.height; ++y)
+    {
+        const std::uint8_t* row = image.pixel(0, y);
+        std::uint8_t all = 255;
+        for (int x = 0; x < image.width; ++x)
+            all &= row[x * 4 + 3];
+        if (all != 255)
+            return false;
+    }
+    return true;
+}
+
+class SdlTexture final : public Texture
+{
+  public:
+    SdlTexture(SDL_Texture* texture, std::weak_ptr<void> rendererAlive)
+        : texture_(texture), rendererAlive_(std::move(rendererAlive))
+    {
+    }
+    ~SdlTexture() override
+    {
+        if (!rendererAlive_.expired())
+            SDL_DestroyTexture(texture_);
+    }
+    SdlTexture(const SdlTexture&) = delete;
+    SdlTexture& operator=(const SdlTexture&) = delete;
+
+    SDL_Texture* sdl() const { return texture_; }
+
+  private:
+    SDL_Texture* texture_;
+    std::weak_ptr<void> rendererAlive_;
+};
+
+SDL_Texture* sdlOf(const Texture* texture)
+{
+    return static_cast<const SdlTexture*>(texture)->sdl();
+}
+
+class SdlRenderDevice final : public RenderDevice
+{
+  public:
+    SdlRenderDevice(SDL_Renderer* renderer, std::weak_ptr<void> rendererAlive, const Window& window)
+        : sdl_(renderer), rendererAlive_(std::move(rendererAlive)), window_(window)
+    {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(sdl_, &info) != 0)
+            return;
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        useTarget_ = !window.headless() && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+        int largest = std::min(info.max_texture_width, info.max_texture_height);
+        if (largest > 0)
+            maxTextureSize_ = largest;
+    }
+
+    ~SdlRenderDevice() override
+    {
+        if (target_ && !rendererAlive_.expired())
+            SDL_DestroyTexture(target_);
+    }
+
+    Screen frameSize() const override { return window_.screen(); }
+    PixelRect viewport() const override { return window_.viewport(); }
+    int maxTextureSize() const override { return maxTextureSize_; }
+    std::weak_ptr<void> lifetime() const override { return rendererAlive_; }
+    std::string lastError() const override { return SDL_GetError(); }
+
+    std::unique_ptr<Texture> makeTexture(const Image& image, TextureAlpha alpha) override
+    {
+        bool isOpaque = alpha == TextureAlpha::Opaque || (alpha == TextureAlpha::Detect && opaque(image));
+        // SDL's software blitter fades a picture without alpha on a fast path, one with alpha on a slow one.
+        Uint32 format = isOpaque ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBA32;
+        SDL_Texture* texture =
+            SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        if (!texture)
+            return nullptr;
+        SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        return std::make_unique<SdlTexture>(texture, rendererAlive_);
+    }
+
+    void updateTexture(Texture& texture, const Image& image) override
+    {
+        SDL_UpdateTexture(sdlOf(&texture), nullptr, image.rgba.data(), image.width * 4);
+    }
+
+    void beginFrame(PixelRect game, Color background) override
+    {
+        game_ = game;
+        bindFrame();
+        SDL_RenderSetViewport(sdl_, nullptr);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderClear(sdl_);
+        SDL_Rect area{game.x, game.y, game.width, game.height};
+        SDL_RenderSetViewport(sdl_, &area);
+        Color8 clear = color8(background);
+        SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderFillRect(sdl_, nullptr);
+    }
+
+    void drawQuads(std::span<const TexturedQuad> quads) override
+    {
+        for (const TexturedQuad& quad : quads)
+            draw(quad);
+    }
+
+    void present() override
+    {
+        if (target_)
+        {
+            SDL_SetRenderTarget(sdl_, nullptr);
+            SDL_RenderCopy(sdl_, target_, nullptr, nullptr);
+        }
+        SDL_RenderPresent(sdl_);
+    }
+
+    Image readPixels(PixelRect area) override
+    {
+        Image image;
+        image.width = area.width;
+        image.height = area.height;
+        image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
+        SDL_Rect rect{game_.x + area.x, game_.y + area.y, area.width, area.height};
+        if (target_)
+            SDL_SetRenderTarget(sdl_, target_);
+        SDL_RenderSetViewport(sdl_, nullptr);
+        if (SDL_RenderReadPixels(sdl_, &rect, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4) !=
+            0)
+            image = {};
+        if (target_)
+            SDL_SetRenderTarget(sdl_, nullptr);
+        return image;
+    }
+
+  private:
+    /// Makes the target texture the frame's size (windows only) and draws into it.
+    void bindFrame()
+    {
+        if (!useTarget_)
+            return;
+        Screen screen = window_.screen();
+        int w = 0, h = 0;
+        if (target_)
+            SDL_QueryTexture(target_, nullptr, nullptr, &w, &h);
+        if (!target_ || w != screen.width || h != screen.height)
+        {
+            if (target_)
+                SDL_DestroyTexture(target_);
+            target_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, screen.width,
+                                        screen.height);
+            if (!target_)
+            {
+                log::error(std::string("frame texture could not be made: ") + SDL_GetError());
+                useTarget_ = false;
+            }
+        }
+        if (target_)
+            SDL_SetRenderTarget(sdl_, target_);
+    }
+
+    void draw(const TexturedQuad& quad)
+    {
+        SDL_Texture* texture = sdlOf(quad.texture);
+        SDL_Color color{quad.color.r, quad.color.g, quad.color.b, quad.color.a};
+        SDL_Vertex vertices[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            vertices[i].position = {quad.corners[i].x, quad.corners[i].y};
+            vertices[i].color = color;
+            vertices[i].tex_coord = {quad.uv[i].x, quad.uv[i].y};
+        }
+        if (software_ && copyRectangle(vertices, color, texture))
+            return;
+        static const int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(sdl_, texture, vertices, 4, indices, 6);
+    }
+
+    /// Draws a rectangle quad (turned or mirrored) through the copy path; false for a sheared quad.
+    bool copyRectangle(const SDL_Vertex (&v)[4], SDL_Color color, SDL_Texture* texture)
+    {
+        SDL_FPoint along{v[1].position.x - v[0].position.x, v[1].position.y - v[0].position.y};
+        SDL_FPoint up{v[3].position.x - v[0].position.x, v[3].position.y - v[0].position.y};
+        float width = std::hypot(along.x, along.y);
+        float height = std::hypot(up.x, up.y);
+        if (width <= 0 || height <= 0 || std::abs(along.x * up.x + along.y * up.y) > 1e-3f * width * height)
+            return false;
+        float radians = std::atan2(along.y, along.x);
+        bool mirrored = up.x * std::sin(radians) - up.y * std::cos(radians) < 0;
+        int textureWidth = 0, textureHeight = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
+        float tw = static_cast<float>(textureWidth), th = static_cast<float>(textureHeight);
+        const SDL_FPoint uv[4] = {v[0].tex_coord, v[1].tex_coord, v[2].tex_coord, v[3].tex_coord};
+        SDL_Rect source{static_cast<int>(std::lround(uv[0].x * tw)),
+                        static_cast<int>(std::lround(uv[3].y * th)),
+                        static_cast<int>(std::lround((uv[1].x - uv[0].x) * tw)),
+                        static_cast<int>(std::lround((uv[0].y - uv[3].y) * th))};
+        SDL_FPoint centre{(v[0].position.x + v[2].position.x) / 2, (v[0].position.y + v[2].position.y) / 2};
+        SDL_FRect target{centre.x - width / 2, centre.y - height / 2, width, height};
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        double degrees = radians * 180.0 / M_PI;
+        if (!mirrored && std::abs(degrees) < 1e-3)
+            copyUpright(texture, source, target);
+        else
+            SDL_RenderCopyExF(sdl_, texture, &source, &target, degrees, nullptr,
+                              mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        return true;
+    }
+
+    /// An upright copy within the frame: within half a percent of the picture's own size it is drawn at
+    /// exactly that size, and the part outside the frame is cut off first.
+    void copyUpright(SDL_Texture* texture, SDL_Rect source, SDL_FRect target)
+    {
+        auto near = [](float drawn, int own)
+        { return std::abs(drawn - static_cast<float>(own)) <= std::max(0.5f, 0.005f * drawn); };
+        if (near(target.w, source.w) && near(target.h, source.h))
+        {
+            target.x = std::round(target.x + (target.w - static_cast<float>(source.w)) / 2);
+            target.y = std::round(target.y + (target.h - static_cast<float>(source.h)) / 2);
+            target.w = static_cast<float>(source.w);
+            target.h = static_cast<float>(source.h);
+        }
+        float x0 = std::max(target.x, 0.0f), y0 = std::max(target.y, 0.0f);
+        float x1 = std::min(target.x + target.w, static_cast<float>(game_.width));
+        float y1 = std::min(target.y + target.h, static_cast<float>(game_.height));
+        if (x1 <= x0 || y1 <= y0)
+            return;
+        if (x0 != target.x || y0 != target.y || x1 != target.x + target.w || y1 != target.y + target.h)
+        {
+            float perX = static_cast<float>(source.w) / target.w,
+                  perY = static_cast<float>(source.h) / target.h;
+            SDL_Rect cut{source.x + static_cast<int>(std::lround((x0 - target.x) * perX)),
+                         source.y + static_cast<int>(std::lround((y0 - target.y) * perY)),
+                         static_cast<int>(std::lround((x1 - x0) * perX)),
+                         static_cast<int>(std::lround((y1 - y0) * perY))};
+            if (cut.w <= 0 || cut.h <= 0)
+                return;
+            source = cut;
+            target = {x0, y0, x1 - x0, y1 - y0};
+        }
+        SDL_RenderCopyF(sdl_, texture, &source, &target);
+    }
+
+    SDL_Renderer* sdl_;
+    std::weak_ptr<void> rendererAlive_;
+    const Window& window_;
+    bool software_ = false;
+    bool useTarget_ = false;
+    int maxTextureSize_ = 4096;
+    SDL_Texture* target_ = nullptr;
+    /// The game's part of the frame, in frame pixels from the top-left.
+    PixelRect game_;
+};
+
+} // namespace
+
+std::unique_ptr<RenderDevice> createSdlRenderDevice(SDL_Renderer* renderer, std::weak_ptr<void> rendererAlive,
+                                                    const Window& window)
+{
+    return std::make_unique<SdlRenderDevice>(renderer, std::move(rendererAlive), window);
+}
+
+} // namespace engine

@@ -1,0 +1,94 @@
+// What the renderer needs of a graphics device: textures made from images, a frame cleared to a
+// colour, textured quads drawn into it, the drawn pixels read back, and the frame shown. The SDL
+// backend (platform/sdl) implements it for a window and for headless runs' off-screen picture.
+#pragma once
+
+#include "engine/core/Image.h"
+#include "engine/core/Math.h"
+#include "engine/core/World.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace engine
+{
+
+/// A rectangle of drawable pixels, origin at the top-left.
+struct PixelRect
+{
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+};
+
+/// A texture on a device; destroying it frees it on the device, unless the device has gone first.
+class Texture
+{
+  public:
+    virtual ~Texture() = default;
+};
+
+/// How a texture made from an image keeps its alpha.
+enum class TextureAlpha
+{
+    /// Opaque pictures get a format without alpha (faded faster by software devices).
+    Detect,
+    /// The picture is known to be opaque.
+    Opaque,
+    /// Always a format with alpha (pictures updated in place later).
+    Keep
+};
+
+/// An 8-bit colour.
+struct Color8
+{
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+/// One quad to draw: corners in the game's pixels from its top-left (bottom-left, bottom-right,
+/// top-right, top-left of the picture), texture coordinates (0..1, from the texture's top-left) and a
+/// colour that tints and fades it. Drawn blended and sampled linearly.
+struct TexturedQuad
+{
+    const Texture* texture = nullptr;
+    Vec2 corners[4];
+    Vec2 uv[4];
+    Color8 color;
+};
+
+/// A graphics device the renderer draws on; owned by the window (or whatever made it).
+class RenderDevice
+{
+  public:
+    virtual ~RenderDevice() = default;
+
+    /// Size of the whole frame in pixels.
+    virtual Screen frameSize() const = 0;
+    /// The game's part of the frame (the rest stays black).
+    virtual PixelRect viewport() const = 0;
+    /// Largest texture side in pixels.
+    virtual int maxTextureSize() const = 0;
+    /// Alive exactly as long as the device's textures can be used.
+    virtual std::weak_ptr<void> lifetime() const = 0;
+    /// The reason of the last failure, for error lines.
+    virtual std::string lastError() const = 0;
+
+    /// A texture of the image's pixels; null when the device cannot make it.
+    virtual std::unique_ptr<Texture> makeTexture(const Image& image, TextureAlpha alpha) = 0;
+    /// Replaces a texture's pixels by an image of its size (one made with TextureAlpha::Keep).
+    virtual void updateTexture(Texture& texture, const Image& image) = 0;
+
+    /// Starts a frame: clears it to black and the game's part (`game`, in frame pixels) to the
+    /// background; later drawing and reading are in the game's part, origin at its top-left.
+    virtual void beginFrame(PixelRect game, Color background) = 0;
+    /// Draws the quads in order.
+    virtual void drawQuads(std::span<const TexturedQuad> quads) = 0;
+    /// Shows the frame; its pixels stay readable until the next frame begins.
+    virtual void present() = 0;
+    /// The drawn pixels of an area of the game's part (pixels from its top-left, inside it); an empty
+    /// image when they cannot be read.
+    virtual Image readPixels(PixelRect area) = 0;
+};
+
+} // namespace engine
