@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 # module: the modules it may include (besides itself)
 allowed='
 core:
-reflect: core
+reflect: core services
 services: core
 render: core services
 ui: core render
