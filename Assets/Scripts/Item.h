@@ -13,16 +13,12 @@ class Item
 
     /// The item's number; the item with id k stands at list position k - 1.
     int getId() const;
-    void setId(int id);
     /// Resource name of the icon sprite; with "_yer" appended, of the sprite worn on the body.
     const std::string& getName() const;
-    void setName(std::string name);
     /// Free text from the list; no rule reads it.
     const std::string& getType() const;
-    void setType(std::string type);
     /// The body area (group) the item is worn on.
     const std::string& getGroup() const;
-    void setGroup(std::string group);
 
   private:
     int id_;
