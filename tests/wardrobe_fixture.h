@@ -30,6 +30,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -59,6 +60,8 @@ struct SceneOptions
     std::map<std::string, std::string> lists;
     /// Screen size in pixels.
     engine::Screen screen{1280, 720};
+    /// The right box's frame step runs before the left box's (their order on the character object).
+    bool rightBoxFirst = false;
 
     static SceneOptions forPlayer(int player)
     {
@@ -208,6 +211,9 @@ class WardrobeScene
         for (const auto& [name, text] : options.lists)
             std::ofstream(root_ / "data" / (name + ".xml")) << text;
         fs::copy(source / "scenes" / "parts", root_ / "scenes" / "parts", fs::copy_options::recursive);
+        if (options.rightBoxFirst)
+            for (const char* rig : {"rig_ravlo.json", "rig_mom.json"})
+                swapBoxes(root_ / "scenes" / "parts" / rig);
         std::string character = options.player == 1 ? "parts/rig_mom.json" : "parts/rig_ravlo.json";
         std::string otherCharacter = options.player == 1 ? "parts/rig_ravlo.json" : "parts/rig_mom.json";
         std::ofstream(root_ / "scenes" / "WardrobeTest.json") << R"({
@@ -224,6 +230,23 @@ class WardrobeScene
   ]
 })";
         engine::setContentRoot(root_);
+    }
+
+    /// Puts the rig's BoxAnimRight component before its BoxAnimLeft (each is one `{...},` block).
+    static void swapBoxes(const fs::path& rig)
+    {
+        std::ifstream in(rig);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto blockStart = [&text](const std::string& type)
+        { return text.rfind('{', text.find("\"type\": \"" + type + "\"")); };
+        size_t leftBox = blockStart("BoxAnimLeft");
+        size_t rightBox = blockStart("BoxAnimRight");
+        size_t after = blockStart("SwipeAndPinch");
+        ASSERT_LT(leftBox, rightBox);
+        ASSERT_LT(rightBox, after);
+        text = text.substr(0, leftBox) + text.substr(rightBox, after - rightBox) +
+               text.substr(leftBox, rightBox - leftBox) + text.substr(after);
+        std::ofstream(rig) << text;
     }
 
     fs::path root_;

@@ -232,43 +232,63 @@ TEST(WardrobeDrop, PickingOffALongGarmentShowsTheBaseSpritesAtOnce)
     EXPECT_TRUE(scene.inPanel(true, kDress));
 }
 
-TEST(WardrobeDrop, TheHigherAreaGoesFirstAndATieGoesToTheLeftBox)
+TEST(WardrobeDrop, ATouchOnTheBodyTakesTheTopmostWornItemWhicheverBoxStepsFirst)
 {
-    // Right item 1 is a necklace (order 8) lying over the top (order 6).
-    for (bool tie : {false, true})
+    // Right items: 1 a necklace, 13 a bag. Left: 1 a top, 12 a dress. World points from docs/art.md.
+    struct Case
     {
-        SCOPED_TRACE(tie ? "tie" : "higher right");
-        WardrobeScene scene;
-        ASSERT_EQ(scene.right->itemList[0].getGroup(), "kolye");
-        scene.left->wearClothes(kTop);
-        scene.right->wearClothes(1);
-        scene.step(3);
-        if (tie)
-            scene.area("kolye")->sortingOrder = 6;
-        // Both boxes take the touch as their area taps do (one frame loop per box cannot, since the first
-        // tap stops the scrolling that the other's idle step waits for).
-        Vec3 both{0, -0.3f, 0};
-        scene.down(scene.screenOf(both));
-        scene.left->wearClothes(-100 * kTop);
-        scene.left->clickArea = "ust";
-        scene.left->objectStatus = 1;
-        scene.right->wearClothes(-100);
-        scene.right->clickArea = "kolye";
-        scene.right->objectStatus = 1;
-        scene.step(2);
-        bool leftFirst = scene.find("Object_1") != nullptr;
-        EXPECT_EQ(leftFirst, tie);
-        EXPECT_NE(scene.find("Object1") != nullptr, tie);
-        EXPECT_EQ(scene.sounds(kPickUp), 3);
-        // The waiting box's item stays on the body until the first has settled.
-        EXPECT_EQ(scene.area("ust")->enabled(), !tie);
-        EXPECT_EQ(scene.area("kolye")->enabled(), tie);
-        releaseAndSettle(scene, both);
-        EXPECT_TRUE(scene.wears("ust", "r_top_stripes"));
-        EXPECT_TRUE(scene.wears("kolye", scene.right->itemList[0].getName()));
-        EXPECT_EQ(scene.sounds(kPickUp), 4);
-        EXPECT_EQ(scene.left->objectStatus + scene.right->objectStatus, 0);
-    }
+        const char* name;
+        int leftItem, rightItem;
+        Vec3 touch;
+        const char* lifted;
+        const char* stays;
+    };
+    const Case cases[] = {
+        {"necklace over a top", kTop, 1, {0, -0.2f, 0}, "Object1", "ust"},
+        {"bag over a dress", kDress, 13, {0.6f, -1.2f, 0}, "Object13", "uzun"},
+        {"only the dress", kDress, 1, {-0.6f, -2.6f, 0}, "Object_12", "kolye"},
+    };
+    for (const Case& c : cases)
+        for (bool rightFirst : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (rightFirst ? ", right box steps first" : ", left first"));
+            SceneOptions options;
+            options.rightBoxFirst = rightFirst;
+            WardrobeScene scene(options);
+            scene.left->wearClothes(c.leftItem);
+            scene.right->wearClothes(c.rightItem);
+            scene.step(3);
+            scene.down(scene.screenOf(c.touch));
+            scene.step(3);
+            EXPECT_NE(scene.find(c.lifted), nullptr);
+            EXPECT_TRUE(scene.area(c.stays)->enabled());
+            EXPECT_EQ(scene.sounds(kPickUp), 3);
+            // Let go over her: the lifted item settles, then the other box's claim, if any, settles too.
+            releaseAndSettle(scene, c.touch);
+            scene.step(2);
+            for (const Item* worn :
+                 {&scene.left->itemList[c.leftItem - 1], &scene.right->itemList[c.rightItem - 1]})
+                EXPECT_TRUE(scene.wears(worn->getGroup(), worn->getName())) << worn->getName();
+            EXPECT_EQ(scene.left->objectStatus + scene.right->objectStatus, 0);
+            EXPECT_EQ(scene.left->pullObject + scene.right->pullObject, 0);
+        }
+}
+
+TEST(WardrobeDrop, OnATieOfOrdersTheLeftBoxGoesFirst)
+{
+    WardrobeScene scene;
+    scene.left->wearClothes(kTop);
+    scene.right->wearClothes(1);
+    scene.step(3);
+    scene.area("kolye")->sortingOrder = 6;
+    scene.down(scene.screenOf({0, -0.2f, 0}));
+    scene.step(3);
+    EXPECT_NE(scene.find("Object_1"), nullptr);
+    EXPECT_EQ(scene.find("Object1"), nullptr);
+    EXPECT_TRUE(scene.area("kolye")->enabled());
+    releaseAndSettle(scene, {0, -0.2f, 0});
+    EXPECT_TRUE(scene.wears("ust", "r_top_stripes"));
+    EXPECT_TRUE(scene.wears("kolye", scene.right->itemList[0].getName()));
 }
 
 namespace

@@ -451,7 +451,10 @@ void WardrobeBox::areaTap()
     GameObject* ownView = kFind.child(kFind.object(world(), side().panel), 1);
     auto* ownScroll = ownView ? ownView->getComponent<engine::ScrollRect>() : nullptr;
     WardrobeBox* other = twin();
-    if (!(ownScroll && ownScroll->isActiveAndEnabled()))
+    // The twin may have taken this very touch for one of its areas a moment ago, which stopped the
+    // scrolling; this box still looks at the touch so that the higher of the two areas goes first.
+    bool twinTookThisTouch = other && other->tapFrame_ == world().frameCount();
+    if (!(ownScroll && ownScroll->isActiveAndEnabled()) && !twinTookThisTouch)
     {
         if (pullObject == 0 && other && other->pullObject == 0)
         {
@@ -461,31 +464,45 @@ void WardrobeBox::areaTap()
         return;
     }
     const engine::Input& input = world().input();
-    if (!input.pointerHeld())
+    if (!input.pointerHeld() || !input.pointerWentDown() || objectStatus != 0)
         return;
     engine::Camera* camera = mainCamera(world());
     if (!camera)
         return;
     engine::Vec2 pointer = input.pointerPosition();
-    engine::Vec2 point = camera->screenToWorldPoint({pointer.x, pointer.y, 0}).xy();
+    const AreaItem* entry = topmostWornArea(camera->screenToWorldPoint({pointer.x, pointer.y, 0}).xy());
+    if (!entry)
+        return;
+    wearClothes(-100 * entry->id);
+    if (pullObject == 0)
+        return;
+    clickArea = entry->group;
+    objectStatus = 1;
+    tapFrame_ = world().frameCount();
+}
+
+const WardrobeBox::AreaItem* WardrobeBox::topmostWornArea(engine::Vec2 point) const
+{
+    const AreaItem* topmost = nullptr;
+    int topOrder = 0;
     for (engine::Collider2D* hit : engine::raycastAll(world(), point, {0, 0}, 0))
     {
+        auto* renderer = hit->gameObject().getComponent<SpriteRenderer>();
+        if (!renderer || !renderer->enabled())
+            continue;
         for (const AreaItem& entry : areaItemList)
         {
-            if (hit->gameObject().name() != entry.group || objectStatus != 0 || !input.pointerWentDown())
-                continue;
-            auto* renderer = hit->gameObject().getComponent<SpriteRenderer>();
             const Item* worn = itemWithId(entry.id);
-            if (!renderer || !renderer->enabled() || !worn || worn->getGroup() != entry.group)
+            if (hit->gameObject().name() != entry.group || !worn || worn->getGroup() != entry.group)
                 continue;
-            wearClothes(-100 * entry.id);
-            if (pullObject != 0)
+            if (!topmost || renderer->sortingOrder > topOrder)
             {
-                clickArea = entry.group;
-                objectStatus = 1;
+                topmost = &entry;
+                topOrder = renderer->sortingOrder;
             }
         }
     }
+    return topmost;
 }
 
 void WardrobeBox::restoreIcons()

@@ -215,6 +215,9 @@ class WardrobeBox : public engine::Component
     void returnDisplaced(const Item& item);
     void fadeSlot(int slot);
     void areaTap();
+    /// Of this box's areas that show an item and whose collider holds the world point, the one drawn on
+    /// top (highest sorting order); null when there is none.
+    const AreaItem* topmostWornArea(engine::Vec2 point) const;
     void restoreIcons();
     void contact(engine::Collider2D& other, bool touching);
 
@@ -239,4 +242,6 @@ class WardrobeBox : public engine::Component
     bool ready_ = false;
     /// The item whose missing area was last reported (one error line per move).
     int refusedItem_ = 0;
+    /// The frame in which this box last took an area tap (the twin reads it).
+    long long tapFrame_ = -1;
 };
