@@ -11,15 +11,19 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/headless/HeadlessAudio.h"
 #include "engine/headless/HeadlessPush.h"
 #include "engine/platform/linux/FilePreferenceStore.h"
+#include "engine/platform/linux/FolderGallery.h"
 #include "engine/platform/linux/UserFolders.h"
+#include "engine/platform/linux/WindowSettings.h"
 #include "engine/platform/sdl/MixerAudio.h"
 #include "engine/platform/sdl/SdlImageCodec.h"
+#include "engine/reflect/SceneLoader.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/Sprite.h"
 #include "engine/services/Audio.h"
-#include "engine/platform/linux/FolderGallery.h"
-#include "engine/platform/linux/WindowSettings.h"
+#include "engine/services/SoundFile.h"
 #include "engine/services/Preferences.h"
 #include "engine/services/Push.h"
 #include "fake_v4l2.h"
@@ -40,6 +44,7 @@
 #include <set>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -521,7 +526,8 @@ TEST_F(BrokenGame, ACameraThatLiesOrVanishesStopsAndThePlaceholderShows)
         fake_v4l2::Driver driver;
         c.lie(driver);
         start(
-            [&](engine::World& world) {
+            [&](engine::World& world)
+            {
                 world.setService<engine::CameraDevice>(
                     engine::createV4l2Camera(std::make_shared<fake_v4l2::Device>(driver)));
             });
@@ -894,6 +900,93 @@ TEST(StaleTemporaries, EveryDurableWriterRemovesWhatDeadWritersLeft)
         EXPECT_TRUE(fs::exists(folder / w.file));
         fs::remove_all(root);
     }
+}
+
+struct Reader
+{
+    const char* label;
+    /// The file it reads, below the test's content root.
+    const char* file;
+    /// What it reads beyond which it refuses, in bytes.
+    std::uintmax_t limit;
+    /// Reads the file as the game does (content root and user folder set to the test's root); whether
+    /// it used what it read.
+    std::function<bool(const fs::path& root)> read;
+};
+
+/// Places a FIFO, a link to /dev/zero or a sparse file one byte over the limit at `file`.
+struct SpecialFile
+{
+    const char* label;
+    void (*make)(const fs::path& file, std::uintmax_t limit);
+    /// The problem every reader names (a link out of data/ is refused before it is opened).
+    const char* problem;
+    const char* problemInData;
+};
+
+TEST(HostileFiles, EveryReaderRefusesSpecialAndHugeFilesAtOnce)
+{
+    const Reader readers[] = {
+        {"preferences", "home/preferences.json", 64u << 10,
+         [](const fs::path& root)
+         { return engine::FilePreferenceStore(root / "home" / "preferences.json").hasKey("x"); }},
+        {"window settings", "home/window.json", 4u << 10,
+         [](const fs::path& root)
+         { return engine::loadWindowSettings(root / "home" / "window.json").has_value(); }},
+        {"build order", "scenes/build.json", engine::kMaxBuildOrderBytes,
+         [](const fs::path& root) { return !engine::readBuildOrder(root / "scenes").empty(); }},
+        {"scene", "scenes/S.json", engine::kMaxSceneFileBytes,
+         [](const fs::path& root)
+         {
+             engine::World world;
+             return engine::loadSceneFile(world, root / "scenes", "S");
+         }},
+        {"item list", "data/list.xml", engine::kMaxTextResourceBytes,
+         [](const fs::path&) { return engine::loadTextResource("list").has_value(); }},
+        {"animation clip", "data/anim/clip.json", 1u << 20,
+         [](const fs::path&) { return engine::loadAnimationClip("clip") != nullptr; }},
+        {"sprite", "data/sprites/picture.svg", engine::kMaxSpriteFileBytes,
+         [](const fs::path&) { return engine::loadSprite("picture") != nullptr; }},
+        {"sound", "data/sounds/voice.ogg", engine::kMaxSoundFileBytes,
+         [](const fs::path&) { return engine::createHeadlessAudio()->load("voice") != nullptr; }},
+    };
+    const SpecialFile specials[] = {
+        {"a FIFO", [](const fs::path& file, std::uintmax_t) { ::mkfifo(file.c_str(), 0600); },
+         "not a regular file", "not a regular file"},
+        {"a link to /dev/zero",
+         [](const fs::path& file, std::uintmax_t) { fs::create_symlink("/dev/zero", file); },
+         "not a regular file", "leads outside the data folder"},
+        {"a file over the limit",
+         [](const fs::path& file, std::uintmax_t limit)
+         {
+             std::ofstream(file) << "{";
+             fs::resize_file(file, limit + 1);
+         },
+         "larger than", "larger than"},
+    };
+    engine::log::setEcho(false);
+    for (const Reader& reader : readers)
+        for (const SpecialFile& special : specials)
+        {
+            SCOPED_TRACE(std::string(reader.label) + ", " + special.label);
+            std::string pattern = (fs::temp_directory_path() / "ravlo-hostile-XXXXXX").string();
+            ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+            const fs::path root = pattern;
+            for (const char* folder : {"home", "scenes", "data/anim", "data/sprites", "data/sounds"})
+                fs::create_directories(root / folder);
+            special.make(root / reader.file, reader.limit);
+            engine::setContentRoot(root);
+            engine::clearAnimationCache();
+            engine::log::Capture capture;
+            EXPECT_FALSE(reader.read(root)) << "a FIFO would hold the reader for ever";
+            const bool inData = std::string(reader.file).starts_with("data/");
+            EXPECT_TRUE(capture.contains(inData ? special.problemInData : special.problem))
+                << (capture.lines().empty() ? "no line" : capture.lines().back().text);
+            fs::remove_all(root);
+        }
+    engine::setContentRoot(kSource);
+    engine::clearAnimationCache();
+    engine::log::setEcho(true);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -238,6 +239,93 @@ TEST(SceneLoader, BadFilesFailWithFileAndKeyPathAndLeaveNothingBehind)
         EXPECT_EQ(world.roots()[0]->name(), "kept");
         world.step(1.0f / 60);
     }
+}
+
+/// Eight small files that each include the next ten times: ten million objects if nothing stops them.
+Files fanOut()
+{
+    Files files{{"S.json", R"({"objects": [{"include": "p1.json"}]})"}};
+    for (int level = 1; level < 8; ++level)
+    {
+        std::string list;
+        for (int i = 0; i < 10; ++i)
+            list += std::string(i ? ", " : "") + "{\"include\": \"p" + std::to_string(level + 1) + ".json\"}";
+        files["p" + std::to_string(level) + ".json"] = "{\"objects\": [{\"name\": \"o\"}, " + list + "]}";
+    }
+    files["p8.json"] = R"({"objects": [{"name": "leaf"}]})";
+    return files;
+}
+
+/// A part of `count` entries `entry`, and a scene that includes it.
+Files partOf(int count, const std::string& entry)
+{
+    std::string list;
+    for (int i = 0; i < count; ++i)
+        list += (i ? "," : "") + entry;
+    return {{"S.json", R"({"objects": [{"name": "a"}, {"include": "parts/big.json"}]})"},
+            {"parts/big.json", "{\"objects\": [" + list + "]}"}};
+}
+
+TEST(SceneLoader, ScenesTooLargeToBuildAreRefusedNamingTheIncludePath)
+{
+    struct Case
+    {
+        const char* what;
+        Files files;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"ten million objects from eight files",
+         fanOut(),
+         {"scenes/S.json: objects[0] > p1.json > objects[", "> p2.json > ",
+          "more than 256 includes in one scene"}},
+        {"a part of 5.5 million empty objects (16 MiB)",
+         partOf(5500000, "{}"),
+         {"scenes/S.json: objects[1].include: scenes/parts/big.json: larger than 1 MiB"}},
+        {"a part of 340,000 empty objects (1 MiB)",
+         partOf(340000, "{}"),
+         {"scenes/S.json: objects[1] > parts/big.json > objects[9999]",
+          "more than 10000 objects in one scene"}},
+        {"a file of 65 includes",
+         partOf(65, R"({"include": "parts/leaf.json"})"),
+         {"objects[1] > parts/big.json > objects[64].include", "more than 64 includes in one file"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Files files = c.files;
+        files["parts/leaf.json"] = R"({"objects": [{"name": "leaf"}]})";
+        TempScenes scenes(files);
+        World world;
+        log::Capture capture;
+        EXPECT_FALSE(loadSceneFile(world, scenes.folder(), "S"));
+        ASSERT_EQ(capture.lines().size(), 1u);
+        for (const std::string& part : c.expected)
+            EXPECT_NE(capture.lines()[0].text.find(part), std::string::npos) << capture.lines()[0].text;
+        EXPECT_TRUE(world.roots().empty());
+    }
+}
+
+TEST(SceneLoader, SpecialFilesAreRefusedNamingThem)
+{
+    TempScenes scenes({{"S.json", R"({"objects": [{"include": "parts/p.json"}]})"},
+                       {"build.json", R"({"scenes": ["S"]})"}});
+    fs::create_directories(scenes.folder() / "parts");
+    ASSERT_EQ(::mkfifo((scenes.folder() / "parts" / "p.json").c_str(), 0600), 0);
+    World world;
+    {
+        log::Capture capture;
+        EXPECT_FALSE(loadSceneFile(world, scenes.folder(), "S")) << "a FIFO never holds the load";
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_NE(capture.lines()[0].text.find("objects[0].include: scenes/parts/p.json: not a regular file"),
+                  std::string::npos)
+            << capture.lines()[0].text;
+    }
+    fs::remove(scenes.folder() / "build.json");
+    fs::create_symlink("/dev/zero", scenes.folder() / "build.json");
+    log::Capture capture;
+    EXPECT_TRUE(readBuildOrder(scenes.folder()).empty());
+    EXPECT_TRUE(capture.contains("build.json: not a regular file")) << capture.lines().size();
 }
 
 TEST(SceneLoader, BuildOrderAndSceneBuilderReplaceScenes)

@@ -4,6 +4,7 @@
 #include "engine/animation/AnimationClip.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -353,20 +354,11 @@ std::optional<std::string> readAnimationFile(const std::string& name, std::strin
         return std::nullopt;
     }
     file = path->string();
-    std::error_code ec;
-    if (const std::uintmax_t size = std::filesystem::file_size(*path, ec); !ec && size > kMaxFileBytes)
-    {
-        error = file + ": larger than " + std::to_string(kMaxFileBytes) + " bytes";
-        return std::nullopt;
-    }
-    std::ifstream in(*path, std::ios::binary);
-    std::ostringstream text;
-    if (!in || !(text << in.rdbuf()))
-    {
-        error = file + ": cannot be read";
-        return std::nullopt;
-    }
-    return text.str();
+    std::string problem;
+    std::optional<std::string> text = readRegularFile(*path, kMaxFileBytes, &problem);
+    if (!text)
+        error = file + ": " + problem;
+    return text;
 }
 
 GameObject* resolveTrackPath(GameObject& root, std::string_view path)

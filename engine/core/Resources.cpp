@@ -6,15 +6,14 @@
 // described game's. Names never carry a path, so a resource always resolves inside the data folder.
 #include "engine/core/Resources.h"
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Game.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <system_error>
 
 namespace engine
@@ -196,21 +195,11 @@ std::optional<std::string> loadTextResource(std::string_view name)
     std::optional<fs::path> file = findResource(name, ResourceKind::Text);
     if (!file)
         return std::nullopt;
-    std::error_code ec;
-    if (const std::uintmax_t size = fs::file_size(*file, ec); !ec && size > kMaxTextResourceBytes)
-    {
-        log::error("Text resource " + file->string() + " is larger than " +
-                   std::to_string(kMaxTextResourceBytes >> 20) + " MiB; not read");
-        return std::nullopt;
-    }
-    std::ifstream in(*file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return std::move(text).str();
+    std::string problem;
+    std::optional<std::string> text = readRegularFile(*file, kMaxTextResourceBytes, &problem);
+    if (!text)
+        log::error("Text resource " + file->string() + ": " + problem + "; not read");
+    return text;
 }
 
 const fs::path& dataRoot()

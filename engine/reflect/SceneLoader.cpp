@@ -6,13 +6,13 @@
 // checked for its bracket depth before the parser sees it.
 #include "engine/reflect/SceneLoader.h"
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/reflect/Json.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -144,17 +144,13 @@ class SceneReader
     {
         fs::path file = folder_ / relative;
         std::error_code ec;
-        if (!fs::is_regular_file(file, ec))
+        if (!fs::exists(file, ec))
             fail(local, "no file " + displayName(relative));
-        if (fs::file_size(file, ec) > kMaxSceneFileBytes)
-            fail(local, displayName(relative) + " is larger than " +
-                            std::to_string(kMaxSceneFileBytes >> 20) + " MiB");
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        if (!in && !in.eof())
-            fail(local, "cannot read " + displayName(relative));
-        std::string text = std::move(buffer).str();
+        std::string problem;
+        std::optional<std::string> read = readRegularFile(file, kMaxSceneFileBytes, &problem);
+        if (!read)
+            fail(local, displayName(relative) + ": " + problem);
+        std::string text = std::move(*read);
         if (bracketDepth(text) > kMaxSceneNesting)
             fail(local, "nested deeper than " + std::to_string(kMaxSceneNesting) + " levels");
         std::string error;
@@ -199,12 +195,19 @@ class SceneReader
             fail(local + ".include", "include cycle through " + displayName(relative));
         if (static_cast<int>(includes_.size()) >= kMaxIncludeDepth)
             fail(local + ".include", "includes nested deeper than " + std::to_string(kMaxIncludeDepth));
+        if (++includesInFile_.back() > kMaxIncludesPerFile)
+            fail(local + ".include",
+                 "more than " + std::to_string(kMaxIncludesPerFile) + " includes in one file");
+        if (++includesRead_ > kMaxSceneIncludes)
+            fail(local + ".include",
+                 "more than " + std::to_string(kMaxSceneIncludes) + " includes in one scene");
         Value included = parseFile(relative, local + ".include");
 
         std::string outerPrefix = prefix_;
         at(local);
         prefix_ = context_.keyPath + " > " + relative;
         includes_.push_back(relative);
+        includesInFile_.push_back(0);
         if (!included.isObject())
             fail("", "an included file holds an object {\"objects\": [...]}");
         for (const auto& [key, unused] : included.asObject())
@@ -213,6 +216,7 @@ class SceneReader
         if (const Value* objects = included.find("objects"))
             readObjectList(*objects, parent, "objects");
         includes_.pop_back();
+        includesInFile_.pop_back();
         prefix_ = outerPrefix;
     }
 
@@ -262,6 +266,8 @@ class SceneReader
         Vec3 position = readVec3(entry, "position", local, {});
         Vec3 rotation = readVec3(entry, "rotation", local, {});
         Vec3 scale = readVec3(entry, "scale", local, {1, 1, 1});
+        if (static_cast<int>(created_.size()) >= kMaxSceneObjects)
+            fail(local, "more than " + std::to_string(kMaxSceneObjects) + " objects in one scene");
 
         GameObject* object = world_.createObject(name, parent);
         if (!parent)
@@ -319,6 +325,9 @@ class SceneReader
     LoadContext context_;
     std::string prefix_;
     std::vector<std::string> includes_;
+    /// Include entries met so far in each file of the current chain, the scene's own first.
+    std::vector<int> includesInFile_{0};
+    int includesRead_ = 0;
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> created_;
 };
@@ -354,15 +363,14 @@ std::vector<std::string> readBuildOrder(const fs::path& scenesFolder)
 {
     fs::path file = scenesFolder / "build.json";
     std::string shown = (scenesFolder.filename() / "build.json").generic_string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::string problem;
+    std::optional<std::string> read = readRegularFile(file, kMaxBuildOrderBytes, &problem);
+    if (!read)
     {
-        log::error("Build order: cannot read " + file.string());
+        log::error("Build order: cannot read " + file.string() + ": " + problem);
         return {};
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = std::move(buffer).str();
+    const std::string text = std::move(*read);
     std::vector<std::string> names;
     std::string error;
     std::optional<Value> order;

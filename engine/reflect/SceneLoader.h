@@ -18,8 +18,18 @@ namespace engine
 constexpr int kMaxSceneNesting = 256;
 /// Deepest chain of includes.
 constexpr int kMaxIncludeDepth = 16;
-/// Largest scene file read, in bytes.
-constexpr std::uintmax_t kMaxSceneFileBytes = 16u << 20;
+/// Largest scene file read, in bytes (the largest shipped one is 17 KiB): parsing a megabyte takes well
+/// under a second even in a debug build, parsing 16 MiB of empty objects took 13 s.
+constexpr std::uintmax_t kMaxSceneFileBytes = 1u << 20;
+/// Largest build order (build.json) read, in bytes: a list of a few scene names.
+constexpr std::uintmax_t kMaxBuildOrderBytes = 64u << 10;
+/// Most objects one scene builds, its includes' counted (the largest shipped scene has about a hundred).
+constexpr int kMaxSceneObjects = 10000;
+/// Most include entries one scene file may hold (the shipped ones hold at most nine).
+constexpr int kMaxIncludesPerFile = 64;
+/// Most included files one scene reads in all, a file included twice counted twice: without it a few
+/// small files that each include the next ten times would read and build without end.
+constexpr int kMaxSceneIncludes = 256;
 
 /// Builds scene `sceneName` (the file scenesFolder/sceneName.json) into the world, after the objects
 /// already there. References are resolved once every object exists, then the creation steps of active

@@ -1,19 +1,18 @@
 // Design note: the scene file is read here with the same limits as the scene loader (plain relative
-// include names inside the scenes folder, bounded size and include depth) but without building anything:
-// every string in a component that names a sprite resource counts, and so does every string in an
-// animation resource a component names (animations swap sprites). A file that cannot be read adds
-// nothing; the real load reports it.
+// include names inside the scenes folder, regular files of bounded size, include depth and included
+// files) but without building anything: every string in a component that names a sprite resource
+// counts, and so does every string in an animation resource a component names (animations swap
+// sprites). A file that cannot be read adds nothing; the real load reports it.
 #include "engine/reflect/SceneSprites.h"
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Resources.h"
 #include "engine/core/ValueText.h"
 #include "engine/reflect/SceneLoader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 
 namespace engine
 {
@@ -24,14 +23,11 @@ namespace
 namespace fs = std::filesystem;
 std::optional<Value> readData(const fs::path& file)
 {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) > kMaxSceneFileBytes)
+    std::optional<std::string> text = readRegularFile(file, kMaxSceneFileBytes);
+    if (!text)
         return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string error;
-    return parseValueText(text.str(), {.comments = true, .maxDepth = kMaxSceneNesting}, error);
+    return parseValueText(*text, {.comments = true, .maxDepth = kMaxSceneNesting}, error);
 }
 
 bool isPlainInclude(const std::string& name)
@@ -50,7 +46,7 @@ class SpriteNames
 
     void scanSceneFile(const std::string& relative, int depth)
     {
-        if (depth > kMaxIncludeDepth || !isPlainInclude(relative))
+        if (depth > kMaxIncludeDepth || !isPlainInclude(relative) || ++filesRead_ > kMaxSceneIncludes + 1)
             return;
         std::optional<Value> file = readData(scenesRoot() / relative);
         if (const Value* objects = file ? file->find("objects") : nullptr)
@@ -60,6 +56,8 @@ class SpriteNames
   private:
     std::set<std::string> seen_;
     std::set<std::string> animations_;
+    /// Scene files read so far (the scene's own and its includes), bounded as the loader bounds them.
+    int filesRead_ = 0;
 
     void scanObjects(const Value& list, int depth)
     {

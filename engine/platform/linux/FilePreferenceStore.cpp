@@ -1,10 +1,11 @@
 // The preference file is a JSON object of integers. Every change rewrites it whole: the new text goes
 // to "<file>.tmp-<pid>", is flushed to disk, renamed over the file and the folder is flushed, so the
 // file on disk is always either the old or the new version. A file that does not read as such an
-// object, or is larger than 64 KiB, counts as empty (one warning) and is replaced whole on the next
-// change. Temporary files left by writers that died are removed when the store opens.
+// object, is no regular file or is larger than 64 KiB, counts as empty (one warning) and is replaced
+// whole on the next change. Temporary files left by writers that died are removed when the store opens.
 #include "engine/platform/linux/FilePreferenceStore.h"
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/ValueText.h"
 #include "engine/platform/linux/UserFolders.h"
@@ -12,9 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <unistd.h>
 
 namespace engine
@@ -56,18 +55,16 @@ FilePreferenceStore::FilePreferenceStore(fs::path file) : file_(std::move(file))
     removeStaleTemporaries(file_.has_parent_path() ? file_.parent_path() : fs::path("."),
                            file_.filename().string());
     std::error_code ec;
-    if (const std::uintmax_t size = fs::file_size(file_, ec); !ec && size > kMaxFileBytes)
+    std::string problem;
+    std::optional<std::string> text = readRegularFile(file_, kMaxFileBytes, &problem);
+    if (!text)
     {
-        log::error("Preference file " + file_.string() + " is larger than " +
-                   std::to_string(kMaxFileBytes >> 10) + " KiB; starting with no preferences");
+        if (fs::exists(fs::symlink_status(file_, ec)))
+            log::error("Preference file " + file_.string() + " cannot be used (" + problem +
+                       "); starting with no preferences");
         return;
     }
-    std::ifstream in(file_, std::ios::binary);
-    if (!in)
-        return;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (std::optional<std::map<std::string, int>> values = parseValues(text.str()))
+    if (std::optional<std::map<std::string, int>> values = parseValues(*text))
         values_ = std::move(*values);
     else
         log::error("Preference file " + file_.string() + " is not readable; starting with no preferences");

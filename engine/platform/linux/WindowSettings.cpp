@@ -5,6 +5,7 @@
 // runs that died while saving.
 #include "engine/platform/linux/WindowSettings.h"
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/platform/linux/UserFolders.h"
 #include "engine/reflect/Json.h"
@@ -13,8 +14,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace engine
@@ -27,6 +26,8 @@ namespace
 
 /// Display numbers from this on are taken as a damaged file.
 constexpr int kMostDisplays = 64;
+/// The file holds five small numbers; anything larger is not a settings file.
+constexpr std::uintmax_t kMaxWindowSettingsBytes = 4u << 10;
 /// Positions further out than this are taken as a damaged file.
 constexpr int kFarthestPosition = 1 << 20;
 
@@ -60,14 +61,18 @@ std::optional<WindowState> loadWindowSettings(const fs::path& file)
 {
     removeStaleTemporaries(file.parent_path(), file.filename().string());
     std::error_code ec;
-    if (!fs::exists(file, ec))
+    if (!fs::exists(fs::symlink_status(file, ec)))
         return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string problem;
+    std::optional<std::string> text = readRegularFile(file, kMaxWindowSettingsBytes, &problem);
+    if (!text)
+    {
+        log::error("Window settings " + file.string() + " cannot be used (" + problem +
+                   "); the window opens at its default size");
+        return std::nullopt;
+    }
     std::string error;
-    std::optional<Value> settings =
-        parseJson(text.str(), {.comments = false, .maxDepth = kMaxNesting}, error);
+    std::optional<Value> settings = parseJson(*text, {.comments = false, .maxDepth = kMaxNesting}, error);
     WindowState state;
     bool whole = false;
     if (settings && settings->isObject())
