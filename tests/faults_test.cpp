@@ -150,7 +150,8 @@ class BrokenGame : public ::testing::Test
         }
         fs::create_directory_symlink(kSource / "scenes", root / "scenes");
         engine::setContentRoot(root);
-        ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+        if (!withoutHome)
+            ::setenv("XDG_DATA_HOME", home.c_str(), 1);
         capture = std::make_unique<engine::log::Capture>();
         engine::AppOptions options;
         options.headless = true;
@@ -219,6 +220,8 @@ class BrokenGame : public ::testing::Test
     std::unique_ptr<engine::log::Capture> capture;
     std::unique_ptr<engine::App> app;
     bool started = false;
+    /// The game starts with XDG_DATA_HOME left as the test found it, not pointed at `home`.
+    bool withoutHome = false;
 
   protected:
     void mirror(const fs::path& from, const fs::path& to, const std::string& relative)
@@ -719,6 +722,62 @@ wait 1f
 expect PhotoBG.activeSelf == false
 wait 1s
 )" + kDressLeft;
+
+/// Sets or unsets an environment variable while it lives.
+class ScopedEnv
+{
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(BrokenGame, WithoutAHomeFolderNothingGoesToSharedFoldersOrPlantedLinks)
+{
+    // Another user planted the folders a run without a home folder once used, as links to theirs.
+    const fs::path tmp = root / "tmp";
+    const fs::path theirs = root / "theirs";
+    fs::create_directories(tmp);
+    fs::create_directories(theirs);
+    fs::create_directory_symlink(theirs, tmp / "ravlo");
+    fs::create_directory_symlink(theirs, tmp / "ravlo-cache");
+    ScopedEnv noHome("HOME", nullptr), noData("XDG_DATA_HOME", nullptr), noCache("XDG_CACHE_HOME", nullptr);
+    ScopedEnv ownTmp("TMPDIR", tmp.c_str());
+    withoutHome = true;
+    start();
+    EXPECT_EQ(play(kToMain + R"(
+press TakePhotoButton
+wait 1.5s
+expect PhotoBG.active == true
+expect log not contains "DENIED"
+press PhotoBG/4
+wait 1f
+wait 1s
+)" + kDressLeft),
+              "")
+        << logText();
+    EXPECT_TRUE(fs::is_empty(theirs));
+    std::vector<fs::path> photos;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(tmp))
+        if (entry.path().extension() == ".jpg")
+            photos.push_back(entry.path());
+    ASSERT_EQ(photos.size(), 1u) << logText();
+    const fs::path own = photos[0].parent_path().parent_path().parent_path();
+    EXPECT_EQ(own.parent_path(), tmp);
+    EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all) << own;
+    EXPECT_TRUE(logged("No home folder (HOME is not set): this run keeps its files in " + own.string()))
+        << logText();
+}
 
 TEST_F(BrokenGame, AReadOnlyAlbumSavesNoPhotoAndTheGameGoesOn)
 {

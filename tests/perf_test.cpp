@@ -2,14 +2,17 @@
 // scene would; an SVG sprite's size is read without rasterising it and equals the rasterised picture's
 // size; a scene's pictures made ahead are the ones its file names and draw the same; pictures kept on
 // disk come back whole or not at all; the benchmark options of the program are read or refused.
+#include "app/App.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
-#include "app/App.h"
-#include "engine/render/Camera.h"
-#include "engine/physics/Collider2D.h"
 #include "engine/core/ComponentCast.h"
-#include "engine/render/Drawable.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/platform/sdl/Window.h"
+#include "engine/reflect/SceneLoader.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Drawable.h"
 #include "engine/render/Preload.h"
 #include "engine/render/RasterCache.h"
 #include "engine/render/RasterWorker.h"
@@ -20,7 +23,6 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UiImage.h"
-#include "engine/platform/sdl/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -529,6 +531,14 @@ TEST(RasterCache, ADamagedFileIsRemovedAndAStrangerLeftAlone)
          {
              std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
              bytes.write("PNG!", 4);
+         },
+         true},
+        {"pixels overwritten in place",
+         [](const fs::path& file)
+         {
+             std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+             bytes.seekp(100);
+             bytes.write("\xff\x00\xff\x00", 4);
          },
          true},
         {"another text under the same name (a hash collision)",

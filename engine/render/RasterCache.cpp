@@ -1,13 +1,14 @@
-// A kept picture is one file: a 32-byte header (a magic word, the hash of the rasteriser's version and
-// the SVG text, the text's length, the width and height, whether it is opaque) followed by the RGBA rows. The
-// name repeats the hash and the size, so a lookup is one open; the header guards against a different text
-// with the same hash, and the file's length against a truncated one. Using a file touches its time, which the
-// trim sorts by. Pictures are read, not mapped: a mapped file cut short by someone else would end the game on
-// its next page.
+// A kept picture is one file: a 40-byte header (a magic word, the hash of the format, the rasteriser's
+// version and the SVG text, the text's length, the width and height, whether it is opaque, a checksum of the
+// pixels) followed by the RGBA rows. The name repeats the hash and the size, so a lookup is one open; the
+// header guards against a different text with the same hash, the file's length against a truncated one, and
+// the checksum against pixels overwritten in place (a damaged file is removed and the picture made again).
+// Using a file touches its time, which the trim sorts by. Pictures are read, not mapped: a mapped file cut
+// short by someone else would end the game on its next page.
 #include "engine/render/RasterCache.h"
 
-#include "engine/services/DurableFile.h"
 #include "engine/core/Log.h"
+#include "engine/services/DurableFile.h"
 
 #include <algorithm>
 #include <array>
@@ -30,7 +31,9 @@ namespace fs = std::filesystem;
 namespace
 {
 
-constexpr std::array<char, 8> kMagic{'R', 'V', 'L', 'P', 'I', 'X', '0', '1'};
+constexpr std::array<char, 8> kMagic{'R', 'V', 'L', 'P', 'I', 'X', '0', '2'};
+/// Part of every picture's hash, so files of an older layout are never found (the trim removes them).
+constexpr std::string_view kFormat = "kept pictures with a pixel checksum";
 constexpr std::string_view kExtension = ".pixels";
 /// File times come from a coarser clock than the one the cache's opening is timed with.
 constexpr auto kFileTimeSlack = std::chrono::seconds(2);
@@ -45,10 +48,11 @@ struct Header
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint32_t flags = 0;
+    std::uint64_t pixelHash = 0;
 };
 /// Header flag: no pixel of the picture is transparent.
 constexpr std::uint32_t kOpaque = 1;
-static_assert(sizeof(Header) == 32);
+static_assert(sizeof(Header) == 40);
 
 constexpr std::uint64_t kHashBasis = 14695981039346656037ull;
 
@@ -57,6 +61,22 @@ std::uint64_t hashOf(std::string_view text, std::uint64_t hash = kHashBasis)
 {
     for (unsigned char c : text)
         hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
+/// The pixels' checksum: FNV-1a over eight bytes at a time, then the last bytes one by one.
+std::uint64_t pixelHashOf(const std::vector<std::uint8_t>& rgba)
+{
+    std::uint64_t hash = kHashBasis;
+    size_t at = 0;
+    for (; at + 8 <= rgba.size(); at += 8)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, rgba.data() + at, sizeof word);
+        hash = (hash ^ word) * 1099511628211ull;
+    }
+    for (; at < rgba.size(); ++at)
+        hash = (hash ^ rgba[at]) * 1099511628211ull;
     return hash;
 }
 
@@ -87,8 +107,9 @@ fs::path fileOf(const fs::path& folder, const Header& header)
 } // namespace
 
 RasterCache::RasterCache(fs::path folder, std::string_view rasteriser, std::uintmax_t budget)
-    : folder_(std::move(folder)), rasteriserHash_(hashOf(std::string_view("", 1), hashOf(rasteriser))),
-      budget_(budget), openedAt_(fs::file_time_type::clock::now() - kFileTimeSlack)
+    : folder_(std::move(folder)),
+      rasteriserHash_(hashOf(std::string_view("", 1), hashOf(rasteriser, hashOf(kFormat)))), budget_(budget),
+      openedAt_(fs::file_time_type::clock::now() - kFileTimeSlack)
 {
 }
 
@@ -97,7 +118,8 @@ fs::path RasterCache::fileFor(std::string_view svgText, int width, int height) c
     return fileOf(folder_, headerFor(rasteriserHash_, svgText, width, height));
 }
 
-int RasterCache::openKept(std::string_view svgText, int width, int height, bool& opaque) const
+int RasterCache::openKept(std::string_view svgText, int width, int height, bool& opaque,
+                          std::uint64_t& pixelHash) const
 {
     if (width <= 0 || height <= 0)
         return -1;
@@ -129,13 +151,15 @@ int RasterCache::openKept(std::string_view svgText, int width, int height, bool&
     }
     ::futimens(fd, nullptr);
     opaque = (found.flags & kOpaque) != 0;
+    pixelHash = found.pixelHash;
     return fd;
 }
 
 KeptPicture RasterCache::load(std::string_view svgText, int width, int height) const
 {
     KeptPicture kept;
-    int fd = openKept(svgText, width, height, kept.opaque);
+    std::uint64_t pixelHash = 0;
+    int fd = openKept(svgText, width, height, kept.opaque, pixelHash);
     if (fd < 0)
         return {};
     Image& image = kept.image;
@@ -154,6 +178,14 @@ KeptPicture RasterCache::load(std::string_view svgText, int width, int height) c
     ::close(fd);
     if (done < image.rgba.size())
         return {};
+    if (pixelHashOf(image.rgba) != pixelHash)
+    {
+        log::error("kept picture " + fileFor(svgText, width, height).string() +
+                   " is damaged; it is made again");
+        std::error_code ignored;
+        fs::remove(fileFor(svgText, width, height), ignored);
+        return {};
+    }
     image.width = width;
     image.height = height;
     return kept;
@@ -178,6 +210,7 @@ void RasterCache::store(std::string_view svgText, const Image& image) const
     for (size_t alpha = 3; alpha < image.rgba.size() && opaque; alpha += 4)
         opaque = image.rgba[alpha] == 255;
     header.flags = opaque ? kOpaque : 0;
+    header.pixelHash = pixelHashOf(image.rgba);
     static std::atomic<unsigned> written{0};
     fs::path path = fileOf(folder_, header);
     fs::path temporary = path;

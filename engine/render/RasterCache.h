@@ -53,8 +53,10 @@ class RasterCache
     std::filesystem::path fileFor(std::string_view svgText, int width, int height) const;
 
   private:
-    /// The picture's file, open and its header checked, or -1; `opaque` is set from the header.
-    int openKept(std::string_view svgText, int width, int height, bool& opaque) const;
+    /// The picture's file, open and its header checked, or -1; `opaque` and the checksum its pixels must
+    /// have are set from the header.
+    int openKept(std::string_view svgText, int width, int height, bool& opaque,
+                 std::uint64_t& pixelHash) const;
     void trim(const std::filesystem::path& keep) const;
 
     std::filesystem::path folder_;

@@ -11,6 +11,32 @@ namespace engine
 
 namespace fs = std::filesystem;
 
+namespace
+{
+
+/// Where this run keeps what belongs below a home folder when there is none: a folder of its own in the
+/// temporary folder, made once by mkdtemp (mode 0700, a name nobody had, never an existing link), so no
+/// other user can plant it. When even that fails, a path below /dev/null, where every write fails: the
+/// game then saves nothing, and says so.
+const fs::path& privateRunFolder()
+{
+    static const fs::path folder = []
+    {
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / (gameFolderName() + "-XXXXXX")).string();
+        if (!ec && ::mkdtemp(pattern.data()))
+        {
+            log::error("No home folder (HOME is not set): this run keeps its files in " + pattern + " only");
+            return fs::path(pattern);
+        }
+        log::error("No home folder (HOME is not set) and no private temporary folder: nothing is saved");
+        return fs::path("/dev/null");
+    }();
+    return folder;
+}
+
+} // namespace
+
 fs::path userDataFolder()
 {
     const std::string& name = gameFolderName();
@@ -20,7 +46,7 @@ fs::path userDataFolder()
     else if (const char* home = std::getenv("HOME"); home && *home)
         folder = fs::path(home) / ".local" / "share" / name;
     else
-        folder = fs::temp_directory_path() / name;
+        folder = privateRunFolder() / name;
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec)
@@ -35,7 +61,7 @@ fs::path userCacheFolder()
         return fs::path(xdg) / name;
     if (const char* home = std::getenv("HOME"); home && *home)
         return fs::path(home) / ".cache" / name;
-    return fs::temp_directory_path() / (name + "-cache");
+    return privateRunFolder() / (name + "-cache");
 }
 
 } // namespace engine
