@@ -97,8 +97,8 @@ struct Renderer::Textures
     std::vector<std::pair<long, Image>> finished;
     long nextJob = 0;
 
-    explicit Textures(RenderDevice& device)
-        : device(device), deviceAlive(device.lifetime()), maxTextureSize(device.maxTextureSize())
+    explicit Textures(RenderDevice& drawingOn)
+        : device(drawingOn), deviceAlive(drawingOn.lifetime()), maxTextureSize(drawingOn.maxTextureSize())
     {
     }
 
