@@ -124,7 +124,9 @@ struct Window::Platform
         if (world.sceneLoads() != layoutSceneLoads || layoutAspect <= 0)
         {
             layoutSceneLoads = world.sceneLoads();
-            layoutAspect = drawable.height > 0 ? static_cast<float>(drawable.width) / drawable.height : 1;
+            layoutAspect = drawable.height > 0
+                               ? static_cast<float>(drawable.width) / static_cast<float>(drawable.height)
+                               : 1;
         }
         viewport = letterbox(drawable, layoutAspect);
         world.setScreen({viewport.width, viewport.height});
