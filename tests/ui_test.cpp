@@ -36,16 +36,48 @@ class PointerProbe : public Component
         if (journal)
             journal->push_back(label + ":" + what);
     }
-    void onPointerDown(const PointerEvent&) override { note("down"); }
-    void onPointerUp(const PointerEvent&) override { note("up"); }
-    void onPointerEnter(const PointerEvent&) override { note("enter"); }
-    void onPointerExit(const PointerEvent&) override { note("exit"); }
-    void onPointerClick(const PointerEvent&) override { note("click"); }
+    bool onPointerDown(const PointerEvent&) override
+    {
+        note("down");
+        return true;
+    }
+    bool onPointerUp(const PointerEvent&) override
+    {
+        note("up");
+        return true;
+    }
+    bool onPointerEnter(const PointerEvent&) override
+    {
+        note("enter");
+        return true;
+    }
+    bool onPointerExit(const PointerEvent&) override
+    {
+        note("exit");
+        return true;
+    }
+    bool onPointerClick(const PointerEvent&) override
+    {
+        note("click");
+        return true;
+    }
 };
 
 /// A component that handles no pointer event (like a clip player on a control's child).
 class Bystander : public Component
 {
+};
+
+/// Looks at every press but declines it, so the press goes on up to the parents.
+class PressWatcher : public Component
+{
+  public:
+    int presses = 0;
+    bool onPointerDown(const PointerEvent&) override
+    {
+        ++presses;
+        return false;
+    }
 };
 
 SpriteRef makeSprite(int width, int height)
@@ -529,6 +561,19 @@ TEST_F(UiWorld, UiEventsClimbToTheFirstObjectThatHandlesThem)
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(journal, (std::vector<std::string>{"badge:enter", "button:enter", "badge:down", "badge:up",
                                                  "badge:click", "badge:exit", "button:exit"}));
+}
+
+TEST_F(UiWorld, UiAHookThatDeclinesPassesTheEventOn)
+{
+    int clicks = 0;
+    Button* button = makeButton(canvas, "button", {300, 300}, {0, 0}, clicks);
+    GameObject* icon = makeImage(&button->gameObject(), "icon", {100, 100}, {0, 0});
+    auto* watcher = icon->addComponent<PressWatcher>();
+    world.step(kFrame);
+
+    tap({0, 0});
+    EXPECT_EQ(watcher->presses, 1);
+    EXPECT_EQ(clicks, 1) << "the button behind took the press the icon declined";
 }
 
 TEST_F(UiWorld, UiEnterAndExitFollowTheHeldPointerAcrossOverlappingControls)

@@ -1,9 +1,9 @@
 #include "Scripts/LongPressEventTrigger.h"
 
-#include "engine/render/Camera.h"
 #include "engine/core/Log.h"
-#include "engine/ui/PointerEvent.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/PointerEvent.h"
 
 #include <string>
 
@@ -55,32 +55,39 @@ void LongPressEventTrigger::update()
     }
 }
 
-void LongPressEventTrigger::onPointerDown(const engine::PointerEvent& event)
+bool LongPressEventTrigger::onPointerDown(const engine::PointerEvent& event)
 {
     needClick = false;
     timePressStarted = static_cast<float>(world().time());
     isPointerDown = true;
     longPressTriggered = false;
     firstPos = worldPoint(event.position);
+    return true;
 }
 
-void LongPressEventTrigger::onPointerUp(const engine::PointerEvent&)
+bool LongPressEventTrigger::onPointerUp(const engine::PointerEvent&)
 {
     isPointerDown = false;
+    return true;
 }
 
-void LongPressEventTrigger::onPointerEnter(const engine::PointerEvent&)
+bool LongPressEventTrigger::onPointerEnter(const engine::PointerEvent&)
 {
     isPointerEnter = true;
+    return true;
 }
 
-void LongPressEventTrigger::onPointerExit(const engine::PointerEvent&)
+bool LongPressEventTrigger::onPointerExit(const engine::PointerEvent&)
 {
     isPointerEnter = false;
     needClick = true;
+    return true;
 }
 
-void LongPressEventTrigger::onPointerClick(const engine::PointerEvent&) {}
+bool LongPressEventTrigger::onPointerClick(const engine::PointerEvent&)
+{
+    return true;
+}
 
 engine::Vec2 LongPressEventTrigger::worldPoint(engine::Vec2 screen) const
 {

@@ -35,11 +35,11 @@ class LongPressEventTrigger : public engine::Component
 
     void start() override;
     void update() override;
-    void onPointerDown(const engine::PointerEvent& event) override;
-    void onPointerUp(const engine::PointerEvent& event) override;
-    void onPointerEnter(const engine::PointerEvent& event) override;
-    void onPointerExit(const engine::PointerEvent& event) override;
-    void onPointerClick(const engine::PointerEvent& event) override;
+    bool onPointerDown(const engine::PointerEvent& event) override;
+    bool onPointerUp(const engine::PointerEvent& event) override;
+    bool onPointerEnter(const engine::PointerEvent& event) override;
+    bool onPointerExit(const engine::PointerEvent& event) override;
+    bool onPointerClick(const engine::PointerEvent& event) override;
 
     static void describe(engine::TypeBuilder<LongPressEventTrigger>& type);
 

@@ -92,21 +92,24 @@ void SettingsToggle::showState()
         image->sprite = isOn() ? onSprite : offSprite;
 }
 
-void SettingsToggle::onPointerDown(const engine::PointerEvent&)
+bool SettingsToggle::onPointerDown(const engine::PointerEvent&)
 {
     held_ = true;
     flipped_ = false;
     heldSince_ = world().time();
+    return true;
 }
 
-void SettingsToggle::onPointerUp(const engine::PointerEvent&)
+bool SettingsToggle::onPointerUp(const engine::PointerEvent&)
 {
     release();
+    return true;
 }
 
-void SettingsToggle::onPointerExit(const engine::PointerEvent&)
+bool SettingsToggle::onPointerExit(const engine::PointerEvent&)
 {
     release();
+    return true;
 }
 
 void SettingsToggle::onDisable()

@@ -32,9 +32,9 @@ class SettingsToggle : public engine::Component
 
     void start() override;
     void update() override;
-    void onPointerDown(const engine::PointerEvent& event) override;
-    void onPointerUp(const engine::PointerEvent& event) override;
-    void onPointerExit(const engine::PointerEvent& event) override;
+    bool onPointerDown(const engine::PointerEvent& event) override;
+    bool onPointerUp(const engine::PointerEvent& event) override;
+    bool onPointerExit(const engine::PointerEvent& event) override;
     void onDisable() override;
 
     static void describe(engine::TypeBuilder<SettingsToggle>& type);

@@ -34,49 +34,6 @@ const std::string& Component::typeName() const
     return typeInfo_ ? typeInfo_->name : unknown;
 }
 
-namespace
-{
-long long unhandledPointerCalls = 0;
-}
-
-long long Component::unhandledPointerEvents()
-{
-    return unhandledPointerCalls;
-}
-
-void Component::onPointerDown(const PointerEvent&)
-{
-    ++unhandledPointerCalls;
-}
-void Component::onPointerUp(const PointerEvent&)
-{
-    ++unhandledPointerCalls;
-}
-void Component::onPointerEnter(const PointerEvent&)
-{
-    ++unhandledPointerCalls;
-}
-void Component::onPointerExit(const PointerEvent&)
-{
-    ++unhandledPointerCalls;
-}
-void Component::onPointerClick(const PointerEvent&)
-{
-    ++unhandledPointerCalls;
-}
-void Component::onBeginDrag(const PointerEvent&)
-{
-    ++unhandledPointerCalls;
-}
-void Component::onDrag(const PointerEvent&)
-{
-    ++unhandledPointerCalls;
-}
-void Component::onEndDrag(const PointerEvent&)
-{
-    ++unhandledPointerCalls;
-}
-
 void Component::startRoutine(Routine routine)
 {
     world().startRoutine(*this, std::move(routine));

@@ -60,18 +60,17 @@ class Component : public Tracked
     virtual void onTriggerStay2D(Collider2D& /*other*/) {}
     virtual void onTriggerExit2D(Collider2D& /*other*/) {}
 
-    /// Pointer events of the user-interface system, for components on a UI object. The defaults count
-    /// themselves (unhandledPointerEvents) so the event system can tell which components handle an event.
-    virtual void onPointerDown(const PointerEvent& event);
-    virtual void onPointerUp(const PointerEvent& event);
-    virtual void onPointerEnter(const PointerEvent& event);
-    virtual void onPointerExit(const PointerEvent& event);
-    virtual void onPointerClick(const PointerEvent& event);
-    virtual void onBeginDrag(const PointerEvent& event);
-    virtual void onDrag(const PointerEvent& event);
-    virtual void onEndDrag(const PointerEvent& event);
-    /// Number of calls that reached a default pointer hook so far (main thread only).
-    static long long unhandledPointerEvents();
+    /// Pointer events of the user-interface system, for components on a UI object. Each returns true
+    /// when the component handles that kind of event (the defaults return false), so the event system
+    /// knows where an event stops climbing the parents.
+    virtual bool onPointerDown(const PointerEvent& /*event*/) { return false; }
+    virtual bool onPointerUp(const PointerEvent& /*event*/) { return false; }
+    virtual bool onPointerEnter(const PointerEvent& /*event*/) { return false; }
+    virtual bool onPointerExit(const PointerEvent& /*event*/) { return false; }
+    virtual bool onPointerClick(const PointerEvent& /*event*/) { return false; }
+    virtual bool onBeginDrag(const PointerEvent& /*event*/) { return false; }
+    virtual bool onDrag(const PointerEvent& /*event*/) { return false; }
+    virtual bool onEndDrag(const PointerEvent& /*event*/) { return false; }
     /// True for components that take part in UI drags (scroll views).
     virtual bool handlesDrag() const { return false; }
 

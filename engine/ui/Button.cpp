@@ -43,34 +43,39 @@ void Button::showPressed(bool pressed)
         image->setTint(pressed ? pressedColor : Color{});
 }
 
-void Button::onPointerDown(const PointerEvent&)
+bool Button::onPointerDown(const PointerEvent&)
 {
     if (!canReact(*this))
-        return;
+        return true;
     pressed_ = true;
     showPressed(true);
+    return true;
 }
 
-void Button::onPointerUp(const PointerEvent&)
+bool Button::onPointerUp(const PointerEvent&)
 {
     pressed_ = false;
     showPressed(false);
+    return true;
 }
 
-void Button::onPointerEnter(const PointerEvent&)
+bool Button::onPointerEnter(const PointerEvent&)
 {
     if (pressed_)
         showPressed(true);
+    return true;
 }
 
-void Button::onPointerExit(const PointerEvent&)
+bool Button::onPointerExit(const PointerEvent&)
 {
     showPressed(false);
+    return true;
 }
 
-void Button::onPointerClick(const PointerEvent&)
+bool Button::onPointerClick(const PointerEvent&)
 {
     click();
+    return true;
 }
 
 void Button::onDisable()

@@ -33,11 +33,11 @@ class Button : public Component
     /// A press on the button is under way.
     bool pressed() const { return pressed_; }
 
-    void onPointerDown(const PointerEvent& event) override;
-    void onPointerUp(const PointerEvent& event) override;
-    void onPointerEnter(const PointerEvent& event) override;
-    void onPointerExit(const PointerEvent& event) override;
-    void onPointerClick(const PointerEvent& event) override;
+    bool onPointerDown(const PointerEvent& event) override;
+    bool onPointerUp(const PointerEvent& event) override;
+    bool onPointerEnter(const PointerEvent& event) override;
+    bool onPointerExit(const PointerEvent& event) override;
+    bool onPointerClick(const PointerEvent& event) override;
     void onDisable() override;
     static void describe(TypeBuilder<Button>& type);
 

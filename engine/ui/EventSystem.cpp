@@ -1,16 +1,15 @@
 // Design note: which object handles an event is found the way controls expect from a UI toolkit: an
 // event climbs from the hit object through its parents and stops at the first object where a component
-// overrides the hook (the default hooks of Component count themselves, so a delivery that reached only
-// defaults is known not to have been handled). Enter and exit go to every object of the hovered chain.
-// The press remembers its chain (hit object and parents) as handles, so objects destroyed meanwhile
-// drop out quietly.
+// handles it (its hook returns true; the default hooks of Component return false). Enter and exit go to every
+// object of the hovered chain. The press remembers its chain (hit object and parents) as handles, so objects
+// destroyed meanwhile drop out quietly.
 #include "engine/ui/EventSystem.h"
 
-#include "engine/ui/Button.h"
+#include "engine/core/Component.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/core/Component.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiImage.h"
@@ -22,7 +21,7 @@ namespace engine
 
 namespace
 {
-using Hook = void (Component::*)(const PointerEvent&);
+using Hook = bool (Component::*)(const PointerEvent&);
 
 /// Delivers to every active and enabled component of an object; true when one of them handled it.
 bool deliver(GameObject& object, Hook hook, const PointerEvent& event)
@@ -32,9 +31,7 @@ bool deliver(GameObject& object, Hook hook, const PointerEvent& event)
     {
         if (!component->isActiveAndEnabled())
             continue;
-        long long before = Component::unhandledPointerEvents();
-        (component->*hook)(event);
-        if (Component::unhandledPointerEvents() == before)
+        if ((component->*hook)(event))
             handled = true;
     }
     return handled;

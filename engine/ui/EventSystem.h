@@ -9,7 +9,7 @@
 //   full-screen image blocks everything under it.
 // - Delivery: an event goes up the chain from the hit object to its parents and is delivered to every
 //   active and enabled component of the first object on which some component handles that event kind
-//   (overrides the hook); objects below in the chain that handle nothing pass it on.
+//   (its hook returns true); objects below in the chain that handle nothing pass it on.
 // - Enter/exit: while the pointer is held (touch screens know no hover) the hit object and all its
 //   parents are "hovered"; as that set changes, objects leaving it get onPointerExit (deepest first),
 //   objects joining it onPointerEnter (deepest first). On release every hovered object gets an exit.
@@ -30,9 +30,9 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/ui/PointerEvent.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "engine/ui/PointerEvent.h"
 
 #include <vector>
 

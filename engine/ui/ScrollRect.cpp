@@ -5,10 +5,10 @@
 // decelerationRate per second and drops to zero at an end (clamped movement).
 #include "engine/ui/ScrollRect.h"
 
+#include "engine/core/World.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/PointerEvent.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/core/World.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,19 +186,20 @@ void ScrollRect::scrollWheel(float notches)
     velocity_ = {};
 }
 
-void ScrollRect::onBeginDrag(const PointerEvent& event)
+bool ScrollRect::onBeginDrag(const PointerEvent& event)
 {
     dragging_ = true;
     velocity_ = {};
     dragMoved_ = {};
     lastDragWorld_ = event.worldPosition;
+    return true;
 }
 
-void ScrollRect::onDrag(const PointerEvent& event)
+bool ScrollRect::onDrag(const PointerEvent& event)
 {
     RectTransform* window = view();
     if (!dragging_ || !window)
-        return;
+        return true;
     const Transform& frame = window->transform();
     Vec2 delta = axisMask(
         (frame.inverseTransformPoint(event.worldPosition) - frame.inverseTransformPoint(lastDragWorld_))
@@ -208,11 +209,13 @@ void ScrollRect::onDrag(const PointerEvent& event)
     Vec2 correction = clampOffset();
     moveContent(correction);
     dragMoved_ = dragMoved_ + delta + correction;
+    return true;
 }
 
-void ScrollRect::onEndDrag(const PointerEvent&)
+bool ScrollRect::onEndDrag(const PointerEvent&)
 {
     dragging_ = false;
+    return true;
 }
 
 void ScrollRect::onDisable()

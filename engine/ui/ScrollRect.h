@@ -70,9 +70,9 @@ class ScrollRect : public Component
     void scrollWheel(float notches);
 
     bool handlesDrag() const override { return true; }
-    void onBeginDrag(const PointerEvent& event) override;
-    void onDrag(const PointerEvent& event) override;
-    void onEndDrag(const PointerEvent& event) override;
+    bool onBeginDrag(const PointerEvent& event) override;
+    bool onDrag(const PointerEvent& event) override;
+    bool onEndDrag(const PointerEvent& event) override;
     void onDisable() override;
     void lateUpdate() override;
     static void describe(TypeBuilder<ScrollRect>& type);
