@@ -330,7 +330,7 @@ App::App(const AppOptions& options) : options_(options)
     if (!window_)
         return;
     world_ = std::make_unique<World>();
-    world_->setScreen(window_->screen());
+    window_->updateWorldScreen(*world_);
     fillServices();
     addSystems();
 

@@ -29,11 +29,6 @@ void AnimationState::setTime(float seconds)
     rewind_ = false;
 }
 
-float AnimationState::normalizedTime() const
-{
-    return clip_ ? clip_->localTime(time_) : 0;
-}
-
 Animation::Animation(const Animation& other)
     : Component(other), clips(other.clips), defaultClip(other.defaultClip),
       playAutomatically(other.playAutomatically)

@@ -37,8 +37,6 @@ class AnimationState
     void setSpeed(float speed) { speed_ = speed; }
     /// True while the clip plays.
     bool playing() const { return playing_; }
-    /// Clip-local time of the pose shown (time clamped or wrapped into 0..length).
-    float normalizedTime() const;
     const ClipRef& clip() const { return clip_; }
 
   private:

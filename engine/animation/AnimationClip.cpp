@@ -164,11 +164,6 @@ int propertyArity(AnimatedProperty property)
     return entryOf(property).arity;
 }
 
-std::string_view propertyName(AnimatedProperty property)
-{
-    return entryOf(property).name;
-}
-
 DataCursor DataCursor::operator[](const char* key) const
 {
     if (!value_.isObject())

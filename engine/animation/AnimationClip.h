@@ -56,8 +56,6 @@ enum class AnimatedProperty
 
 /// Number of floats a property takes (0 for Sprite, which takes a name).
 int propertyArity(AnimatedProperty property);
-/// The name used in clip files ("localPosition.x", "spriteAlpha", ...).
-std::string_view propertyName(AnimatedProperty property);
 
 /// One key of a track: a time in seconds and a value (the first propertyArity floats are used; a
 /// sprite key carries a resource name instead).

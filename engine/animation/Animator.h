@@ -126,8 +126,6 @@ class Animator : public Component
     const std::string& currentState() const { return current_.name; }
     /// True while a crossfade runs.
     bool inTransition() const { return fading_; }
-    /// Time in seconds of the current state's clip.
-    float stateTime() const { return current_.time; }
 
     /// Advances by dt seconds, takes transitions and writes the pose (the Animation phase calls this).
     void evaluate(float dt);

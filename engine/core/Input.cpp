@@ -105,12 +105,6 @@ void Input::beginFrame()
         pointerPosition_ = primary->touch.position;
 }
 
-int Input::heldCount() const
-{
-    return static_cast<int>(
-        std::count_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.down; }));
-}
-
 void Input::clear()
 {
     queue_.clear();

@@ -74,8 +74,6 @@ class Input
     Vec2 pointerPosition() const { return pointerPosition_; }
     /// Finger id of the primary pointer, -1 when none is down.
     int pointerFinger() const { return pointerFinger_; }
-    /// Number of fingers currently held (phases other than Ended/Cancelled).
-    int heldCount() const;
 
     /// Forgets every finger (scene loads keep no touch).
     void clear();

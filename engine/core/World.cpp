@@ -413,7 +413,6 @@ void World::freeDestroyed()
 
 void World::step(float dt)
 {
-    inFrame_ = true;
     ++frameCount_;
     deltaTime_ = dt;
     time_ += dt;
@@ -433,7 +432,6 @@ void World::step(float dt)
             if (system->phase() == phase)
                 system->run(*this);
     freeDestroyed();
-    inFrame_ = false;
     if (pendingScene_)
     {
         std::string name = *pendingScene_;

@@ -251,7 +251,6 @@ class World
     std::string sceneName_;
     int sceneLoads_ = 0;
     bool startupScreen_ = false;
-    bool inFrame_ = false;
 };
 
 } // namespace engine

@@ -313,7 +313,6 @@ void Renderer::run(World& world)
     if (!textures_->alive())
         return;
     PixelRect viewport = device_.viewport();
-    world.setScreen({viewport.width, viewport.height});
     Camera* camera = Camera::main(world);
     game_ = viewport;
     device_.beginFrame(viewport, camera ? camera->background : Color{0, 0, 0, 1});

@@ -57,8 +57,6 @@ class EventSystem : public System
     static UiImage* raycast(const World& world, Vec2 screenPoint);
     /// True when the primary pointer's position is over a UI image that catches raycasts.
     bool isPointerOverUi() const { return pointerOverUi_; }
-    /// The object that took the current press, or null.
-    GameObject* pressedObject() const { return pressed_.get(); }
     /// The object receiving the current drag, or null.
     GameObject* dragObject() const { return drag_.get(); }
     /// Screen point (pixels, origin bottom-left) of a rectangle's centre through the main camera;

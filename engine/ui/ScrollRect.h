@@ -63,7 +63,6 @@ class ScrollRect : public Component
     void setHorizontalNormalizedPosition(float position);
     /// Current coasting speed in viewport units per second.
     Vec2 velocity() const { return velocity_; }
-    void stopMovement() { velocity_ = {}; }
     /// A drag is under way.
     bool dragging() const { return dragging_; }
     /// Scrolls by wheel notches (positive: towards the content's top / left).

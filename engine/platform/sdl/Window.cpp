@@ -548,6 +548,11 @@ bool Window::hidden() const
     return platform_->hidden;
 }
 
+void Window::updateWorldScreen(World& world)
+{
+    platform_->updateViewport(world);
+}
+
 bool Window::quitRequested() const
 {
     return platform_->quitRequested;

@@ -35,6 +35,9 @@ class Window
     /// Pumps pending platform events into the world's input and sets the world's screen to the
     /// viewport's size; resets the per-frame key flags first. Call once before each world step.
     void pollEvents(World& world);
+    /// Sets the world's screen to the viewport's size. The window is the one writer of the screen size:
+    /// pollEvents does this before each frame, the program once before the first scene is built.
+    void updateWorldScreen(World& world);
 
     /// Waits up to timeoutMs for a platform event without spinning, then handles it and any that follow
     /// like pollEvents does. For the program's rest while the window is hidden.
