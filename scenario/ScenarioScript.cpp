@@ -91,18 +91,26 @@ std::tm scriptLocalTime(const std::string& date, const std::string& time)
 
 namespace
 {
-
 /// Splits at white space; double quotes and brackets group (and stay in the word), \" escapes a quote.
-std::vector<std::string> splitWords(const std::string& line)
+/// A `#` standing alone as a word starts a comment: the words end there, and `end` is where it starts.
+/// Splits at white space; double quotes and brackets group (and stay in the word), \" escapes a quote.
+std::vector<std::string> splitWords(const std::string& line, size_t& end)
 {
     std::vector<std::string> words;
     std::string word;
     bool quoted = false;
     bool inWord = false;
     int brackets = 0;
+    end = line.size();
     for (size_t i = 0; i < line.size(); ++i)
     {
         char c = line[i];
+        if (c == '#' && !quoted && !inWord && brackets <= 0 &&
+            (i + 1 == line.size() || std::isspace(static_cast<unsigned char>(line[i + 1]))))
+        {
+            end = i;
+            break;
+        }
         if (!quoted && (c == '[' || c == '{'))
             ++brackets;
         else if (!quoted && (c == ']' || c == '}'))
@@ -519,9 +527,10 @@ Scenario parseScenario(const std::string& text, const std::string& file)
         std::string trimmed = raw.substr(begin, raw.find_last_not_of(" \t") + 1 - begin);
         try
         {
-            ScenarioCommand command = parseLine(splitWords(trimmed));
+            size_t end = 0;
+            ScenarioCommand command = parseLine(splitWords(trimmed, end));
             command.line = number;
-            command.text = trimmed;
+            command.text = trimmed.substr(0, trimmed.find_last_not_of(" \t", end - 1) + 1);
             scenario.commands.push_back(std::move(command));
         }
         catch (const std::invalid_argument& error)

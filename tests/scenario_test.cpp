@@ -199,6 +199,20 @@ startup-screen on
     EXPECT_FALSE(c[12].isSetup());
 }
 
+TEST(Scenario, ParserEndsALineAtACommentWordButNotAtATypePathOrInQuotes)
+{
+    Scenario scenario = parseScenario("wait 2.5s    # 150 frames\n"
+                                      "press #StageProbe #\n"
+                                      "expect log contains \"a # b\" # quoted\n",
+                                      "c.txt");
+    const auto& c = scenario.commands;
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].text, "wait 2.5s");
+    EXPECT_EQ(c[0].frames, 150);
+    EXPECT_EQ(c[1].to.path, "#StageProbe");
+    EXPECT_EQ(c[2].condition.subject, "a # b");
+}
+
 TEST(Scenario, ParserNamesTheBadLine)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
