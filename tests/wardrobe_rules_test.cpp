@@ -5,6 +5,9 @@
 
 #include "engine/physics/Collider2D.h"
 
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace wardrobe_test;
@@ -388,4 +391,35 @@ TEST(WardrobeContacts, TheCharactersOwnAreasNeverTouchHerTrigger)
     scene.step(5);
     EXPECT_FALSE(scene.left->sendElement);
     EXPECT_FALSE(scene.right->sendElement);
+}
+
+TEST(WardrobeDrawingOrder, WhatLiesOnTopInLifeLiesOnTopOnScreen)
+{
+    // {below, above}: a bag's strap over a top or a dress, a pendant over the strap, her chin and front
+    // hair over the pendant, glasses over hair and over a hat's brim, a hat over her hair.
+    const std::pair<const char*, const char*> onTop[] = {
+        {"ust", "canta"},   {"uzun", "canta"},   {"canta", "kolye"}, {"kolye", "head"},
+        {"head", "gozluk"}, {"sapka", "gozluk"}, {"head", "sapka"},
+    };
+    for (int player : {0, 1})
+    {
+        SCOPED_TRACE(player);
+        WardrobeScene scene(SceneOptions::forPlayer(player));
+        auto order = [&](const char* name)
+        { return scene.find(name)->getComponent<SpriteRenderer>()->sortingOrder; };
+        for (const auto& [below, above] : onTop)
+            EXPECT_LT(order(below), order(above)) << below << " under " << above;
+        // Every body area of both boxes has an order of its own, under the dragged item's 15.
+        std::set<std::string> groups;
+        std::set<int> orders;
+        for (WardrobeBox* box :
+             {static_cast<WardrobeBox*>(scene.left), static_cast<WardrobeBox*>(scene.right)})
+            for (const WardrobeBox::AreaItem& entry : box->areaItemList)
+                if (groups.insert(entry.group).second)
+                {
+                    orders.insert(order(entry.group.c_str()));
+                    EXPECT_LT(order(entry.group.c_str()), 15) << entry.group;
+                }
+        EXPECT_EQ(orders.size(), groups.size());
+    }
 }

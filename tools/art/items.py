@@ -205,6 +205,9 @@ LISTS = [
 ]
 
 # Drawing order of each body area (the area objects' sorting order).
-GROUP_ORDER = {"alt": 5, "ust": 6, "uzun": 7, "ayakkabi": 4, "kolye": 8, "gozluk": 12, "sapka": 13, "canta": 8}
+# What lies on top in life lies on top on screen: a bag's strap over a top or a dress, a pendant over the
+# strap, the head (chin, front hair) over the pendant, glasses over hair and over a hat's brim. Every
+# group has an order of its own, so that a touch on the body finds one topmost item.
+GROUP_ORDER = {"alt": 5, "ust": 6, "uzun": 7, "ayakkabi": 4, "canta": 8, "kolye": 9, "sapka": 12, "gozluk": 13}
 GROUP_WHAT = {"ust": "tops", "alt": "bottoms", "uzun": "long garments", "ayakkabi": "shoes", "kolye": "necklaces",
               "gozluk": "glasses", "sapka": "hats", "canta": "bags"}

@@ -37,7 +37,7 @@ def write_rig(f):
          section, rig=f.key, order=1)
 
     nx, ny = f.neck_point
-    for layer, elements, order, what in (("head", fig.head_elements(f), 9, "face, ears, front hair, eye whites"),
+    for layer, elements, order, what in (("head", fig.head_elements(f), 10, "face, ears, front hair, eye whites"),
                                          ("hair_back", fig.hair_back_elements(f), 0, "back hair")):
         box = rotated_box(f, svg.box_of(elements))
         emit(p + layer, around(box, 3, centre=(nx, ny)), [fig.rotated_about_neck(f, elements)],
@@ -47,15 +47,15 @@ def write_rig(f):
     eyes = fig.pupil_elements(f)
     ex, ey = f.eye
     emit(p + "eyes", around(svg.box_of(eyes, False), 3, centre=(0, ey + 2)), eyes,
-         "both pupils with glints; moves up to 0.08 over the eye whites", section, rig=f.key, order=10)
+         "both pupils with glints; moves up to 0.08 over the eye whites", section, rig=f.key, order=11)
 
     mouths = {False: fig.mouth_elements(f, False), True: fig.mouth_elements(f, True)}
     mx, my = f.mouth
     box = geom.union_box([svg.box_of(m) for m in mouths.values()])
     vb = around(box, 3, centre=(mx, my + 5))
-    emit(p + "mouth", vb, mouths[False], "closed smile", section, rig=f.key, order=10)
+    emit(p + "mouth", vb, mouths[False], "closed smile", section, rig=f.key, order=11)
     emit(p + "mouth_open", vb, mouths[True], "open mouth (talking); same frame as the smile", section, rig=f.key,
-         order=10)
+         order=11)
 
     vest = fig.base_vest_elements(f)
     emit(p + "base_ust", around(svg.box_of(vest), 2), vest, "base sprite of \"ust\": the plain vest", section,
