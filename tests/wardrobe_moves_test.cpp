@@ -5,6 +5,7 @@
 #include "Scripts/EyesLook.h"
 #include "engine/ui/RectTransform.h"
 
+#include <cmath>
 #include <random>
 
 using namespace wardrobe_test;
@@ -45,6 +46,12 @@ int releaseAndSettle(WardrobeScene& scene, Vec3 point, int limit = 120)
         ++frames;
     }
     return frames;
+}
+
+Vec2 buttonPoint(WardrobeScene& scene, bool leftBox, int id)
+{
+    return engine::EventSystem::screenCenter(
+        *scene.button(leftBox, id)->getComponent<engine::RectTransform>());
 }
 
 } // namespace
@@ -162,6 +169,60 @@ TEST(WardrobeDrag, ALongGarmentArrivingTakesOffTopAndBottom)
     scene.step(3);
     EXPECT_TRUE(scene.inPanel(true, kTop));
     EXPECT_TRUE(scene.inPanel(true, kBottom));
+}
+
+TEST(WardrobeDrag, APressPulledSidewaysTowardsTheRoomLiftsTheItemAtOnce)
+{
+    // 1280 x 720 with a half-height of 5 units: 72 pixels a unit, so the 0.3-unit grab is 21.6 pixels.
+    struct Case
+    {
+        const char* name;
+        bool leftBox;
+        Vec2 pull; // pixels, y up
+        bool lifts;
+    };
+    const Case cases[] = {
+        {"left box, towards the room", true, {40, 0}, true},
+        {"left box, sideways and a little up", true, {40, 15}, true},
+        {"left box, under the threshold", true, {16, 0}, false},
+        {"left box, towards the screen's edge", true, {-40, 0}, false},
+        {"left box, mostly up", true, {20, 60}, false},
+        {"right box, towards the room", false, {-40, 0}, true},
+        {"right box, towards the screen's edge", false, {40, 0}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WardrobeScene scene;
+        WardrobeBox* box = c.leftBox ? static_cast<WardrobeBox*>(scene.left) : scene.right;
+        box->openBox();
+        scene.step(90);
+        const char* panel = c.leftBox ? "PanelOther" : "Panel";
+        float scrollBefore = scene.scroll(panel)->verticalNormalizedPosition();
+        Vec2 start = buttonPoint(scene, c.leftBox, 1);
+        scene.down(start);
+        scene.step();
+        scene.move({start.x + c.pull.x / 2, start.y + c.pull.y / 2});
+        scene.step();
+        Vec2 end = start + c.pull;
+        scene.move(end);
+        scene.step(3); // 5 frames in all, well under the long press's 0.25 s
+        EXPECT_EQ(box->pullObject, c.lifts ? 1 : 0);
+        GameObject* dragged = scene.find(std::string(c.leftBox ? "Object_" : "Object") + "1");
+        ASSERT_EQ(dragged != nullptr, c.lifts);
+        if (c.lifts)
+        {
+            Vec3 finger = engine::Camera::main(scene.world)->screenToWorldPoint({end.x, end.y, 0});
+            EXPECT_NEAR(dragged->transform().position().x, finger.x, 0.02f);
+        }
+        if (c.pull.y > 2 * std::fabs(c.pull.x))
+        {
+            EXPECT_LT(scene.scroll(panel)->verticalNormalizedPosition(), scrollBefore);
+        }
+        scene.up(end);
+        scene.step(30);
+        EXPECT_EQ(box->pullObject, 0);
+    }
 }
 
 TEST(WardrobeDrop, ATappedTopLetGoAwayFromHerComesOffAndBackToThePanel)
@@ -317,12 +378,6 @@ void expectNothingLost(WardrobeScene& scene)
             EXPECT_EQ(scene.find((leftBox ? "Object_" : "Object") + std::to_string(item.getId())), nullptr);
         }
     }
-}
-
-Vec2 buttonPoint(WardrobeScene& scene, bool leftBox, int id)
-{
-    return engine::EventSystem::screenCenter(
-        *scene.button(leftBox, id)->getComponent<engine::RectTransform>());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/PointerEvent.h"
 
+#include <cmath>
 #include <string>
 
 void LongPressEventTrigger::describe(engine::TypeBuilder<LongPressEventTrigger>& type)
@@ -17,7 +18,9 @@ void LongPressEventTrigger::describe(engine::TypeBuilder<LongPressEventTrigger>&
         .field("timePressStarted", &LongPressEventTrigger::timePressStarted)
         .field("needClick", &LongPressEventTrigger::needClick)
         .field("firstPos", &LongPressEventTrigger::firstPos)
-        .field("lastPos", &LongPressEventTrigger::lastPos);
+        .field("lastPos", &LongPressEventTrigger::lastPos)
+        .field("grabDirection", &LongPressEventTrigger::grabDirection)
+        .field("grabDistance", &LongPressEventTrigger::grabDistance);
 }
 
 RAVLO_REGISTER_COMPONENT(LongPressEventTrigger);
@@ -29,30 +32,46 @@ void LongPressEventTrigger::start()
 
 void LongPressEventTrigger::update()
 {
+    const engine::Input& input = world().input();
+    if (!input.pointerHeld())
+        pressHeld_ = false;
     if (needClick)
         return;
+    if (grabbed())
+    {
+        fire();
+        return;
+    }
     float now = static_cast<float>(world().time());
     if (isPointerDown && !longPressTriggered)
     {
         if (now - timePressStarted > durationThreshold)
-        {
-            longPressTriggered = true;
-            onLongPress.invoke();
-        }
+            fire();
         return;
     }
-    const engine::Input& input = world().input();
     if (isPointerEnter && !longPressTriggered && input.pointerHeld())
     {
         lastPos = worldPoint(input.pointerPosition());
         float distance = (lastPos - firstPos).length();
         engine::log::info("DIST: " + std::to_string(distance));
         if (distance < 0.3f && now - timePressStarted > durationThreshold)
-        {
-            longPressTriggered = true;
-            onLongPress.invoke();
-        }
+            fire();
     }
+}
+
+bool LongPressEventTrigger::grabbed() const
+{
+    const engine::Input& input = world().input();
+    if (grabDirection == 0 || !pressHeld_ || longPressTriggered || !input.pointerHeld())
+        return false;
+    engine::Vec2 moved = worldPoint(input.pointerPosition()) - firstPos;
+    return moved.x * grabDirection > grabDistance && std::fabs(moved.x) > std::fabs(moved.y);
+}
+
+void LongPressEventTrigger::fire()
+{
+    longPressTriggered = true;
+    onLongPress.invoke();
 }
 
 bool LongPressEventTrigger::onPointerDown(const engine::PointerEvent& event)
@@ -62,6 +81,7 @@ bool LongPressEventTrigger::onPointerDown(const engine::PointerEvent& event)
     isPointerDown = true;
     longPressTriggered = false;
     firstPos = worldPoint(event.position);
+    pressHeld_ = true;
     return true;
 }
 
@@ -80,6 +100,8 @@ bool LongPressEventTrigger::onPointerEnter(const engine::PointerEvent&)
 bool LongPressEventTrigger::onPointerExit(const engine::PointerEvent&)
 {
     isPointerEnter = false;
+    if (!needClick && grabbed())
+        fire();
     needClick = true;
     return true;
 }

@@ -2,7 +2,9 @@
 // durationThreshold fires once. A press the control has already seen go up (a scroll view took the
 // drag) still fires when, past the threshold, the held finger is within 0.3 units of where the press
 // began (the drift check, which logs the distance every frame it runs). Leaving the control cancels
-// everything until the next press. Item buttons get one each, made by code.
+// everything until the next press, unless the finger left it by a grab: a press that moves mostly along
+// grabDirection by more than grabDistance fires at once, so a child who presses and pulls an item out
+// in one move lifts it. Item buttons get one each, made by code, with the direction of the room.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -32,6 +34,10 @@ class LongPressEventTrigger : public engine::Component
     engine::Vec2 firstPos;
     /// World point (x, y) of the held finger in the last drift check.
     engine::Vec2 lastPos;
+    /// Sign of the x direction of a grab: +1 right, -1 left, 0 no grab.
+    float grabDirection = 0;
+    /// World units (about 4 mm on a tablet) a press must move along grabDirection to grab.
+    float grabDistance = 0.3f;
 
     void start() override;
     void update() override;
@@ -45,4 +51,10 @@ class LongPressEventTrigger : public engine::Component
 
   private:
     engine::Vec2 worldPoint(engine::Vec2 screen) const;
+    /// The held press has moved mostly sideways, along grabDirection, by more than grabDistance.
+    bool grabbed() const;
+    void fire();
+
+    /// The finger of the current press has stayed down since it came down on the control.
+    bool pressHeld_ = false;
 };

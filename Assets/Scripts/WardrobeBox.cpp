@@ -262,9 +262,11 @@ void WardrobeBox::start()
     objectStatus = 0;
     boxState = false;
 
-    GameObject* openButton = kFind.child(kFind.object(world(), side().panel), 2);
-    if (auto* button = kFind.component<engine::Button>(openButton, "button"))
-        button->onClick.add(*this, [this] { openBox(); });
+    GameObject* panel = kFind.object(world(), side().panel);
+    for (GameObject* opener : {kFind.child(panel, 2), kFind.child(panel, 3)}) // the open button, the box
+        if (auto* button = kFind.component<engine::Button>(opener, "button"))
+            button->onClick.add(*this, [this] { openBox(); });
+    boxCatchesTaps(true);
 
     auto* checker = kFind.component<SpriteRenderer>(world(), "cameraChecker", "sprite renderer");
     engine::Camera* camera = mainCamera(world());
@@ -302,8 +304,9 @@ bool WardrobeBox::populateItems(const std::vector<Item>& items)
         sample->id = item.getId();
         clone->setName(buttonName(item.getId()));
         int id = item.getId();
-        clone->addComponent<LongPressEventTrigger>()->onLongPress.add(*this,
-                                                                      [this, id] { wearClothes(id * 100); });
+        auto* longPress = clone->addComponent<LongPressEventTrigger>();
+        longPress->onLongPress.add(*this, [this, id] { wearClothes(id * 100); });
+        longPress->grabDirection = side().left ? 1.0f : -1.0f; // out of the panel, towards the room
         sample->button->onClick.add(*this, [this, id] { wearClothes(id); });
         clone->setParent(contentPanel.get(), true);
         clone->transform().setLocalScale({1, 1, 1});
@@ -347,12 +350,20 @@ void WardrobeBox::openBoxFrom(bool calledByTwin)
     if (isPlaying(anim))
         return;
     boxState = !boxState;
+    boxCatchesTaps(!boxState);
     if (boxState && !cameraStatus)
         setCamera(true);
     playOpenClip(clip, boxState);
     AudioController::playSound(world(), side().sound);
     if (!boxState && !cameraStatus)
         setCamera(false);
+}
+
+void WardrobeBox::boxCatchesTaps(bool catches) const
+{
+    GameObject* box = kFind.child(kFind.object(world(), side().panel), 3);
+    if (auto* image = box ? box->getComponent<UiImage>() : nullptr)
+        image->raycastTarget = catches;
 }
 
 void WardrobeBox::restHolder(const BoxSide& panelSide) const

@@ -190,6 +190,9 @@ class WardrobeBox : public engine::Component
     const char* listResource() const;
     /// openBox; a call from the twin (closing it) does not call the twin back.
     void openBoxFrom(bool calledByTwin);
+    /// Whether the closed box picture (panel child 3) takes taps: only while the box is closed, so that
+    /// the open panel's cells get them.
+    void boxCatchesTaps(bool catches) const;
     /// Stops the side's holder clip and puts its panel's button and lid at rest.
     void restHolder(const BoxSide& side) const;
     void playOpenClip(engine::AnimationState* clip, bool opening);

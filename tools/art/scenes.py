@@ -121,20 +121,31 @@ def patterns_piece(pts, colour, pattern):
     return [P(pts, colour)] + patterns.apply(pts, pattern) + [P(pts, stroke=True)]
 
 
-def wardrobe_furniture(x0, y0, x1, y1):
-    col = "#f6b8a8"
-    els = [outlined(geom.rect(x0 + 20, y1 - 10, x0 + 60, y1 + 30, 8), pal.WOOD_DARK),
-           outlined(geom.rect(x1 - 60, y1 - 10, x1 - 20, y1 + 30, 8), pal.WOOD_DARK),
-           outlined(geom.rect(x0, y0, x1, y1, 22), col),
-           outlined(geom.rect(x0 - 18, y0 - 40, x1 + 18, y0 + 10, 16), pal.shade(col, 0.1))]
-    mid = (x0 + x1) / 2
-    for a, b in ((x0 + 24, mid - 8), (mid + 8, x1 - 24)):
-        els.append(outlined(geom.rect(a, y0 + 40, b, y1 - 110, 16), pal.shade(col, -0.3), sw=0.8))
-        els.append(P(geom.heart((a + b) / 2, y0 + 130, 26), pal.PINK, stroke=True, sw=0.8))
-    for x in (mid - 26, mid + 26):
-        els.append(C(x, (y0 + y1) / 2, 11, pal.SUN, True, sw=0.8))
-    els.append(outlined(geom.rect(x0 + 24, y1 - 90, x1 - 24, y1 - 24, 14), pal.shade(col, -0.2), sw=0.8))
-    els.append(C(mid, y1 - 57, 10, pal.SUN, True, sw=0.8))
+def bookshelf(x0, y0, x1, y1):
+    """A low, open wooden shelf with books and a lamp: no doors and no lid, so that it cannot pass for
+    a wardrobe box (the real left box stands in front of this corner of the room)."""
+    els = [outlined(geom.rect(x0 + 16, y1 - 6, x0 + 48, y1 + 22, 6), pal.WOOD_DARK),
+           outlined(geom.rect(x1 - 48, y1 - 6, x1 - 16, y1 + 22, 6), pal.WOOD_DARK),
+           outlined(geom.rect(x0, y0, x1, y1, 12), pal.WOOD)]
+    shelf_y = (y0 + y1) / 2
+    colours = [pal.CORAL, pal.SKY, pal.SUN, pal.MINT, pal.LILAC, pal.PINK]
+    for row, (top, bottom) in enumerate(((y0 + 18, shelf_y - 6), (shelf_y + 10, y1 - 18))):
+        els.append(P(geom.rect(x0 + 14, top - 4, x1 - 14, bottom + 4, 8), pal.shade(pal.WOOD, -0.25)))
+        x = x0 + 24 + row * 14
+        for i in range(7):
+            w = 22 + (i * 7 + row * 5) % 14
+            h = (bottom - top) * (0.72 + 0.04 * ((i + row) % 5))
+            if x + w > x1 - 24:
+                break
+            els.append(outlined(geom.rect(x, bottom - h, x + w, bottom, 4), colours[(i + row * 2) % len(colours)],
+                                sw=0.8))
+            x += w + 6
+    els.append(outlined(geom.rect(x0, shelf_y - 6, x1, shelf_y + 10, 4), pal.WOOD_DARK, sw=0.8))
+    lamp_x = x1 - 70
+    els.append(outlined(geom.rect(lamp_x - 26, y0 - 14, lamp_x + 26, y0, 5), pal.SKY, sw=0.8))
+    els.append(outlined(geom.rect(lamp_x - 5, y0 - 70, lamp_x + 5, y0 - 14, 3), pal.WOOD_DARK, sw=0.8))
+    els.append(outlined([(lamp_x - 44, y0 - 70), (lamp_x - 26, y0 - 118), (lamp_x + 26, y0 - 118),
+                         (lamp_x + 44, y0 - 70)], pal.PASTEL_LEMON, sw=0.8))
     return els
 
 
@@ -157,7 +168,7 @@ def bedroom():
     els.append(P(geom.ellipse(1200, 905, 500, 90, 64), pal.LILAC, stroke=True))
     els += patterns_piece(rug, pal.PASTEL_LILAC, patterns.motifs("hearts", pal.PINK, 9, 46))
     els += bunting(24, 0, W, [pal.CORAL, pal.SUN, pal.MINT, pal.SKY, pal.PINK, pal.LILAC])
-    els += wardrobe_furniture(420, 230, 760, 690)
+    els += bookshelf(430, 470, 780, 690)
     els += window(1660, 180, 1940, 460, pal.PINK)
     els += plant(2120, 700, 1.1)
     els += teddy(1790, 760, 1.0)
