@@ -713,8 +713,8 @@ struct ChooserStage
     bool withAudio = true;
     float motherVoice = 1.87f, childVoice = 1.55f;
 
-    ChooserStage(bool audio = true, float mother = 1.87f, float child = 1.55f)
-        : withAudio(audio), motherVoice(mother), childVoice(child)
+    ChooserStage(bool audio = true, float motherLength = 1.87f, float childLength = 1.55f)
+        : withAudio(audio), motherVoice(motherLength), childVoice(childLength)
     {
         shell.build = [this](World& w, const std::string& name)
         {

@@ -100,16 +100,16 @@ class RenderTest : public ::testing::Test
     {
         GameObject* object = world->createObject(sprite, parent);
         object->transform().setPosition(position);
-        auto* renderer = object->addComponent<SpriteRenderer>();
-        renderer->sprite = loadSprite(sprite);
-        renderer->sortingOrder = order;
-        return renderer;
+        auto* made = object->addComponent<SpriteRenderer>();
+        made->sprite = loadSprite(sprite);
+        made->sortingOrder = order;
+        return made;
     }
 
     /// Draws a frame and returns the colour shown at a world point.
-    Rgb drawnAt(Vec2 world, const Image& frame) const
+    Rgb drawnAt(Vec2 point, const Image& frame) const
     {
-        Vec3 screen = camera->worldToScreenPoint({world.x, world.y, 0});
+        Vec3 screen = camera->worldToScreenPoint({point.x, point.y, 0});
         return colourAt(frame, static_cast<int>(screen.x), static_cast<int>(screen.y));
     }
 
@@ -498,13 +498,13 @@ TEST_F(RenderTest, SpriteFieldsReadAndWriteResourceNames)
     LoadContext context(*world, "test.json");
 
     field->read(*component, "render_red", context);
-    auto& renderer = static_cast<SpriteRenderer&>(*component);
-    EXPECT_EQ(renderer.spriteName(), "render_red");
+    auto& read = static_cast<SpriteRenderer&>(*component);
+    EXPECT_EQ(read.spriteName(), "render_red");
     EXPECT_EQ(field->write(*component), "render_red");
 
     log::Capture lines;
     field->read(*component, "render_absent", context);
-    EXPECT_EQ(renderer.sprite, nullptr);
+    EXPECT_EQ(read.sprite, nullptr);
     EXPECT_TRUE(lines.contains("render_absent"));
     EXPECT_TRUE(field->write(*component).isNull());
     EXPECT_THROW(field->read(*component, 5, context), SceneError);

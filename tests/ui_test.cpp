@@ -221,7 +221,7 @@ TEST_F(UiWorld, UiCanvasFollowsTheCameraAndSpansTheScreenAtAnyAspect)
         float aspect = float(c.screen.width) / float(c.screen.height);
         expectNear(edge->transform().position(), {2 + 5 * aspect - 50 * 10.0f / 1080, 1, 0});
         expectNear(EventSystem::screenCenter(*edge),
-                   {float(c.screen.width) - 50 * c.screen.height / 1080.0f, c.screen.height / 2.0f});
+                   {float(c.screen.width) - 50 * float(c.screen.height) / 1080.0f, float(c.screen.height) / 2.0f});
         // Drawing places the canvas again: a camera moved late in the frame is followed at once.
         cameraObject->transform().setLocalPosition({-2, 0, -10});
         DrawQuad unused;
@@ -356,7 +356,7 @@ TEST_F(UiWorld, UiGridPlacesActiveChildrenInTwoColumnsAndSizesTheContent)
         RectTransform* cell = cells[size_t(e.cell)];
         expectNear(cell->size(), {100, 80});
         Vec3 corner = content->transform().inverseTransformPoint(cell->worldCorners()[3]);
-        expectNear(corner.xy(), {area.x + 5 + e.column * 110.0f, area.yMax() - 15 - e.row * 100.0f});
+        expectNear(corner.xy(), {area.x + 5 + float(e.column) * 110.0f, area.yMax() - 15 - float(e.row) * 100.0f});
     }
 
     cells[2]->gameObject().setActive(true);
@@ -710,7 +710,7 @@ TEST_F(UiScroll, UiScrollFlickCoastsSlowsDownAndStopsAtTheEnd)
 {
     down({0, -100});
     for (int i = 1; i <= 4; ++i)
-        moveTo({0, -100 + 15.0f * i});
+        moveTo({0, -100 + 15.0f * float(i)});
     up({0, -40});
     float released = scrolled();
     EXPECT_GT(scroll->velocity().y, 100);
@@ -729,7 +729,7 @@ TEST_F(UiScroll, UiScrollFlickCoastsSlowsDownAndStopsAtTheEnd)
     // A hard flick runs into the end and stops exactly there.
     down({0, -140});
     for (int i = 1; i <= 5; ++i)
-        moveTo({0, -140 + 40.0f * i});
+        moveTo({0, -140 + 40.0f * float(i)});
     up({0, 60});
     for (int i = 0; i < 600 && scroll->velocity().y != 0; ++i)
         world.step(kFrame);

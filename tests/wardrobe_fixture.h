@@ -214,7 +214,7 @@ class WardrobeScene
         if (options.rightBoxFirst)
             for (const char* rig : {"rig_ravlo.json", "rig_mom.json"})
                 swapBoxes(root_ / "scenes" / "parts" / rig);
-        std::string character = options.player == 1 ? "parts/rig_mom.json" : "parts/rig_ravlo.json";
+        std::string rig = options.player == 1 ? "parts/rig_mom.json" : "parts/rig_ravlo.json";
         std::string otherCharacter = options.player == 1 ? "parts/rig_ravlo.json" : "parts/rig_mom.json";
         std::ofstream(root_ / "scenes" / "WardrobeTest.json") << R"({
   "name": "WardrobeTest",
@@ -223,7 +223,7 @@ class WardrobeScene
      "components": [{"type": "Camera"}, {"type": "Animator", "controller": "main_camera"}]},
     {"include": "parts/audio_controller.json"},
     {"name": "MainBG", "components": [{"type": "TalkScript"}]},
-    {"include": ")" + character + R"("},
+    {"include": ")" + rig + R"("},
     {"include": ")" + otherCharacter + R"("},
     {"name": "Flow", "id": "openScene", "components": [{"type": "OpenScene"}]},
     {"name": "main", "children": [{"include": "parts/wardrobe.json"}]}

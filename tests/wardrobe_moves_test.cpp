@@ -435,7 +435,7 @@ TEST(WardrobeNothingLost, ALongRandomSessionLeavesEveryGarmentOnTheBodyOrInItsPa
             Vec2 end = chance(2) ? bodyPoint() : anywhere();
             for (int m = 1; m <= 4; ++m)
             {
-                scene.move({start.x + (end.x - start.x) * m / 4, start.y + (end.y - start.y) * m / 4});
+                scene.move({start.x + (end.x - start.x) * float(m) / 4, start.y + (end.y - start.y) * float(m) / 4});
                 scene.step(1 + chance(3));
             }
             scene.up(end);

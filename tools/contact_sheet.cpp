@@ -314,7 +314,8 @@ bool writePreview(const fs::path& root, const Layout& layout, const std::string&
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         float w = size.x / unitsPerWorld * ppu;
         float h = size.y / unitsPerWorld * ppu;
-        SDL_FRect dst{panel * pw + pw / 2.0f + wx * ppu - w / 2, ph / 2.0f - wy * ppu - h / 2, w, h};
+        SDL_FRect dst{float(panel * pw) + float(pw) / 2.0f + wx * ppu - w / 2,
+                      float(ph) / 2.0f - wy * ppu - h / 2, w, h};
         SDL_RenderCopyExF(renderer, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
         SDL_DestroyTexture(t);
         return true;

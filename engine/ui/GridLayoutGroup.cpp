@@ -38,7 +38,7 @@ float GridLayoutGroup::preferredHeight() const
 {
     int columns = std::max(1, constraintCount);
     int rows = (activeChildCount() + columns - 1) / columns;
-    float cells = rows > 0 ? rows * cellSize.y + (rows - 1) * spacing.y : 0;
+    float cells = rows > 0 ? float(rows) * cellSize.y + float(rows - 1) * spacing.y : 0;
     return padding.top + cells + padding.bottom;
 }
 
@@ -60,7 +60,7 @@ void GridLayoutGroup::layout()
     float left = area.x + padding.left;
     if (centerColumns)
     {
-        float gridWidth = columns * cellSize.x + (columns - 1) * spacing.x;
+        float gridWidth = float(columns) * cellSize.x + float(columns - 1) * spacing.x;
         left += (area.width - padding.left - padding.right - gridWidth) / 2;
     }
     float top = area.yMax() - padding.top;
@@ -74,8 +74,8 @@ void GridLayoutGroup::layout()
         int column = index % columns;
         int row = index / columns;
         ++index;
-        float cellLeft = left + column * (cellSize.x + spacing.x);
-        float cellTop = top - row * (cellSize.y + spacing.y);
+        float cellLeft = left + float(column) * (cellSize.x + spacing.x);
+        float cellTop = top - float(row) * (cellSize.y + spacing.y);
         if (cell->anchorMin() != Vec2{0, 1})
             cell->setAnchorMin({0, 1});
         if (cell->anchorMax() != Vec2{0, 1})
