@@ -491,6 +491,11 @@ TEST_F(SoundSwitches, OnlyAPressHeldForTwoSecondsFlipsASwitchOnce)
     EXPECT_EQ(room.shown(room.sound), "sound_on");
 
     room.hold(room.music, 0.2f);
+    EXPECT_TRUE(room.music->isWiggling()) << "a short press wiggles the switch";
+    EXPECT_NE(room.music->transform().localEulerAngles().z, 0);
+    room.step(0.5f);
+    EXPECT_FALSE(room.music->isWiggling());
+    EXPECT_FLOAT_EQ(room.music->transform().localEulerAngles().z, 0) << "and the wiggle comes to rest";
     room.hold(room.music, 1.9f);
     EXPECT_EQ(room.controller->musicState(), 1) << "taps and short presses do nothing";
 
@@ -528,10 +533,12 @@ TEST_F(SoundSwitches, MusicOffIsSilentAtOnceAndSoundOffFromTheNextClip)
     EXPECT_EQ(room.played(AudioEvent::Kind::PlayOneShot), std::vector<std::string>{"sound0"});
 
     room.hold(room.music, 2.1f);
-    EXPECT_EQ(room.played(AudioEvent::Kind::Play), std::vector<std::string>{"music0"})
-        << "music on waits for the next music";
-    room.controller->playMusicClip(1, 1);
-    EXPECT_EQ(room.played(AudioEvent::Kind::Play), (std::vector<std::string>{"music0", "music1"}));
+    EXPECT_EQ(room.played(AudioEvent::Kind::Play), (std::vector<std::string>{"music0", "music1"}))
+        << "music on plays at once the music asked for last, while it was off";
+    room.hold(room.sound, 2.1f);
+    room.controller->playSoundClip(1, 1);
+    EXPECT_EQ(room.played(AudioEvent::Kind::PlayOneShot), (std::vector<std::string>{"sound0", "sound1"}))
+        << "sound on plays the very next sound";
 }
 
 TEST_F(SoundSwitches, TheSwitchesSurviveARestart)

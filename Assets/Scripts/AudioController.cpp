@@ -91,6 +91,7 @@ const engine::AudioClip* clipAt(const std::vector<engine::AudioClip>& list, int 
 
 void AudioController::playMusicClip(int clipId, float)
 {
+    musicClip_ = clipId;
     if (musicState_ != 1 || !musicSource_)
         return;
     if (const engine::AudioClip* clip = clipAt(musicList, clipId, "musicList"))
@@ -98,6 +99,12 @@ void AudioController::playMusicClip(int clipId, float)
         musicSource_->clip = *clip;
         musicSource_->play();
     }
+}
+
+void AudioController::resumeMusic()
+{
+    if (musicClip_ >= 0)
+        playMusicClip(musicClip_, 1);
 }
 
 void AudioController::stopMusicClip()

@@ -37,6 +37,9 @@ class AudioController : public Singleton<AudioController>
     /// With music on, makes musicList[clipId] the music source's clip and starts it from the beginning.
     /// The volume is not applied: the music plays at the music source's own volume.
     void playMusicClip(int clipId, float volume);
+    /// With music on, starts again from the beginning the music last asked for by playMusicClip (the
+    /// current scene's music, also when it was asked for while the music was off); nothing before any.
+    void resumeMusic();
     /// Stops the music source, whatever the switch says.
     void stopMusicClip();
     /// With sounds on, plays soundList[clipId] once on the sound source at the volume factor.
@@ -54,6 +57,7 @@ class AudioController : public Singleton<AudioController>
   private:
     int musicState_ = 1;
     int soundState_ = 1;
+    int musicClip_ = -1;
     engine::Ref<engine::AudioSource> musicSource_;
     engine::Ref<engine::AudioSource> soundSource_;
 };

@@ -6,6 +6,7 @@
 #include "engine/ui/UiImage.h"
 
 #include <algorithm>
+#include <cmath>
 
 RAVLO_REGISTER_COMPONENT(SettingsToggle);
 
@@ -13,6 +14,10 @@ namespace
 {
 /// How much bigger the picture gets by the end of the hold.
 constexpr float kHoldGrowth = 0.2f;
+/// The wiggle after a short press: its length in seconds, its largest tilt in degrees and its swings.
+constexpr float kWiggleSeconds = 0.4f;
+constexpr float kWiggleDegrees = 12;
+constexpr float kWiggleSwings = 3;
 } // namespace
 
 void SettingsToggle::describe(engine::TypeBuilder<SettingsToggle>& type)
@@ -23,6 +28,7 @@ void SettingsToggle::describe(engine::TypeBuilder<SettingsToggle>& type)
         .field("holdSeconds", &SettingsToggle::holdSeconds)
         .property("isOn", [](const SettingsToggle& t) { return engine::Value(t.isOn()); })
         .property("holdProgress", [](const SettingsToggle& t) { return engine::Value(t.holdProgress()); })
+        .property("wiggling", [](const SettingsToggle& t) { return engine::Value(t.isWiggling()); })
         .operation("toggle", &SettingsToggle::toggle);
 }
 
@@ -59,7 +65,10 @@ void SettingsToggle::toggle()
             controller->stopMusicClip();
         }
         else
+        {
             controller->changeMusicState(1);
+            controller->resumeMusic();
+        }
     }
     else if (setting == "sound")
         controller->changeSoundState(controller->soundState() == 1 ? 0 : 1);
@@ -83,7 +92,25 @@ void SettingsToggle::update()
     }
     float growth = 1 + kHoldGrowth * holdProgress();
     transform().setLocalScale({restScale_.x * growth, restScale_.y * growth, restScale_.z});
+    wiggle();
     showState();
+}
+
+bool SettingsToggle::isWiggling() const
+{
+    return wiggleSince_ >= 0 && world().time() - wiggleSince_ < kWiggleSeconds;
+}
+
+void SettingsToggle::wiggle()
+{
+    if (wiggleSince_ < 0)
+        return;
+    float done = static_cast<float>(world().time() - wiggleSince_) / kWiggleSeconds;
+    if (done >= 1)
+        wiggleSince_ = -1;
+    float tilt =
+        done >= 1 ? 0 : kWiggleDegrees * (1 - done) * std::sin(done * kWiggleSwings * 2 * 3.14159265f);
+    transform().setLocalEulerAngles({0, 0, tilt});
 }
 
 void SettingsToggle::showState()
@@ -102,6 +129,8 @@ bool SettingsToggle::onPointerDown(const engine::PointerEvent&)
 
 bool SettingsToggle::onPointerUp(const engine::PointerEvent&)
 {
+    if (held_ && !flipped_)
+        wiggleSince_ = world().time();
     release();
     return true;
 }
@@ -115,7 +144,9 @@ bool SettingsToggle::onPointerExit(const engine::PointerEvent&)
 void SettingsToggle::onDisable()
 {
     release();
+    wiggleSince_ = -1;
     transform().setLocalScale(restScale_);
+    transform().setLocalEulerAngles({0, 0, 0});
 }
 
 void SettingsToggle::release()

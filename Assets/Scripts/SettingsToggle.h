@@ -1,8 +1,9 @@
 // A parent's switch for the music or the sounds: a small picture-only control on a UI image. A tap does
-// nothing; only a press held for holdSeconds (two seconds, an adult gate against a child's taps) flips
-// the switch, while the picture grows a little to show the hold being counted. The picture always shows
-// the AudioController's current state, so it is right after a restart too. Music off also stops the
-// music playing now; music on waits for the next scene's music.
+// not flip it but wiggles the picture, so a parent sees it is a switch that wants a hold; only a press
+// held for holdSeconds (two seconds, an adult gate against a child's taps) flips the switch, while the
+// picture grows a little to show the hold being counted. The picture always shows the AudioController's
+// current state, so it is right after a restart too. Music off stops the music playing now, music on
+// starts the current scene's music now, and the sound switch acts on the very next sound.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -29,6 +30,8 @@ class SettingsToggle : public engine::Component
     bool isOn() const;
     /// Share of the hold done for the press under way, 0 to 1 (0 when none).
     float holdProgress() const;
+    /// The picture is wiggling after a press let go too soon.
+    bool isWiggling() const;
 
     void start() override;
     void update() override;
@@ -42,9 +45,11 @@ class SettingsToggle : public engine::Component
   private:
     void showState();
     void release();
+    void wiggle();
 
     engine::Vec3 restScale_{1, 1, 1};
     bool held_ = false;
     bool flipped_ = false;
     double heldSince_ = 0;
+    double wiggleSince_ = -1;
 };
