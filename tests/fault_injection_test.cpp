@@ -433,10 +433,11 @@ TEST_F(BrokenGame, LinksOutOfTheDataFolderAndHostileSpritesAreRefusedAndTheRestP
     }
 }
 
-TEST_F(BrokenGame, TheBackKeyUnderThePhotoPageStillTakesTheHiddenCharacterAway)
+TEST_F(BrokenGame, TheBackKeyClosesThePhotoPageAndThenLeavesThePhotoRoomWithOneCharacter)
 {
     start();
-    // The photo page hides her while it shows; leaving the photo room then must not carry her over.
+    // The photo page hides her while it shows; the back key closes it first, and leaving the photo
+    // room then must not carry her over.
     EXPECT_EQ(play(kToMain + R"(
 press PhotoRoomButton
 wait 5s
@@ -444,6 +445,11 @@ press PhotoButton
 wait 1.5s
 expect PhotoBG.active == true
 expect ravlo.activeSelf == false
+key escape
+wait 1f
+expect PhotoBG.activeSelf == false
+expect scene.name == Main
+expect roomPhoto.active == true
 key escape
 wait 3s
 expect scene.name == Main

@@ -539,6 +539,29 @@ TEST_F(UiWorld, UiBackKeyClicksTheBackControlOnceInTheNextFrameAfterItsStarts)
     EXPECT_EQ(clicks, 1) << "once per press";
 }
 
+TEST_F(UiWorld, UiBackKeyClicksTheBackControlOfTheTopMostCanvas)
+{
+    int roomClicks = 0;
+    int pageClicks = 0;
+    Button* room = makeButton(canvas, "room back", {100, 100}, {-300, 0}, roomClicks);
+    room->gameObject().setTag("BackControl");
+    GameObject* page = makeCanvas("Page", 40);
+    Button* close = makeButton(page, "page close", {100, 100}, {300, 0}, pageClicks);
+    close->gameObject().setTag("BackControl");
+    world.step(kFrame);
+
+    world.input().pushBack();
+    world.step(kFrame);
+    EXPECT_EQ(pageClicks, 1) << "a page over the room is closed first";
+    EXPECT_EQ(roomClicks, 0);
+
+    page->setActive(false);
+    world.input().pushBack();
+    world.step(kFrame);
+    EXPECT_EQ(roomClicks, 1) << "with the page gone the room's back control acts";
+    EXPECT_EQ(pageClicks, 1);
+}
+
 TEST_F(UiWorld, UiEventsClimbToTheFirstObjectThatHandlesThem)
 {
     int clicks = 0;

@@ -122,7 +122,21 @@ void EventSystem::onSceneUnload(World&)
 
 void EventSystem::clickBackControl(World& world)
 {
-    GameObject* control = world.findWithTag("BackControl");
+    GameObject* control = nullptr;
+    int controlOrder = 0;
+    world.visit(
+        [&](GameObject& object)
+        {
+            if (object.tag() != "BackControl" || !object.activeInHierarchy())
+                return;
+            const Canvas* canvas = Canvas::of(object);
+            int order = canvas ? canvas->sortingOrder : 0;
+            if (!control || order > controlOrder)
+            {
+                control = &object;
+                controlOrder = order;
+            }
+        });
     if (Button* button = control ? control->getComponent<Button>() : nullptr)
         button->click();
 }

@@ -64,7 +64,8 @@ class EventSystem : public System
     static Vec2 screenCenter(const RectTransform& rect);
 
   private:
-    /// The back key: clicks the Button of the object tagged "BackControl", when there is one.
+    /// The back key: clicks the Button of the active object tagged "BackControl" on the top-most canvas
+    /// (highest sorting order; the first in scene order among equals), when there is one.
     static void clickBackControl(World& world);
     void press(PointerEvent& event, const std::vector<Ref<GameObject>>& chain);
     void move(PointerEvent& event);
