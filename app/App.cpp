@@ -23,7 +23,6 @@
 #include "engine/platform/sdl/PngFile.h"
 #include "engine/platform/sdl/SdlRasterizer.h"
 #include "engine/platform/sdl/Window.h"
-#include "engine/reflect/Json.h"
 #include "engine/reflect/SceneLoader.h"
 #include "engine/reflect/SceneSprites.h"
 #include "engine/render/Renderer.h"
@@ -513,7 +512,6 @@ int appMain(int argc, const char* const* argv, const GameDescription& game)
     // stays resident.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
-    installJsonText();
     std::string error;
     std::optional<AppOptions> options = parseAppOptions(argc, argv, error);
     if (!options)

@@ -17,8 +17,10 @@
 //                         the next frame, in the bare program's sprite list format (see bare.cpp);
 //   --sprite-list FILE SCRIPT  plays SCRIPT headless and writes the sprites the scene holds at the frame
 //                         where their textures are largest, in the same format (for the bare --load).
+#include "Scripts/GameTypes.h"
 #include "Scripts/RavloGame.h"
 #include "app/App.h"
+#include "engine/EngineTypes.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -29,7 +31,6 @@
 #include "engine/platform/linux/FolderGallery.h"
 #include "engine/platform/linux/UserFolders.h"
 #include "engine/platform/sdl/SdlImageCodec.h"
-#include "engine/reflect/Json.h"
 #include "engine/platform/sdl/SdlRasterizer.h"
 #include "engine/reflect/SceneLoader.h"
 #include "engine/render/Camera.h"
@@ -440,8 +441,9 @@ int spriteList(const fs::path& file, const fs::path& script)
 
 int main(int argc, char** argv)
 {
+    registerEngineTypes();
+    registerGameTypes();
     describeGame(ravloGame());
-    installJsonText();
     setRasterizer(createSdlRasterizer());
     if (!std::getenv(contentFolderVariable().c_str()))
         setContentRoot(RAVLO_SOURCE_DIR);

@@ -6,8 +6,10 @@
 //   driver=x11 hidden_s=10.00 cpu_s=0.0123 cpu_percent=0.12
 // (process CPU time, every thread, over the hidden span; 100 is one core).
 // Usage: ravlo_hidden [SECONDS] (default 10); the content is the source tree's.
+#include "Scripts/GameTypes.h"
 #include "Scripts/RavloGame.h"
 #include "app/App.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Resources.h"
 
 #include <SDL.h>
@@ -43,6 +45,8 @@ void push(Uint32 type, Uint8 windowEvent = 0)
 int main(int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    engine::registerEngineTypes();
+    registerGameTypes();
     engine::describeGame(ravloGame());
     engine::setContentRoot(RAVLO_SOURCE_DIR);
     engine::AppOptions options;

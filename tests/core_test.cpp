@@ -42,10 +42,10 @@ class Probe : public Component
         type.field("label", &Probe::label).field("updates", &Probe::updates);
     }
 };
-RAVLO_REGISTER_COMPONENT(Probe);
 
 Probe* addProbe(GameObject* object, std::vector<std::string>& journal, const std::string& label)
 {
+    registerComponent<Probe>("Probe");
     auto probe = std::make_unique<Probe>();
     probe->journal = &journal;
     probe->label = label;
@@ -219,7 +219,7 @@ TEST(Components, CloneRemapsReferencesIntoTheClone)
         Ref<GameObject> target;
         static void describe(TypeBuilder<Holder>& type) { type.field("target", &Holder::target); }
     };
-    static const Registration<Holder> registration("CoreTestHolder");
+    registerComponent<Holder>("CoreTestHolder");
     World world;
     GameObject* original = world.createObject("template");
     GameObject* inner = world.createObject("inner", original);

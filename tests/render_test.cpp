@@ -578,7 +578,6 @@ class PhotoTaker : public Component
     }
     static void describe(TypeBuilder<PhotoTaker>&) {}
 };
-RAVLO_REGISTER_COMPONENT(PhotoTaker);
 
 } // namespace
 
@@ -586,6 +585,7 @@ TEST_F(ScreenshotTest, CapturesTheEndOfTheRequestFrameThenSavesAndReports)
 {
     SpriteRenderer* button = addSprite("render_blue", {2, 0, 0}, 5);
     addSprite("render_red", {0, 0, 0}, 0);
+    registerComponent<PhotoTaker>("PhotoTaker");
     auto* taker = world->createObject("PhotoButton")->addComponent<PhotoTaker>();
     taker->hide = button;
 

@@ -96,7 +96,6 @@ class StageProbe : public Component
             .operation("ping", &StageProbe::ping);
     }
 };
-RAVLO_REGISTER_COMPONENT(StageProbe);
 
 const fs::path kScenes = fs::path(RAVLO_SOURCE_DIR) / "tests" / "fixtures" / "scenes";
 
@@ -110,6 +109,7 @@ struct Stage
 
     Stage()
     {
+        registerComponent<StageProbe>("StageProbe");
         out = fs::temp_directory_path() / ("ravlo_scenario_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(out);

@@ -55,7 +55,13 @@ class LoaderProbe : public Component
             .field("early", &LoaderProbe::early);
     }
 };
-RAVLO_REGISTER_COMPONENT(LoaderProbe);
+
+/// Registers the probe before each test reads a file that names it.
+class SceneLoader : public ::testing::Test
+{
+  protected:
+    void SetUp() override { registerComponent<LoaderProbe>("LoaderProbe"); }
+};
 
 const fs::path kFixtures = fs::path(RAVLO_SOURCE_DIR) / "tests" / "fixtures" / "scenes";
 
@@ -93,7 +99,7 @@ std::vector<std::string> childNames(const GameObject& object)
 
 } // namespace
 
-TEST(SceneLoader, BuildsTheTreeWithIncludesReferencesAndPlacement)
+TEST_F(SceneLoader, BuildsTheTreeWithIncludesReferencesAndPlacement)
 {
     World world;
     journal.clear();
@@ -117,7 +123,7 @@ TEST(SceneLoader, BuildsTheTreeWithIncludesReferencesAndPlacement)
     EXPECT_EQ(world.find("off"), nullptr);
 }
 
-TEST(SceneLoader, CreationStepsRunInFileOrderAfterReferencesAndStartsHonourActiveFlags)
+TEST_F(SceneLoader, CreationStepsRunInFileOrderAfterReferencesAndStartsHonourActiveFlags)
 {
     World world;
     journal.clear();
@@ -132,7 +138,7 @@ TEST(SceneLoader, CreationStepsRunInFileOrderAfterReferencesAndStartsHonourActiv
     EXPECT_FALSE(world.findAll("sleeper")[0]->activeSelf());
 }
 
-TEST(SceneLoader, AnObjectDeactivatedByAnEarlierAwakeDoesNotWakeUntilActivated)
+TEST_F(SceneLoader, AnObjectDeactivatedByAnEarlierAwakeDoesNotWakeUntilActivated)
 {
     TempScenes scenes(Files{{"S.json", R"({"objects": [
         {"name": "a", "components": [{"type": "LoaderProbe", "label": "a", "deactivate": "b", "early": true}]},
@@ -145,7 +151,7 @@ TEST(SceneLoader, AnObjectDeactivatedByAnEarlierAwakeDoesNotWakeUntilActivated)
     EXPECT_EQ(journal, (std::vector<std::string>{"awake a", "enable a", "awake b", "enable b"}));
 }
 
-TEST(SceneLoader, BadFilesFailWithFileAndKeyPathAndLeaveNothingBehind)
+TEST_F(SceneLoader, BadFilesFailWithFileAndKeyPathAndLeaveNothingBehind)
 {
     struct Case
     {
@@ -266,7 +272,7 @@ Files partOf(int count, const std::string& entry)
             {"parts/big.json", "{\"objects\": [" + list + "]}"}};
 }
 
-TEST(SceneLoader, ScenesTooLargeToBuildAreRefusedNamingTheIncludePath)
+TEST_F(SceneLoader, ScenesTooLargeToBuildAreRefusedNamingTheIncludePath)
 {
     struct Case
     {
@@ -306,7 +312,7 @@ TEST(SceneLoader, ScenesTooLargeToBuildAreRefusedNamingTheIncludePath)
     }
 }
 
-TEST(SceneLoader, SpecialFilesAreRefusedNamingThem)
+TEST_F(SceneLoader, SpecialFilesAreRefusedNamingThem)
 {
     TempScenes scenes({{"S.json", R"({"objects": [{"include": "parts/p.json"}]})"},
                        {"build.json", R"({"scenes": ["S"]})"}});
@@ -328,7 +334,7 @@ TEST(SceneLoader, SpecialFilesAreRefusedNamingThem)
     EXPECT_TRUE(capture.contains("build.json: not a regular file")) << capture.lines().size();
 }
 
-TEST(SceneLoader, BuildOrderAndSceneBuilderReplaceScenes)
+TEST_F(SceneLoader, BuildOrderAndSceneBuilderReplaceScenes)
 {
     EXPECT_EQ(readBuildOrder(kFixtures), (std::vector<std::string>{"Tiny", "Stage", "Other"}));
     {

@@ -3,8 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
-RAVLO_REGISTER_COMPONENT(FBS);
-
 void FBS::describe(engine::TypeBuilder<FBS>&) {}
 
 void FBS::start()

@@ -3,8 +3,6 @@
 #include "Scripts/GamePreferences.h"
 #include "engine/core/Log.h"
 
-RAVLO_REGISTER_COMPONENT(AudioController);
-
 void AudioController::describe(engine::TypeBuilder<AudioController>& type)
 {
     type.field("isPersistant", &AudioController::isPersistant)

@@ -4,5 +4,3 @@ void BoxAnimLeft::describe(engine::TypeBuilder<BoxAnimLeft>& type)
 {
     describeBox(type);
 }
-
-RAVLO_REGISTER_COMPONENT(BoxAnimLeft);

@@ -11,5 +11,3 @@ void BoxAnimRight::describe(engine::TypeBuilder<BoxAnimRight>& type)
 {
     describeBox(type);
 }
-
-RAVLO_REGISTER_COMPONENT(BoxAnimRight);

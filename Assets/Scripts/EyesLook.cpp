@@ -6,11 +6,9 @@
 
 #include "Scripts/BoxAnimLeft.h"
 #include "Scripts/BoxAnimRight.h"
-#include "engine/render/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-
-RAVLO_REGISTER_COMPONENT(EyesLook);
+#include "engine/render/Camera.h"
 
 namespace
 {

@@ -23,8 +23,6 @@ void LongPressEventTrigger::describe(engine::TypeBuilder<LongPressEventTrigger>&
         .field("grabDistance", &LongPressEventTrigger::grabDistance);
 }
 
-RAVLO_REGISTER_COMPONENT(LongPressEventTrigger);
-
 void LongPressEventTrigger::start()
 {
     needClick = false;

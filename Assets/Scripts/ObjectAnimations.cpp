@@ -9,8 +9,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 
-RAVLO_REGISTER_COMPONENT(ObjectAnimations);
-
 void ObjectAnimations::describe(engine::TypeBuilder<ObjectAnimations>& type)
 {
     type.field("objectSwing", &ObjectAnimations::objectSwing)

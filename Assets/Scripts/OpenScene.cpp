@@ -26,8 +26,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 
-RAVLO_REGISTER_COMPONENT(OpenScene);
-
 void OpenScene::describe(engine::TypeBuilder<OpenScene>& type)
 {
     type.field("playButton", &OpenScene::playButton)

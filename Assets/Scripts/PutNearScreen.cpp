@@ -9,8 +9,6 @@
 
 #include <cmath>
 
-RAVLO_REGISTER_COMPONENT(PutNearScreen);
-
 void PutNearScreen::describe(engine::TypeBuilder<PutNearScreen>& type)
 {
     type.field("tkPht", &PutNearScreen::tkPht)

@@ -12,8 +12,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SurfaceRenderer.h"
 
-RAVLO_REGISTER_COMPONENT(RandomBG);
-
 void Room::describe(engine::RecordBuilder<Room>& record)
 {
     record.field("background", &Room::background)

@@ -8,8 +8,6 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/World.h"
 
-RAVLO_REGISTER_COMPONENT(RavloSounds);
-
 namespace
 {
 constexpr Lookup kFind{"RavloSounds"};

@@ -10,5 +10,3 @@ void SampleButton::describe(engine::TypeBuilder<SampleButton>& type)
         .field("group", &SampleButton::group)
         .field("id", &SampleButton::id);
 }
-
-RAVLO_REGISTER_COMPONENT(SampleButton);

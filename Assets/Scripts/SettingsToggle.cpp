@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-RAVLO_REGISTER_COMPONENT(SettingsToggle);
-
 namespace
 {
 /// How much bigger the picture gets by the end of the hold.

@@ -5,8 +5,6 @@
 #include "engine/core/World.h"
 #include "engine/render/Preload.h"
 
-RAVLO_REGISTER_COMPONENT(Splash);
-
 void Splash::describe(engine::TypeBuilder<Splash>&) {}
 
 void Splash::start()

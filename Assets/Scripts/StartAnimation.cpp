@@ -6,8 +6,6 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/World.h"
 
-RAVLO_REGISTER_COMPONENT(StartAnimation);
-
 void StartAnimation::describe(engine::TypeBuilder<StartAnimation>&) {}
 
 namespace

@@ -9,8 +9,6 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 
-RAVLO_REGISTER_COMPONENT(SwipeAndPinch);
-
 namespace
 {
 constexpr float kMinScale = 0.25f;

@@ -30,8 +30,6 @@
 #include <cmath>
 #include <optional>
 
-RAVLO_REGISTER_COMPONENT(TakePhoto);
-
 namespace
 {
 constexpr Lookup kFind{"TakePhoto"};

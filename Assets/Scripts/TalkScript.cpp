@@ -10,8 +10,6 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/World.h"
 
-RAVLO_REGISTER_COMPONENT(TalkScript);
-
 namespace
 {
 constexpr Lookup kFind{"TalkScript"};

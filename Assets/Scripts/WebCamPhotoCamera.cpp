@@ -9,8 +9,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SurfaceRenderer.h"
 
-RAVLO_REGISTER_COMPONENT(WebCamPhotoCamera);
-
 namespace
 {
 constexpr int kWidth = 1024;

@@ -213,6 +213,4 @@ void Animation::writePose(const AnimationState& state)
             applyTrackSample(*target, clip.tracks[i].property, clip.sample(i, t));
 }
 
-RAVLO_REGISTER_COMPONENT(Animation);
-
 } // namespace engine

@@ -431,6 +431,4 @@ void Animator::writePose()
     }
 }
 
-RAVLO_REGISTER_COMPONENT(Animator);
-
 } // namespace engine

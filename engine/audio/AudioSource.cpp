@@ -7,8 +7,6 @@
 namespace engine
 {
 
-RAVLO_REGISTER_COMPONENT(AudioSource);
-
 Value Codec<AudioClip>::write(const AudioClip& clip)
 {
     return clip ? Value(clip->name) : Value();

@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
+#include <cassert>
+
 namespace engine
 {
 
@@ -185,6 +187,11 @@ const TypeInfo* TypeRegistry::find(const std::type_info& cppType) const
 
 void TypeRegistry::add(std::unique_ptr<TypeInfo> info, const std::type_info& cppType)
 {
+    if (const TypeInfo* taken = find(info->name))
+    {
+        assert(taken == find(cppType) && "two component types registered under one name");
+        return;
+    }
     info->fields.insert(info->fields.begin(),
                         FieldOf<Component>{"enabled", [](const Component& c) { return Value(c.enabled()); },
                                            [](Component& c, const Value& data, LoadContext& ctx)

@@ -2,9 +2,10 @@
 // public fields) and the operations controls may bind to. Scene loading, cloning, dumps, scenario
 // `expect` lines and tests all go through it.
 //
-// A component type declares `static void describe(engine::TypeBuilder<T>& type);` and its source file
-// says `RAVLO_REGISTER_COMPONENT(T)`. Field values travel as engine::Value; Codec<V> converts one field
-// type.
+// A component type declares `static void describe(engine::TypeBuilder<T>& type);` and its module's
+// registration function (registerUiTypes, the game's registerGameTypes, ...) names it with
+// registerComponent<T>("Name"); registerEngineTypes runs every engine module's at start. Field values
+// travel as engine::Value; Codec<V> converts one field type.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -455,16 +456,13 @@ class TypeRegistry
     static TypeRegistry& instance();
     /// The type of this name, or null.
     const TypeInfo* find(const std::string& name) const;
+    /// Adds a type; a name already taken by the same C++ type keeps its first registration, by another
+    /// type it is a programming error (asserts and keeps the first).
     void add(std::unique_ptr<TypeInfo> info, const std::type_info& cppType);
     /// The type registered for a C++ type (its dynamic type), or null.
     const TypeInfo* find(const std::type_info& cppType) const;
     /// The registered information of a C++ type, or null.
     template <class T> const TypeInfo* of() const { return find(typeid(T)); }
-    template <class T> static std::string& nameOf()
-    {
-        static std::string name;
-        return name;
-    }
     std::vector<const TypeInfo*> all() const;
 
   private:
@@ -472,30 +470,26 @@ class TypeRegistry
     std::unordered_map<std::type_index, const TypeInfo*> byCppType_;
 };
 
-/// Registers T at static initialisation; used through RAVLO_REGISTER_COMPONENT.
-template <class T> struct Registration
+/// Registers component type T under `name` (the name scene files and scripts use), with the fields and
+/// operations its `describe` lists. Registering it again does nothing.
+template <class T> void registerComponent(const std::string& name)
 {
-    explicit Registration(const char* name)
-    {
-        auto info = std::make_unique<TypeInfo>();
-        info->name = name;
-        info->create = [] { return std::make_unique<T>(); };
-        info->clone = [](const Component& original)
-        { return std::make_unique<T>(static_cast<const T&>(original)); };
-        TypeBuilder<T> builder(*info);
-        T::describe(builder);
-        TypeRegistry::nameOf<T>() = name;
-        TypeRegistry::instance().add(std::move(info), typeid(T));
-    }
-};
+    if (TypeRegistry::instance().of<T>())
+        return;
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    info->create = [] { return std::make_unique<T>(); };
+    info->clone = [](const Component& original)
+    { return std::make_unique<T>(static_cast<const T&>(original)); };
+    TypeBuilder<T> builder(*info);
+    T::describe(builder);
+    TypeRegistry::instance().add(std::move(info), typeid(T));
+}
 
 /// Creates a registered component by type name (null for an unknown name).
 std::unique_ptr<Component> createComponent(const std::string& typeName);
 
-/// Reads every field of a component into a JSON object (plus "enabled").
+/// Every field of a component as a record (plus "enabled").
 Value dumpFields(const Component& component);
 
 } // namespace engine
-
-#define RAVLO_REGISTER_COMPONENT(Type)                                                                       \
-    static const ::engine::Registration<Type> ravloRegistration##Type(#Type)

@@ -296,8 +296,4 @@ size_t PolygonCollider2D::shapeHash() const
     return seed;
 }
 
-RAVLO_REGISTER_COMPONENT(BoxCollider2D);
-RAVLO_REGISTER_COMPONENT(CircleCollider2D);
-RAVLO_REGISTER_COMPONENT(PolygonCollider2D);
-
 } // namespace engine

@@ -37,6 +37,4 @@ void Rigidbody2D::describe(TypeBuilder<Rigidbody2D>& type)
         .field("simulated", &Rigidbody2D::simulated);
 }
 
-RAVLO_REGISTER_COMPONENT(Rigidbody2D);
-
 } // namespace engine

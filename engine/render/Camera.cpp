@@ -7,8 +7,6 @@
 namespace engine
 {
 
-RAVLO_REGISTER_COMPONENT(Camera);
-
 void Camera::describe(TypeBuilder<Camera>& type)
 {
     type.field("orthographicSize", &Camera::orthographicSize)

@@ -7,8 +7,6 @@
 namespace engine
 {
 
-RAVLO_REGISTER_COMPONENT(SpriteRenderer);
-
 void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& type)
 {
     type.field("sprite", &SpriteRenderer::sprite)

@@ -1,12 +1,10 @@
 #include "engine/render/SurfaceRenderer.h"
 
-#include "engine/render/SpriteRenderer.h"
 #include "engine/core/Transform.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace engine
 {
-
-RAVLO_REGISTER_COMPONENT(SurfaceRenderer);
 
 void SurfaceRenderer::describe(TypeBuilder<SurfaceRenderer>& type)
 {

@@ -6,8 +6,6 @@
 namespace engine
 {
 
-RAVLO_REGISTER_COMPONENT(Button);
-
 void Button::describe(TypeBuilder<Button>& type)
 {
     type.field("onClick", &Button::onClick)

@@ -1,13 +1,11 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/core/World.h"
 
 namespace engine
 {
-
-RAVLO_REGISTER_COMPONENT(Canvas);
 
 void Canvas::describe(TypeBuilder<Canvas>& type)
 {

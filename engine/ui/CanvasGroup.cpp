@@ -5,8 +5,6 @@
 namespace engine
 {
 
-RAVLO_REGISTER_COMPONENT(CanvasGroup);
-
 void CanvasGroup::describe(TypeBuilder<CanvasGroup>& type)
 {
     type.field("alpha", &CanvasGroup::alpha)

@@ -7,8 +7,6 @@
 namespace engine
 {
 
-RAVLO_REGISTER_COMPONENT(GridLayoutGroup);
-
 void Padding::describe(RecordBuilder<Padding>& record)
 {
     record.field("left", &Padding::left)

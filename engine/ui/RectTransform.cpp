@@ -13,8 +13,6 @@
 namespace engine
 {
 
-RAVLO_REGISTER_COMPONENT(RectTransform);
-
 namespace
 {
 Vec2 lerp(Vec2 a, Vec2 b, Vec2 t)

@@ -16,9 +16,6 @@
 namespace engine
 {
 
-RAVLO_REGISTER_COMPONENT(ScrollRect);
-RAVLO_REGISTER_COMPONENT(Scrollbar);
-
 namespace
 {
 constexpr float kTolerance = 1e-3f;

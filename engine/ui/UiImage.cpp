@@ -7,8 +7,6 @@
 namespace engine
 {
 
-static const Registration<UiImage> ravloRegistrationUiImage("Image");
-
 void UiImage::describe(TypeBuilder<UiImage>& type)
 {
     type.field("sprite", &UiImage::sprite)

@@ -1,9 +1,10 @@
 // Fuzzes the animation data readers: the same text is read as a clip and as a controller; each ends in
 // data or in an error naming the file, never a crash. An accepted clip is sampled across its length.
+#include "Scripts/GameTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/Json.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    engine::installJsonText();
+    engine::registerEngineTypes();
+    registerGameTypes();
     engine::log::setEcho(false);
     return 0;
 }

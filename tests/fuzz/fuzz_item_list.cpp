@@ -1,8 +1,9 @@
 // Fuzzes the item list reader: any text ends in a list of items or in an error line, never a crash,
 // and a list it accepts keeps its promise (ids 1, 2, 3, ... below 100).
+#include "Scripts/GameTypes.h"
 #include "Scripts/ItemList.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/Json.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    engine::installJsonText();
+    engine::registerEngineTypes();
+    registerGameTypes();
     engine::log::setEcho(false);
     return 0;
 }

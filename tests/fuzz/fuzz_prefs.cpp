@@ -1,8 +1,9 @@
 // Fuzzes the preference file reader: whatever bytes the file holds, the store opens (empty, with one
 // error line, when they are not a JSON object of integers) and answers lookups.
+#include "Scripts/GameTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/platform/linux/FilePreferenceStore.h"
-#include "engine/reflect/Json.h"
 #include "engine/services/Preferences.h"
 
 #include <cstddef>
@@ -30,7 +31,8 @@ void removeFolder()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    engine::installJsonText();
+    engine::registerEngineTypes();
+    registerGameTypes();
     engine::log::setEcho(false);
     std::error_code ec;
     fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();

@@ -1,13 +1,14 @@
 // Fuzzes the scene file loader: the input is a scene file in a scenes folder that also holds the shipped
 // parts (so includes of real parts resolve). Loading builds the scene into a fresh world with headless
 // services, or refuses it with an error line and leaves no object of it behind.
+#include "Scripts/GameTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/headless/HeadlessDevices.h"
 #include "engine/headless/MemoryPreferenceStore.h"
 #include "engine/platform/sdl/SdlImageCodec.h"
-#include "engine/reflect/Json.h"
 #include "engine/reflect/SceneLoader.h"
 #include "engine/services/Preferences.h"
 
@@ -42,7 +43,8 @@ void fillHeadlessServices(engine::World& world)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    engine::installJsonText();
+    engine::registerEngineTypes();
+    registerGameTypes();
     engine::log::setEcho(false);
     engine::setContentRoot(RAVLO_SOURCE_DIR);
     std::error_code ec;

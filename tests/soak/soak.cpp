@@ -12,14 +12,15 @@
 
 #include "Scripts/BoxAnimLeft.h"
 #include "Scripts/BoxAnimRight.h"
+#include "Scripts/GameTypes.h"
 #include "Scripts/RavloGame.h"
 #include "Scripts/SampleButton.h"
 #include "app/App.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Dump.h"
-#include "engine/reflect/Json.h"
 #include "engine/ui/UiImage.h"
 
 #include <chrono>
@@ -293,8 +294,9 @@ int main(int argc, char** argv)
                              "[--content DIR] [--dump DIR] [--log] [--sabotage]\n");
         return 2;
     }
+    engine::registerEngineTypes();
+    registerGameTypes();
     engine::describeGame(ravloGame());
-    engine::installJsonText();
     engine::log::setEcho(options.log);
     engine::setContentRoot(options.content);
     long totalFailures = 0;

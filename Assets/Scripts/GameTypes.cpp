@@ -1,0 +1,45 @@
+#include "Scripts/GameTypes.h"
+
+#include "FBS/FBS.h"
+#include "Scripts/AudioController.h"
+#include "Scripts/BoxAnimLeft.h"
+#include "Scripts/BoxAnimRight.h"
+#include "Scripts/EyesLook.h"
+#include "Scripts/LongPressEventTrigger.h"
+#include "Scripts/ObjectAnimations.h"
+#include "Scripts/OpenScene.h"
+#include "Scripts/PutNearScreen.h"
+#include "Scripts/RandomBG.h"
+#include "Scripts/RavloSounds.h"
+#include "Scripts/SampleButton.h"
+#include "Scripts/SettingsToggle.h"
+#include "Scripts/Splash.h"
+#include "Scripts/StartAnimation.h"
+#include "Scripts/SwipeAndPinch.h"
+#include "Scripts/TakePhoto.h"
+#include "Scripts/TalkScript.h"
+#include "Scripts/WebCamPhotoCamera.h"
+#include "engine/core/Registry.h"
+
+void registerGameTypes()
+{
+    engine::registerComponent<AudioController>("AudioController");
+    engine::registerComponent<BoxAnimLeft>("BoxAnimLeft");
+    engine::registerComponent<BoxAnimRight>("BoxAnimRight");
+    engine::registerComponent<EyesLook>("EyesLook");
+    engine::registerComponent<FBS>("FBS");
+    engine::registerComponent<LongPressEventTrigger>("LongPressEventTrigger");
+    engine::registerComponent<ObjectAnimations>("ObjectAnimations");
+    engine::registerComponent<OpenScene>("OpenScene");
+    engine::registerComponent<PutNearScreen>("PutNearScreen");
+    engine::registerComponent<RandomBG>("RandomBG");
+    engine::registerComponent<RavloSounds>("RavloSounds");
+    engine::registerComponent<SampleButton>("SampleButton");
+    engine::registerComponent<SettingsToggle>("SettingsToggle");
+    engine::registerComponent<Splash>("Splash");
+    engine::registerComponent<StartAnimation>("StartAnimation");
+    engine::registerComponent<SwipeAndPinch>("SwipeAndPinch");
+    engine::registerComponent<TakePhoto>("TakePhoto");
+    engine::registerComponent<TalkScript>("TalkScript");
+    engine::registerComponent<WebCamPhotoCamera>("WebCamPhotoCamera");
+}
