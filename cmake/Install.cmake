@@ -19,7 +19,7 @@ set(RAVLO_SUMMARY "dress-up game for young children")
 set(RAVLO_CONTENT_DIR ${CMAKE_INSTALL_DATADIR}/ravlo)
 # The engine finds the content at <binary's folder>/ENGINE_DATA_FROM_BINARY/<game's name>.
 file(RELATIVE_PATH RAVLO_DATA_FROM_BINARY ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR})
-target_compile_definitions(ravlo_engine PRIVATE ENGINE_DATA_FROM_BINARY="${RAVLO_DATA_FROM_BINARY}")
+target_compile_definitions(ravlo_core PRIVATE ENGINE_DATA_FROM_BINARY="${RAVLO_DATA_FROM_BINARY}")
 
 set(RAVLO_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 
