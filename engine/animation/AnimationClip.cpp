@@ -194,9 +194,12 @@ void DataCursor::expectKeys(std::initializer_list<const char*> allowed) const
 {
     if (!value_.isObject())
         fail("expected an object");
-    for (const auto& [key, member] : value_.asObject())
+    for (const auto& entry : value_.asObject())
+    {
+        const std::string& key = entry.first;
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* name) { return key == name; }))
-            DataCursor(member, file_, path_.empty() ? key : path_ + "." + key).fail("unknown key");
+            DataCursor(entry.second, file_, path_.empty() ? key : path_ + "." + key).fail("unknown key");
+    }
 }
 
 float DataCursor::number() const

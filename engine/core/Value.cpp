@@ -14,7 +14,7 @@ template <class Members> auto lowerBound(Members& members, std::string_view key)
 {
     return std::lower_bound(members.begin(), members.end(), key,
                             [](const Value::Member& member, std::string_view wanted)
-                            { return member.first < wanted; });
+                            { return std::string_view(member.first) < wanted; });
 }
 
 const Value& nullValue()
