@@ -3,15 +3,16 @@
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/headless/ScriptedClock.h"
+#include "engine/platform/sdl/PngFile.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SurfaceRenderer.h"
 #include "engine/services/Clock.h"
 #include "engine/services/Gallery.h"
-#include "engine/platform/sdl/PngFile.h"
 
 #include <gtest/gtest.h>
 
@@ -414,6 +415,48 @@ TEST_F(RenderTest, SixtySpritesDrawInOneFrame)
     EXPECT_EQ(renderer->quadsDrawn(), 60);
     EXPECT_TRUE(near(drawnAt({-8, -4}, shown), kBlue));
     EXPECT_TRUE(near(drawnAt({-8 + 1.4f, -4}, shown), kRed));
+}
+
+TEST_F(RenderTest, OpaquePicturesReplaceWhatIsBelowAndBlendWhenFadedOrTransparent)
+{
+    // Each case is a 16 × 16 picture drawn in its own cell over blue; the same opaque texture is drawn
+    // plain, faded and plain again in one frame.
+    RenderDevice& device = window->renderDevice();
+    auto picture = [](std::uint8_t alpha)
+    {
+        Image image = *solidImage(16, 16, kRed);
+        for (size_t i = 3; i < image.rgba.size(); i += 4)
+            image.rgba[i] = alpha;
+        return image;
+    };
+    std::unique_ptr<Texture> opaque = device.makeTexture(picture(255), TextureAlpha::Detect);
+    std::unique_ptr<Texture> halfSeen = device.makeTexture(picture(128), TextureAlpha::Detect);
+    struct Case
+    {
+        const Texture* texture;
+        Color8 color;
+        Rgb expected;
+    };
+    const Case cases[] = {{opaque.get(), {}, kRed},
+                          {opaque.get(), {255, 255, 255, 128}, {128, 0, 127}},
+                          {opaque.get(), {}, kRed},
+                          {opaque.get(), {0, 255, 255, 255}, kBlack},
+                          {halfSeen.get(), {}, {128, 0, 127}}};
+    std::vector<TexturedQuad> quads;
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+    {
+        float x0 = 16.0f * static_cast<float>(i), x1 = x0 + 16;
+        quads.push_back({cases[i].texture,
+                         {{x0, 16}, {x1, 16}, {x1, 0}, {x0, 0}},
+                         {{0, 1}, {1, 1}, {1, 0}, {0, 0}},
+                         cases[i].color});
+    }
+    device.beginFrame({0, 0, 1280, 720}, {0, 0, 1, 1});
+    device.drawQuads(quads);
+    Image shown = device.readPixels({0, 0, 16 * static_cast<int>(std::size(cases)), 16});
+    ASSERT_FALSE(shown.empty());
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+        EXPECT_TRUE(near(colourAt(shown, 16 * i + 8, 8), cases[i].expected, 2)) << "case " << i;
 }
 
 TEST_F(RenderTest, SurfaceStretchesItsPictureAndUploadsAReplacedImage)

@@ -38,8 +38,8 @@ bool opaque(const Image& image)
 class SdlTexture final : public Texture
 {
   public:
-    SdlTexture(SDL_Texture* texture, std::weak_ptr<void> rendererAlive)
-        : texture_(texture), rendererAlive_(std::move(rendererAlive))
+    SdlTexture(SDL_Texture* texture, bool opaque, std::weak_ptr<void> rendererAlive)
+        : texture_(texture), opaque_(opaque), rendererAlive_(std::move(rendererAlive))
     {
     }
     ~SdlTexture() override
@@ -52,14 +52,29 @@ class SdlTexture final : public Texture
 
     SDL_Texture* sdl() const { return texture_; }
 
+    /// The texture set to copy unblended when it is opaque and drawn as it is (full alpha, no tint).
+    SDL_Texture* drawnIn(SDL_Color color) const
+    {
+        bool plain = opaque_ && color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+        SDL_BlendMode mode = plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (mode != mode_)
+        {
+            SDL_SetTextureBlendMode(texture_, mode);
+            mode_ = mode;
+        }
+        return texture_;
+    }
+
   private:
     SDL_Texture* texture_;
+    bool opaque_;
+    mutable SDL_BlendMode mode_ = SDL_BLENDMODE_BLEND;
     std::weak_ptr<void> rendererAlive_;
 };
 
-SDL_Texture* sdlOf(const Texture* texture)
+const SdlTexture& sdlOf(const Texture* texture)
 {
-    return static_cast<const SdlTexture*>(texture)->sdl();
+    return *static_cast<const SdlTexture*>(texture);
 }
 
 class SdlRenderDevice final : public RenderDevice
@@ -93,7 +108,8 @@ class SdlRenderDevice final : public RenderDevice
     std::unique_ptr<Texture> makeTexture(const Image& image, TextureAlpha alpha) override
     {
         bool isOpaque = alpha == TextureAlpha::Opaque || (alpha == TextureAlpha::Detect && opaque(image));
-        // SDL's software blitter fades a picture without alpha on a fast path, one with alpha on a slow one.
+        // SDL's software blitter fades a picture without alpha on a fast path, one with alpha on a slow one,
+        // and copies it unblended faster still.
         Uint32 format = isOpaque ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBA32;
         SDL_Texture* texture =
             SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
@@ -102,12 +118,12 @@ class SdlRenderDevice final : public RenderDevice
         SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        return std::make_unique<SdlTexture>(texture, rendererAlive_);
+        return std::make_unique<SdlTexture>(texture, isOpaque, rendererAlive_);
     }
 
     void updateTexture(Texture& texture, const Image& image) override
     {
-        SDL_UpdateTexture(sdlOf(&texture), nullptr, image.rgba.data(), image.width * 4);
+        SDL_UpdateTexture(sdlOf(&texture).sdl(), nullptr, image.rgba.data(), image.width * 4);
     }
 
     void beginFrame(PixelRect game, Color background) override
@@ -187,8 +203,8 @@ class SdlRenderDevice final : public RenderDevice
 
     void draw(const TexturedQuad& quad)
     {
-        SDL_Texture* texture = sdlOf(quad.texture);
         SDL_Color color{quad.color.r, quad.color.g, quad.color.b, quad.color.a};
+        SDL_Texture* texture = sdlOf(quad.texture).drawnIn(color);
         SDL_Vertex vertices[4];
         for (int i = 0; i < 4; ++i)
         {
