@@ -187,7 +187,7 @@ const TypeInfo* TypeRegistry::find(const std::type_info& cppType) const
 
 void TypeRegistry::add(std::unique_ptr<TypeInfo> info, const std::type_info& cppType)
 {
-    if (const TypeInfo* taken = find(info->name))
+    if ([[maybe_unused]] const TypeInfo* taken = find(info->name))
     {
         assert(taken == find(cppType) && "two component types registered under one name");
         return;
