@@ -17,6 +17,7 @@
 #include "engine/headless/MemoryPreferenceStore.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/platform/linux/FilePreferenceStore.h"
 #include "engine/reflect/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -62,6 +63,8 @@ struct SceneOptions
     engine::Screen screen{1280, 720};
     /// The right box's frame step runs before the left box's (their order on the character object).
     bool rightBoxFirst = false;
+    /// A preference file to play on (as a real start does); empty: preferences in memory.
+    fs::path preferenceFile;
 
     static SceneOptions forPlayer(int player)
     {
@@ -94,7 +97,11 @@ class WardrobeScene
         makeContent(options);
         world.setScreen(options.screen);
         world.setService<engine::AudioDevice>(engine::createHeadlessAudio());
-        world.setService<engine::PreferenceStore>(std::make_unique<engine::MemoryPreferenceStore>());
+        if (options.preferenceFile.empty())
+            world.setService<engine::PreferenceStore>(std::make_unique<engine::MemoryPreferenceStore>());
+        else
+            world.setService<engine::PreferenceStore>(
+                std::make_unique<engine::FilePreferenceStore>(options.preferenceFile));
         if (options.player >= 0)
             world.service<engine::PreferenceStore>()->setInt("Player", options.player);
         world.addSystem(std::make_unique<engine::Physics2D>());

@@ -29,6 +29,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/services/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -445,6 +446,7 @@ void WardrobeBox::update()
     else
         areaTap();
     restoreIcons();
+    keepOutfit();
 }
 
 void WardrobeBox::fadeSlot(int slot)
@@ -889,4 +891,97 @@ void WardrobeBox::returnDisplaced(const Item& item)
         if (button && !shownInPanel(iconOfButton(button)))
             returnToPanel(button, 0, other.getId());
     }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The kept outfit
+
+void WardrobeBox::wearKeptOutfit(WardrobeBox& other)
+{
+    auto* store = world().service<engine::PreferenceStore>();
+    const std::string key = outfitKey(gameObject().name());
+    const std::string text = store ? store->getString(key) : std::string();
+    if (text.empty())
+        return;
+    std::string reason;
+    std::optional<Outfit> outfit = readOutfit(text, reason);
+    if (!outfit)
+    {
+        kFind.error("the kept outfit '" + key + "' is dropped: " + reason);
+        store->deleteKey(key);
+        return;
+    }
+    for (const auto& [group, name] : outfit->worn)
+    {
+        if (const Item* item = itemNamed(name, group))
+            wearAtOnce(*item);
+        else if (const Item* otherItem = other.itemNamed(name, group))
+            other.wearAtOnce(*otherItem);
+        else if (entryIndex(group) < 0 && other.entryIndex(group) < 0)
+            kFind.error("the kept outfit's area '" + group + "' is no longer there; dropped");
+        else
+            kFind.error("the kept item '" + name + "' on '" + group + "' is no longer in the list; dropped");
+    }
+}
+
+const Item* WardrobeBox::itemNamed(const std::string& name, const std::string& group) const
+{
+    for (const Item& item : itemList)
+        if (item.getName() == name && item.getGroup() == group && entryIndex(group) >= 0)
+            return &item;
+    return nullptr;
+}
+
+void WardrobeBox::wearAtOnce(const Item& item)
+{
+    SpriteRenderer* area = areaRenderer(item.getGroup());
+    engine::SpriteRef sprite = area ? wornSprite(item) : nullptr;
+    if (!sprite)
+        return;
+    area->sprite = sprite;
+    area->setEnabled(true);
+    showBases(item.getGroup(), false);
+    if (UiImage* icon = iconOfItem(item.getId()))
+        icon->setEnabled(false);
+    areaItemList[static_cast<size_t>(entryIndex(item.getGroup()))].id = item.getId();
+}
+
+bool WardrobeBox::collectWorn(Outfit& outfit) const
+{
+    for (const AreaItem& entry : areaItemList)
+    {
+        GameObject* area = world().find(entry.group);
+        auto* renderer = area ? area->getComponent<SpriteRenderer>() : nullptr;
+        if (!renderer)
+            return false;
+        const Item* worn = itemWithId(entry.id);
+        if (renderer->enabled() && worn && worn->getGroup() == entry.group)
+            outfit.worn[entry.group] = worn->getName();
+    }
+    return true;
+}
+
+void WardrobeBox::keepOutfit()
+{
+    WardrobeBox* other = side().left ? twin() : nullptr;
+    auto* store = world().service<engine::PreferenceStore>();
+    if (!other || !other->ready() || !store)
+        return;
+    if (!outfitWorn_)
+    {
+        wearKeptOutfit(*other);
+        outfitWorn_ = true;
+        return;
+    }
+    if (pullObject != 0 || other->pullObject != 0)
+        return;
+    Outfit outfit;
+    if (!collectWorn(outfit) || !other->collectWorn(outfit))
+        return;
+    const std::string key = outfitKey(gameObject().name());
+    const std::string text = writeOutfit(outfit);
+    if (outfit.worn.empty() && !store->hasKey(key))
+        return;
+    if (store->getString(key) != text)
+        store->setString(key, text);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Scripts/Item.h"
+#include "Scripts/Outfit.h"
 #include "Scripts/Sound.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Component.h"
@@ -224,6 +225,18 @@ class WardrobeBox : public engine::Component
     void restoreIcons();
     void contact(engine::Collider2D& other, bool touching);
 
+    /// Puts back the character's kept outfit on both boxes, without sounds or glides.
+    void wearKeptOutfit(WardrobeBox& other);
+    /// The item of this box named `name` on the area `group`, or null.
+    const Item* itemNamed(const std::string& name, const std::string& group) const;
+    /// Puts `item` on at once: worn sprite, bare body hidden, icon out of the panel.
+    void wearAtOnce(const Item& item);
+    /// Adds what this box's areas wear to `outfit`; false while an area object is missing.
+    bool collectWorn(Outfit& outfit) const;
+    /// The left box puts the kept outfit back on its first frame, then keeps the outfit of both boxes
+    /// whenever it changes.
+    void keepOutfit();
+
     /// The drag and drop core: the drag object of `item` (made, with the pick-up sound, when missing),
     /// and whether it may settle on the body.
     Carried carry(const Item& item);
@@ -247,4 +260,6 @@ class WardrobeBox : public engine::Component
     int refusedItem_ = 0;
     /// The frame in which this box last took an area tap (the twin reads it).
     long long tapFrame_ = -1;
+    /// The kept outfit has been put back (left box).
+    bool outfitWorn_ = false;
 };

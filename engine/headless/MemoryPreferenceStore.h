@@ -3,6 +3,8 @@
 
 #include "engine/services/Preferences.h"
 
+#include "engine/core/Value.h"
+
 #include <map>
 
 namespace engine
@@ -16,13 +18,21 @@ class MemoryPreferenceStore : public PreferenceStore
     int getInt(const std::string& key, int fallback = 0) const override
     {
         auto it = values_.find(key);
-        return it == values_.end() ? fallback : it->second;
+        return it == values_.end() || !it->second.isInteger() ? fallback
+                                                              : static_cast<int>(it->second.asInteger());
     }
     void setInt(const std::string& key, int value) override { values_[key] = value; }
+    std::string getString(const std::string& key, const std::string& fallback = {}) const override
+    {
+        auto it = values_.find(key);
+        return it == values_.end() || !it->second.isString() ? fallback : it->second.asString();
+    }
+    void setString(const std::string& key, const std::string& value) override { values_[key] = value; }
+    void deleteKey(const std::string& key) override { values_.erase(key); }
     void deleteAll() override { values_.clear(); }
 
   private:
-    std::map<std::string, int> values_;
+    std::map<std::string, Value> values_;
 };
 
 } // namespace engine

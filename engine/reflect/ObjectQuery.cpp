@@ -321,7 +321,10 @@ Value readValue(World& world, const ObjectPath& path)
         PreferenceStore* store = world.service<PreferenceStore>();
         if (!store)
             throw QueryError("no preference store");
-        return store->hasKey(path.name) ? Value(store->getInt(path.name)) : Value();
+        if (!store->hasKey(path.name))
+            return Value();
+        const std::string text = store->getString(path.name);
+        return text.empty() ? Value(store->getInt(path.name)) : Value(text);
     }
     if (path.segments.empty())
         throw QueryError("name a field of " + path.describeObject());

@@ -1,4 +1,4 @@
-// The key-value store of integer preferences: kept in a file in the user's data folder
+// The key-value store of preferences (integers and short texts): kept in a file in the user's data folder
 // (platform/linux), or in memory for tests (headless).
 #pragma once
 
@@ -9,7 +9,7 @@
 namespace engine
 {
 
-/// Integer preferences by key.
+/// Preferences by key: integers and short texts.
 class PreferenceStore : public Service
 {
   public:
@@ -18,6 +18,12 @@ class PreferenceStore : public Service
     virtual int getInt(const std::string& key, int fallback = 0) const = 0;
     /// Stores a value; durable when the call returns (file store).
     virtual void setInt(const std::string& key, int value) = 0;
+    /// The stored text, or fallback when the key is absent or holds a number.
+    virtual std::string getString(const std::string& key, const std::string& fallback = {}) const = 0;
+    /// Stores a text; durable when the call returns (file store).
+    virtual void setString(const std::string& key, const std::string& value) = 0;
+    /// Removes a key (nothing when absent); durable when the call returns (file store).
+    virtual void deleteKey(const std::string& key) = 0;
     virtual void deleteAll() = 0;
 };
 

@@ -3,6 +3,7 @@
 // half.
 #pragma once
 
+#include "engine/core/Value.h"
 #include "engine/services/Preferences.h"
 
 #include <filesystem>
@@ -20,13 +21,18 @@ class FilePreferenceStore : public PreferenceStore
     bool hasKey(const std::string& key) const override;
     int getInt(const std::string& key, int fallback = 0) const override;
     void setInt(const std::string& key, int value) override;
+    std::string getString(const std::string& key, const std::string& fallback = {}) const override;
+    void setString(const std::string& key, const std::string& value) override;
+    void deleteKey(const std::string& key) override;
     void deleteAll() override;
     const std::filesystem::path& file() const { return file_; }
 
   private:
     void save() const;
+    /// The file's record: the integers, and the texts in their own record.
+    Value fileValue() const;
     std::filesystem::path file_;
-    std::map<std::string, int> values_;
+    std::map<std::string, Value> values_;
 };
 
 /// The game's preference file in the user's data folder.
