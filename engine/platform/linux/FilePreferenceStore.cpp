@@ -43,11 +43,11 @@ std::optional<std::map<std::string, Value>> parseValues(const std::string& text)
     {
         if (key == kTexts && value.isObject())
         {
-            for (const auto& [textKey, text] : value.asObject())
+            for (const auto& [textKey, textValue] : value.asObject())
             {
-                if (!text.isString())
+                if (!textValue.isString())
                     return std::nullopt;
-                values[textKey] = text;
+                values[textKey] = textValue;
             }
             continue;
         }
