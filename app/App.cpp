@@ -6,6 +6,7 @@
 #include "app/App.h"
 
 #include "engine/animation/AnimationSystem.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/headless/HeadlessDevices.h"
@@ -19,8 +20,8 @@
 #include "engine/platform/linux/V4l2Camera.h"
 #include "engine/platform/linux/WindowSettings.h"
 #include "engine/platform/sdl/MixerAudio.h"
-#include "engine/platform/sdl/SdlImageCodec.h"
 #include "engine/platform/sdl/PngFile.h"
+#include "engine/platform/sdl/SdlImageCodec.h"
 #include "engine/platform/sdl/SdlRasterizer.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/reflect/SceneLoader.h"
@@ -37,6 +38,7 @@
 #include <ctime>
 #include <getopt.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -95,6 +97,8 @@ std::string appUsage(const GameDescription& game)
            "  --version           show the version\n"
            "  --window WxH        window size in points (default: as last time, else 1280x720)\n"
            "  --fullscreen        start in full screen (F11 toggles)\n"
+           "  --renderer=NAME     auto (default): OpenGL on a graphics card, software where OpenGL\n"
+           "                      runs on the CPU; gl or software to choose\n"
            "  --headless          no window, no devices: an off-screen picture, fixed 60 fps\n"
            "  --script FILE       run a scenario script headless (see docs/scenarios.md)\n"
            "  --out DIR           where a script's dumps and screenshots go (default: its folder)\n"
@@ -119,6 +123,7 @@ enum OptionCode : int
     kVersionOption = 256,
     kWindowOption,
     kFullscreenOption,
+    kRendererOption,
     kHeadlessOption,
     kScriptOption,
     kOutOption,
@@ -132,6 +137,7 @@ constexpr option kLongOptions[] = {
     {"version", no_argument, nullptr, kVersionOption},
     {"window", required_argument, nullptr, kWindowOption},
     {"fullscreen", no_argument, nullptr, kFullscreenOption},
+    {"renderer", required_argument, nullptr, kRendererOption},
     {"headless", no_argument, nullptr, kHeadlessOption},
     {"script", required_argument, nullptr, kScriptOption},
     {"out", required_argument, nullptr, kOutOption},
@@ -148,6 +154,8 @@ const char* valueNeeded(int code)
     {
     case kWindowOption:
         return "a size like 1280x720";
+    case kRendererOption:
+        return "auto, gl or software";
     case kScriptOption:
         return "a script file";
     case kFramesOption:
@@ -157,6 +165,21 @@ const char* valueNeeded(int code)
     default:
         return "a folder";
     }
+}
+
+bool parseRenderer(const std::string& value, RendererRequest& renderer, std::string& error)
+{
+    constexpr std::pair<const char*, RendererRequest> kNames[] = {{"auto", RendererRequest::Auto},
+                                                                  {"gl", RendererRequest::OpenGl},
+                                                                  {"software", RendererRequest::Software}};
+    for (const auto& [name, request] : kNames)
+        if (value == name)
+        {
+            renderer = request;
+            return true;
+        }
+    error = "--renderer wants auto, gl or software, not '" + value + "'";
+    return false;
 }
 
 /// Applies one option and its value; false (with `error`) when the value is not understood.
@@ -184,6 +207,8 @@ bool applyOption(int code, const std::string& value, AppOptions& options, std::s
         }
         options.windowGiven = true;
         return true;
+    case kRendererOption:
+        return parseRenderer(value, options.renderer, error);
     case kScriptOption:
         options.script = value;
         return true;
@@ -316,6 +341,7 @@ App::App(const AppOptions& options) : options_(options)
     windowOptions.fullscreen = options.fullscreen && !options.headless;
     windowOptions.headless = options.headless;
     windowOptions.vsync = !options.headless;
+    windowOptions.renderer = options.renderer;
     windowOptions.title = describedGame().title;
     windowOptions.desktopId = describedGame().desktopId;
     if (!options.headless)
@@ -426,6 +452,7 @@ int App::runLoop()
 {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    FramePacer pacer(refreshPeriod(window_->pacedFrameRate()), last);
     int frames = 0;
     while (!window_->quitRequested() && (options_.frames == 0 || frames < options_.frames))
     {
@@ -446,6 +473,12 @@ int App::runLoop()
         }
         else
             frame(std::min(dt, kLongestFrame));
+        if (int hz = window_->pacedFrameRate(); hz > 0)
+        {
+            if (pacer.period() != refreshPeriod(hz))
+                pacer = FramePacer(refreshPeriod(hz), now);
+            std::this_thread::sleep_until(pacer.nextStart(clock::now()));
+        }
         ++frames;
     }
     if (!options_.headless)

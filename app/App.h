@@ -5,6 +5,7 @@
 
 #include "engine/core/Game.h"
 #include "engine/core/World.h"
+#include "engine/platform/linux/WindowOptions.h"
 
 #include <filesystem>
 #include <memory>
@@ -28,6 +29,8 @@ struct AppOptions
     /// The size came from --window (else the remembered window's size is used).
     bool windowGiven = false;
     bool fullscreen = false;
+    /// Which renderer draws the window.
+    RendererRequest renderer = RendererRequest::Auto;
     /// No window and no devices: headless backends, fixed 60 fps.
     bool headless = false;
     /// A scenario script to run (implies headless).

@@ -8,6 +8,17 @@
 namespace engine
 {
 
+/// Which renderer draws the window: chosen by what the machine has, or forced.
+enum class RendererRequest
+{
+    /// OpenGL on a graphics card; SDL's software renderer where OpenGL itself runs on the CPU.
+    Auto,
+    /// OpenGL (SDL's accelerated renderer) whatever draws it.
+    OpenGl,
+    /// SDL's software renderer.
+    Software,
+};
+
 /// How to open the window.
 struct WindowOptions
 {
@@ -30,6 +41,8 @@ struct WindowOptions
     bool requireDisplay = false;
     /// Wait for the display's refresh when showing a frame.
     bool vsync = true;
+    /// Which renderer draws the window (headless: always SDL's software renderer).
+    RendererRequest renderer = RendererRequest::Auto;
     /// The window's title (the game's, see GameDescription::title).
     std::string title = {};
     /// The window's class (GameDescription::desktopId); SDL's default (the program's name) when empty.

@@ -8,6 +8,7 @@
 #include "engine/platform/sdl/Window.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/sdl/RendererChoice.h"
 #include "engine/platform/sdl/SdlRenderDevice.h"
 
 #include <SDL.h>
@@ -55,6 +56,66 @@ bool showsNothing(const char* driver)
     return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
 }
 
+std::string rendererDriver(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name ? info.name : "";
+}
+
+/// GL_RENDERER of the OpenGL context an OpenGL renderer just made current; empty for other renderers.
+std::string glRendererName(SDL_Renderer* renderer)
+{
+    if (!rendererDriver(renderer).starts_with("opengl"))
+        return "";
+    constexpr unsigned kGlRenderer = 0x1F01;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+/// The refresh rate of the display the window is on, in Hz; 0 when the display does not say.
+int refreshRate(SDL_Window* window)
+{
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window);
+    return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
+/// The rate the program paces frames at for a display refreshing `hz` times a second (0: unknown).
+int pacedRate(bool paced, int hz)
+{
+    return paced ? (hz > 0 ? hz : 60) : 0;
+}
+
+/// The window's renderer as the options ask; logs the choice. `presentWaits` tells whether showing a
+/// frame waits for the display (SDL's software renderer never does).
+SDL_Renderer* makeWindowRenderer(SDL_Window* window, const WindowOptions& options, bool& presentWaits)
+{
+    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (options.vsync)
+        flags |= SDL_RENDERER_PRESENTVSYNC;
+    SDL_Renderer* renderer = nullptr;
+    if (options.renderer != RendererRequest::Software)
+        renderer = SDL_CreateRenderer(window, -1, flags);
+    const std::string glName = glRendererName(renderer);
+    if (!renderer || choosesSoftwareRenderer(options.renderer, rendererDriver(renderer), glName))
+    {
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!renderer)
+        return nullptr;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    presentWaits = !options.vsync || ((info.flags & SDL_RENDERER_SOFTWARE) == 0 &&
+                                      (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
+    log::info(rendererChoiceLine(options.renderer, rendererDriver(renderer), glName,
+                                 pacedRate(!presentWaits, refreshRate(window))));
+    return renderer;
+}
+
 } // namespace
 
 struct Window::Platform
@@ -68,6 +129,9 @@ struct Window::Platform
     bool quitRequested = false;
     bool backPressed = false;
     bool hidden = false;
+    /// The game paces its frames itself (the renderer shows a frame without waiting for the display).
+    bool paced = false;
+    int refreshHz = 0;
     WindowState windowed;
 
     bool mouseDown = false;
@@ -363,6 +427,10 @@ struct Window::Platform
             }
             break;
         case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            refreshHz = refreshRate(window);
+            rememberWindowed();
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             rememberWindowed();
             break;
@@ -487,12 +555,10 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options)
         if (platform->window)
         {
             SDL_SetWindowMinimumSize(platform->window, 320, 240);
-            Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-            if (options.vsync)
-                rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
-            platform->renderer = SDL_CreateRenderer(platform->window, -1, rendererFlags);
-            if (!platform->renderer)
-                platform->renderer = SDL_CreateRenderer(platform->window, -1, SDL_RENDERER_SOFTWARE);
+            bool presentWaits = true;
+            platform->renderer = makeWindowRenderer(platform->window, options, presentWaits);
+            platform->paced = !presentWaits;
+            platform->refreshHz = refreshRate(platform->window);
             if (!options.icon.empty())
                 platform->setIcon(options.icon);
             platform->windowed = {x, y, width, height, false, std::max(0, options.display)};
@@ -541,6 +607,11 @@ void Window::waitEvents(World& world, int timeoutMs)
     while (SDL_PollEvent(&event))
         p.handle(world, event);
     p.updateViewport(world);
+}
+
+int Window::pacedFrameRate() const
+{
+    return pacedRate(platform_->paced, platform_->refreshHz);
 }
 
 bool Window::hidden() const

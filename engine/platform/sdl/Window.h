@@ -46,6 +46,11 @@ class Window
     /// by others). The program then draws nothing, lets no game time pass and waits in waitEvents.
     bool hidden() const;
 
+    /// Frames a second the program should pace its loop at: the refresh rate of the window's display
+    /// (60 when it reports none) when showing a frame does not wait for the display, as with SDL's
+    /// software renderer; 0 when it does (vsync) and in headless runs.
+    int pacedFrameRate() const;
+
     /// The user closed the window (or held Ctrl+Q for a second).
     bool quitRequested() const;
     /// Escape (the desktop's back key) was pressed since the last pollEvents.
