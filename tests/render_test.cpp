@@ -6,11 +6,13 @@
 #include "engine/platform/sdl/PngFile.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Rasterizer.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SurfaceRenderer.h"
+#include "engine/render/SvgStretch.h"
 #include "engine/services/Clock.h"
 #include "engine/services/Gallery.h"
 
@@ -366,6 +368,59 @@ TEST_F(RenderTest, VectorSpritesDrawnLargerThanTheirSizeAreRasterisedForTheirScr
         green += near(colourAt(shown, x, shown.height / 2), {0, 255, 0}, 60);
     EXPECT_GE(green, 3);
     EXPECT_TRUE(near(drawnAt({6.8f, 3}, shown), kRed));
+}
+
+TEST_F(RenderTest, PicturesDrawnAtAnotherSizeAreRasterisedAtTheSizeTheyAreShown)
+{
+    // The stripe sprite (1 × 1 unit) drawn 2.5 units wide: once it has kept that size for a frame it is
+    // its SVG rasterised at the drawn size and copied as it is, not its square texture stretched.
+    SpriteRenderer* stripe = addSprite("render_stripe", {0, 0, 0}, 0);
+    stripe->transform().setLocalScale({2.5f, 1, 1});
+    Image stretched = frame();
+    EXPECT_EQ(renderer->quadsDrawn(), 1) << "the first frame draws the texture stretched";
+    frame();
+    Image shown = frame();
+    const int unit = static_cast<int>(std::lround(renderer->pixelsPerUnit()));
+    const int w = static_cast<int>(std::lround(2.5f * static_cast<float>(unit))), h = unit;
+    std::string error;
+    Image expected = rasterizer()->rasteriseSvg(svgStretchedTo(stripe->sprite->svgText(), w, h), w, h, error);
+    ASSERT_FALSE(expected.empty()) << error;
+    const int left = (shown.width - w) / 2, top = (shown.height - h) / 2;
+    auto differing = [&](const Image& frameImage)
+    {
+        int count = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c)
+                    count += std::abs(frameImage.pixel(left + x, top + y)[c] - expected.pixel(x, y)[c]) > 2;
+        return count;
+    };
+    EXPECT_EQ(differing(shown), 0);
+    EXPECT_GT(differing(stretched), 0) << "the stretched texture is not the same picture";
+}
+
+TEST(SvgStretch, TheRootTakesTheNewSizeAndStretchesItsViewBox)
+{
+    struct Case
+    {
+        const char* svg;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"(<svg xmlns="x" viewBox="0 0 10 20" width="10" height="20"><rect stroke-width="3"/></svg>)",
+         R"(<svg width="30" height="5" viewBox="0 0 10 20" preserveAspectRatio="none" xmlns="x"   )"
+         R"(><rect stroke-width="3"/></svg>)"},
+        {"<?xml version='1.0'?>\n<svg width='10px'\n height='20' preserveAspectRatio='xMidYMid'><g/></svg>",
+         "<?xml version='1.0'?>\n<svg width=\"30\" height=\"5\" viewBox=\"0 0 10 20\" "
+         "preserveAspectRatio=\"none\" \n  ><g/></svg>"},
+        {R"(<svg width="50%" height="20"><g/></svg>)", ""},
+        {"<g/>", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.svg);
+        EXPECT_EQ(svgStretchedTo(c.svg, 30, 5), c.expected);
+    }
 }
 
 TEST_F(RenderTest, LargePicturesKeptByAnEarlierRunShowWholeFromTheFirstFrame)

@@ -21,12 +21,14 @@
 #include "engine/render/RasterWorker.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/SvgStretch.h"
 #include "engine/render/TextureScale.h"
 
 #include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 namespace engine
@@ -63,6 +65,18 @@ float enlargementFor(float stretch)
     return std::exp2(std::ceil(2 * std::log2(stretch)) / 2);
 }
 
+/// A vector sprite's picture rasterised at a size it is drawn at upright, other than its texture's.
+struct ShownPicture
+{
+    int width = 0, height = 0;
+    long version = -1;
+    /// Null until the size has been drawn in two frames running, and while the worker makes it.
+    std::unique_ptr<Texture> texture;
+    long long firstDrawn = 0;
+    long long lastDrawn = 0;
+    bool pending = false;
+};
+
 struct SpriteTexture
 {
     std::weak_ptr<void> deviceAlive;
@@ -74,7 +88,29 @@ struct SpriteTexture
     /// The scale the worker is making this sprite's picture at (0: none asked for); meanwhile the
     /// texture may be a quick smaller one.
     float pendingScale = 0;
+    std::vector<ShownPicture> shown;
 };
+
+/// The size in whole pixels a quad covers when it is upright (or mirrored, or a quarter turn off none),
+/// or nothing for a turned quad.
+std::optional<Screen> uprightSize(const TexturedQuad& quad)
+{
+    Vec2 along = quad.corners[1] - quad.corners[0];
+    Vec2 up = quad.corners[3] - quad.corners[0];
+    if (std::abs(along.y) > 0.01f || std::abs(up.x) > 0.01f)
+        return std::nullopt;
+    return Screen{static_cast<int>(std::lround(std::abs(along.x))),
+                  static_cast<int>(std::lround(std::abs(up.y)))};
+}
+
+/// True when a picture of `own` pixels is drawn at `drawn` without scaling (the device's plain blit).
+bool drawnAsItIs(int drawn, int own)
+{
+    return static_cast<float>(std::abs(drawn - own)) <= std::max(0.5f, 0.005f * static_cast<float>(drawn));
+}
+
+/// Frames a picture made for a drawn size is kept after it was last drawn.
+constexpr long long kShownPictureFrames = 120;
 
 } // namespace
 
@@ -89,6 +125,8 @@ struct Renderer::Textures
     {
         SpriteRef sprite;
         float scale;
+        /// A picture for a drawn size (ShownPicture) when not zero.
+        Screen shown{0, 0};
     };
     std::unique_ptr<RasterWorker> worker;
     /// Large pictures kept between runs (none when not asked for).
@@ -240,6 +278,75 @@ struct Renderer::Textures
         return cached.texture.get();
     }
 
+    /// The sprite's picture made for the size an upright quad draws it at in frame `frame`, when that
+    /// differs from its texture's size and was drawn in the frame before too; null otherwise (the
+    /// texture is drawn scaled meanwhile). A large picture comes from the worker.
+    const Texture* shownPicture(const SpriteRef& spriteRef, Screen size, long long frame)
+    {
+        const Sprite& sprite = *spriteRef;
+        std::shared_ptr<SpriteTexture> cached = cacheOf(sprite);
+        if (!cached || size.width <= 0 || size.height <= 0 || size.width > maxTextureSize ||
+            size.height > maxTextureSize ||
+            (drawnAsItIs(size.width, rasterLength(sprite.sourceWidth(), cached->scale)) &&
+             drawnAsItIs(size.height, rasterLength(sprite.sourceHeight(), cached->scale))))
+            return nullptr;
+        std::erase_if(cached->shown, [&](const ShownPicture& p)
+                      { return p.lastDrawn < frame - (p.texture || p.pending ? kShownPictureFrames : 1); });
+        auto found = std::find_if(cached->shown.begin(), cached->shown.end(),
+                                  [&](const ShownPicture& p)
+                                  { return p.width == size.width && p.height == size.height; });
+        if (found == cached->shown.end())
+        {
+            cached->shown.push_back({size.width, size.height, -1, nullptr, frame, frame, false});
+            return nullptr;
+        }
+        ShownPicture& picture = *found;
+        picture.lastDrawn = frame;
+        if (picture.texture && picture.version == sprite.version())
+            return picture.texture.get();
+        if (picture.pending || picture.firstDrawn == frame)
+            return nullptr;
+        std::string stretched = svgStretchedTo(sprite.svgText(), size.width, size.height);
+        if (stretched.empty())
+            return nullptr;
+        picture.version = sprite.version();
+        if (static_cast<long>(size.width) * size.height > kLargestPictureOnTheSpot)
+        {
+            picture.pending = true;
+            requestShown(spriteRef, size, std::move(stretched));
+            return nullptr;
+        }
+        std::string error;
+        Image image = rasterizer()->rasteriseSvg(stretched, size.width, size.height, error);
+        picture.texture = image.empty() ? nullptr : upload(image, error, TextureAlpha::Detect);
+        return picture.texture.get();
+    }
+
+    void requestShown(const SpriteRef& sprite, Screen size, std::string stretched)
+    {
+        if (!worker)
+            worker = std::make_unique<RasterWorker>(kept, kLargestPictureOnTheSpot + 1);
+        long id = nextJob++;
+        waiting[id] = {sprite, 0, size};
+        worker->add(id, std::move(stretched), size.width, size.height, true);
+    }
+
+    /// Takes a finished picture for a drawn size.
+    void adoptShown(const Waiting& prepared, Image image)
+    {
+        auto cached = cacheOf(*prepared.sprite);
+        if (!cached)
+            return;
+        for (ShownPicture& picture : cached->shown)
+            if (picture.pending && picture.width == prepared.shown.width &&
+                picture.height == prepared.shown.height)
+            {
+                picture.pending = false;
+                if (!image.empty())
+                    picture.texture = device.makeTexture(image, TextureAlpha::Detect);
+            }
+    }
+
     /// Asks the worker for a vector sprite's picture at a scale (once per scale); one on screen now
     /// goes ahead of the pictures made ahead.
     void requestPicture(const SpriteRef& sprite, float scale, SpriteTexture& cached, bool onScreen = false)
@@ -287,6 +394,11 @@ struct Renderer::Textures
             Waiting prepared = std::move(found->second);
             waiting.erase(found);
             const Sprite& sprite = *prepared.sprite;
+            if (prepared.shown.width > 0)
+            {
+                adoptShown(prepared, std::move(image));
+                continue;
+            }
             if (auto cached = cacheOf(sprite); cached && cached->pendingScale == prepared.scale)
                 cached->pendingScale = 0;
             if (image.empty() || hasTextureAtLeast(sprite, prepared.scale))
@@ -310,6 +422,7 @@ Renderer::~Renderer() = default;
 void Renderer::run(World& world)
 {
     quadsDrawn_ = 0;
+    ++frame_;
     if (!textures_->alive())
         return;
     PixelRect viewport = device_.viewport();
@@ -349,8 +462,14 @@ void Renderer::draw(World& world, const Camera& camera)
         float enlargement = enlarged == enlargements.end() ? 1.0f : enlarged->second;
         const Texture* texture =
             textures_->textureOf(item.quad.sprite, pixelsPerUnit_ * enlargement / sprite.pixelsPerUnit());
-        if (texture)
-            quads_.push_back(placeOnScreen(item.quad, camera, game_.height, texture));
+        if (!texture)
+            continue;
+        TexturedQuad placed = placeOnScreen(item.quad, camera, game_.height, texture);
+        if (sprite.isVector())
+            if (std::optional<Screen> size = uprightSize(placed))
+                if (const Texture* shown = textures_->shownPicture(item.quad.sprite, *size, frame_))
+                    placed.texture = shown;
+        quads_.push_back(placed);
     }
     device_.drawQuads(quads_);
     quadsDrawn_ = static_cast<int>(quads_.size());

@@ -76,6 +76,8 @@ class Renderer : public System
     /// The game's part of the last frame.
     PixelRect game_;
     int quadsDrawn_ = 0;
+    /// Frames drawn so far (pictures made for a drawn size are kept by the frames they were last used).
+    long long frame_ = 0;
     float pixelsPerUnit_ = 0;
     std::vector<SpriteRef> held_;
     int heldUntilLoads_ = 0;
