@@ -65,7 +65,7 @@ TEST(AudioAssets, EverySlotOfBothClipListsIsFilledOnce)
     std::map<std::string, int> slots;
     for (const ClipRow& row : readClipTable())
         ++slots[row.list + " " + row.index];
-    const std::pair<const char*, int> lists[] = {{"music", 3}, {"sound", 21}};
+    const std::pair<const char*, int> lists[] = {{"music", 3}, {"sound", 22}};
     for (const auto& [list, size] : lists)
         for (int index = 0; index < size; ++index)
             EXPECT_EQ(slots[std::string(list) + " " + std::to_string(index)], 1) << list << " " << index;

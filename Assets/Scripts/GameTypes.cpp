@@ -8,6 +8,7 @@
 #include "Scripts/LongPressEventTrigger.h"
 #include "Scripts/ObjectAnimations.h"
 #include "Scripts/OpenScene.h"
+#include "Scripts/OutfitButtons.h"
 #include "Scripts/PutNearScreen.h"
 #include "Scripts/RandomBG.h"
 #include "Scripts/RavloSounds.h"
@@ -31,6 +32,7 @@ void registerGameTypes()
     engine::registerComponent<LongPressEventTrigger>("LongPressEventTrigger");
     engine::registerComponent<ObjectAnimations>("ObjectAnimations");
     engine::registerComponent<OpenScene>("OpenScene");
+    engine::registerComponent<OutfitButtons>("OutfitButtons");
     engine::registerComponent<PutNearScreen>("PutNearScreen");
     engine::registerComponent<RandomBG>("RandomBG");
     engine::registerComponent<RavloSounds>("RavloSounds");

@@ -12,6 +12,7 @@
 #include "Scripts/GamePreferences.h"
 #include "Scripts/Lookup.h"
 #include "Scripts/ObjectAnimations.h"
+#include "Scripts/Refusal.h"
 #include "Scripts/SwipeAndPinch.h"
 #include "Scripts/TalkScript.h"
 #include "Scripts/WebCamPhotoCamera.h"
@@ -339,7 +340,7 @@ void OpenScene::checkPhotoBGClickOp(const std::string& name)
     auto* left = kFind.component<BoxAnimLeft>(character, "BoxAnimLeft");
     if (!right || !left)
         return;
-    if (right->pullObject == 0 && left->pullObject == 0)
+    if (!refuseWhileBusy(world(), nullptr))
         openScene(name);
 }
 

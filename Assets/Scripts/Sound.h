@@ -24,4 +24,6 @@ enum class Sound : int
     ChildVoice = 18,
     /// The child's line when her photo page opens.
     ChildPhoto = 20,
+    /// Her whole outfit taken off at once (a soft whoosh).
+    ItemAway = 21,
 };

@@ -10,10 +10,9 @@
 #include "Scripts/TakePhoto.h"
 
 #include "Scripts/AudioController.h"
-#include "Scripts/BoxAnimLeft.h"
-#include "Scripts/BoxAnimRight.h"
 #include "Scripts/GamePreferences.h"
 #include "Scripts/Lookup.h"
+#include "Scripts/Refusal.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/World.h"
 #include "engine/render/Screenshot.h"
@@ -194,18 +193,9 @@ void TakePhoto::OnSaveScreenshotPress()
     waitCameraPos();
 }
 
-bool TakePhoto::dragging() const
-{
-    if (!player_)
-        return false;
-    auto* right = player_->getComponent<BoxAnimRight>();
-    auto* left = player_->getComponent<BoxAnimLeft>();
-    return (right && right->pullObject != 0) || (left && left->pullObject != 0);
-}
-
 void TakePhoto::waitCameraPos()
 {
-    if (dragging())
+    if (refuseWhileBusy(world(), &gameObject()))
         return;
     bool wardrobe = onWardrobeScreen();
     if (wardrobe && animationCam_)

@@ -76,8 +76,6 @@ class TakePhoto : public engine::Component
 
   private:
     bool onWardrobeScreen() const;
-    /// Either box of the chosen character moves an item with the finger.
-    bool dragging() const;
     engine::Ref<engine::GameObject> player_;
     engine::Ref<engine::Animator> animationCam_;
     int animationCamFlag_ = 0;

@@ -894,6 +894,47 @@ void WardrobeBox::returnDisplaced(const Item& item)
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Whole outfits
+
+bool WardrobeBox::undress(const std::set<std::string>& keep)
+{
+    bool tookOff = false;
+    for (const AreaItem& entry : areaItemList)
+    {
+        const Item* worn = itemWithId(entry.id);
+        SpriteRenderer* area = worn && !keep.count(entry.group) ? wornArea(entry.id) : nullptr;
+        if (!area || worn->getGroup() != entry.group)
+            continue;
+        area->setEnabled(false);
+        showBases(entry.group, true);
+        tookOff = true;
+    }
+    for (const Item& item : itemList)
+    {
+        GameObject* button = keep.count(item.getGroup()) ? nullptr : world().find(buttonName(item.getId()));
+        if (button && !shownInPanel(iconOfButton(button)))
+            returnToPanel(button, 0, item.getId());
+    }
+    return tookOff;
+}
+
+SpriteRenderer* WardrobeBox::wornArea(int id) const
+{
+    const Item* item = itemWithId(id);
+    const int entry = item ? entryIndex(item->getGroup()) : -1;
+    if (entry < 0 || areaItemList[static_cast<size_t>(entry)].id != id)
+        return nullptr;
+    GameObject* area = world().find(item->getGroup());
+    auto* renderer = area ? area->getComponent<SpriteRenderer>() : nullptr;
+    return renderer && renderer->enabled() ? renderer : nullptr;
+}
+
+bool WardrobeBox::isMoving() const
+{
+    return isPlaying(anim);
+}
+
+// ---------------------------------------------------------------------------------------------------
 // The kept outfit
 
 void WardrobeBox::wearKeptOutfit(WardrobeBox& other)

@@ -13,6 +13,7 @@
 #include "engine/core/Registry.h"
 
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,15 @@ class WardrobeBox : public engine::Component
     void dragClothes(int objectID);
     /// One frame of moving worn item objectID off the body area named `area`.
     void dropClothes(int objectID, const std::string& area);
+
+    /// Takes off what this box's areas show, except on the areas named in `keep`: each item's icon comes
+    /// back into the panel with the return fade and the bare body shows again; no sound. True when
+    /// anything was worn.
+    bool undress(const std::set<std::string>& keep);
+    /// The renderer of the body area that shows item `id` of this box, or null when it is not worn.
+    engine::SpriteRenderer* wornArea(int id) const;
+    /// The box is opening or closing (its open clip plays).
+    bool isMoving() const;
 
     /// The set-up has run to its end; a box whose set-up failed stays inert.
     bool ready() const { return ready_; }

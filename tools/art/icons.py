@@ -1,4 +1,6 @@
 """Small pictograms for the buttons (hanger, house, camera, mirror, cross, play) and the round button."""
+import math
+
 import geom
 import palette as pal
 import svg
@@ -82,3 +84,54 @@ def cross(cx, cy, w, colour=pal.WHITE):
 def play_triangle(cx, cy, w, colour=pal.WHITE):
     pts = geom.round_corners([(cx - w * 0.32, cy - w * 0.5), (cx + w * 0.52, cy), (cx - w * 0.32, cy + w * 0.5)], w * 0.14)
     return [outlined(pts, colour, sw=1.0)]
+
+
+def tshirt(cx, cy, w, colour=pal.WHITE, trim=pal.PINK):
+    """A little T-shirt, w wide across the sleeves."""
+    s = w / 2
+    pts = geom.round_corners([(cx - s * 0.3, cy - s * 0.62), (cx - s, cy - s * 0.3), (cx - s * 0.74, cy + s * 0.08),
+                              (cx - s * 0.5, cy - s * 0.04), (cx - s * 0.5, cy + s * 0.66), (cx + s * 0.5, cy + s * 0.66),
+                              (cx + s * 0.5, cy - s * 0.04), (cx + s * 0.74, cy + s * 0.08), (cx + s, cy - s * 0.3),
+                              (cx + s * 0.3, cy - s * 0.62), (cx, cy - s * 0.44)], w * 0.05)
+    return [outlined(pts, colour, sw=1.0), P(geom.heart(cx, cy + s * 0.16, s * 0.2), trim)]
+
+
+def return_arrow(cx, cy, r, a0, a1, colour=pal.WHITE):
+    """An arrow along a circle arc of radius r around (cx, cy) from angle a0 to a1 (degrees, y down), its
+    head at a1."""
+    arc = geom.Pen((cx + r * math.cos(math.radians(a0)), cy + r * math.sin(math.radians(a0)))).arc(
+        (cx, cy), r, a0, a1, 24).pts
+    end = math.radians(a1)
+    turn = 1 if a1 > a0 else -1
+    tangent = (-math.sin(end) * turn, math.cos(end) * turn)
+    normal = (math.cos(end), math.sin(end))
+    ex, ey = cx + r * math.cos(end), cy + r * math.sin(end)
+    h = r * 0.42
+    head = [(ex + normal[0] * h * 0.75, ey + normal[1] * h * 0.75), (ex + tangent[0] * h, ey + tangent[1] * h),
+            (ex - normal[0] * h * 0.75, ey - normal[1] * h * 0.75)]
+    return [stroke_line(arc, stroke=svg.OUTLINE, sw=r * 0.08), stroke_line(arc, stroke=colour, sw=r * 0.045),
+            outlined(geom.round_corners(head, r * 0.05), colour, sw=1.0)]
+
+
+def magic_wand(cx, cy, w, stick=pal.NAVY, tip=pal.SUN):
+    """A magic wand leaning right, a big star on its tip and two small glints."""
+    a, b = (cx - w * 0.42, cy + w * 0.42), (cx + w * 0.1, cy - w * 0.1)
+    els = [outlined(geom.capsule(a, b, w * 0.06), stick, sw=1.0),
+           outlined(geom.star(cx + w * 0.16, cy - w * 0.16, w * 0.3, 0.48, soft=w * 0.03), tip, sw=1.0),
+           P(geom.star(cx + w * 0.44, cy + w * 0.2, w * 0.1, 0.4, 4), pal.WHITE, stroke=True, sw=0.6),
+           P(geom.star(cx - w * 0.3, cy - w * 0.36, w * 0.08, 0.4, 4), pal.WHITE, stroke=True, sw=0.6)]
+    return els
+
+
+def sparkle(r):
+    """A burst of glints around the origin, r in radius: a four-point star, smaller stars and dots."""
+    els = [P(geom.star(0, 0, r * 0.62, 0.28, 4, soft=r * 0.02), pal.SUN, opacity="0.95"),
+           P(geom.star(0, 0, r * 0.36, 0.3, 4, rot=-45, soft=r * 0.02), pal.WHITE)]
+    for i in range(6):
+        a = math.radians(30 + i * 60)
+        x, y = r * 0.8 * math.cos(a), r * 0.8 * math.sin(a)
+        if i % 2:
+            els.append(C(x, y, r * 0.07, pal.PINK, opacity="0.9"))
+        else:
+            els.append(P(geom.star(x, y, r * 0.18, 0.4, 4), pal.WHITE, opacity="0.9"))
+    return els

@@ -310,6 +310,12 @@ def controls():
          "take a photo: a camera", "Wardrobe room")
     emit("photo_room_button", centred(150, 150), icons.round_button(66, pal.LILAC, icons.mirror(0, 0, 84)),
          "to the photo room: a magic mirror", "Wardrobe room")
+    emit("undress_button", centred(150, 150),
+         icons.round_button(66, pal.PINK, icons.tshirt(-4, 2, 66) + icons.return_arrow(0, 0, 44, -60, 150)),
+         "undress all: a T-shirt and a round arrow back", "Wardrobe room")
+    emit("surprise_button", centred(150, 150), icons.round_button(66, pal.ORANGE, icons.magic_wand(0, 0, 88)),
+         "surprise me: a magic wand", "Wardrobe room")
+    emit("sparkle", centred(120, 120), icons.sparkle(58), "a sparkle where a surprise item lands", "Wardrobe room")
     emit("close_button", centred(150, 150), icons.round_button(66, pal.CORAL, icons.cross(0, 0, 70)),
          "close the photo page: a round cross", "Photo corner")
     shutter = [C(0, 5, 72, pal.shade(pal.WHITE, 0.2), True), C(0, 0, 72, pal.WHITE, True),

@@ -1,0 +1,32 @@
+#include "Scripts/Refusal.h"
+
+#include "Scripts/BoxAnimLeft.h"
+#include "Scripts/BoxAnimRight.h"
+#include "Scripts/GamePreferences.h"
+#include "Scripts/OutfitButtons.h"
+#include "engine/core/World.h"
+
+namespace
+{
+
+bool boxBusy(const WardrobeBox* box)
+{
+    return box && (box->pullObject != 0 || box->isMoving());
+}
+
+} // namespace
+
+bool wardrobeBusy(engine::World& world)
+{
+    const char* character = prefs::get(world, prefs::kPlayer, 0) != 0 ? "ravlo_mom" : "ravlo";
+    if (engine::GameObject* rig = world.find(character))
+        if (boxBusy(rig->getComponent<BoxAnimLeft>()) || boxBusy(rig->getComponent<BoxAnimRight>()))
+            return true;
+    const OutfitButtons* buttons = world.findComponent<OutfitButtons>();
+    return buttons && buttons->dressing();
+}
+
+bool refuseWhileBusy(engine::World& world, engine::GameObject* /*control*/)
+{
+    return wardrobeBusy(world);
+}

@@ -1,0 +1,18 @@
+// The wardrobe room's controls wait while the room is in the middle of something they would cut short:
+// an item in the finger, a box opening or closing, a surprise outfit going on. Every control that waits
+// asks here, so all of them refuse alike.
+#pragma once
+
+namespace engine
+{
+class GameObject;
+class World;
+} // namespace engine
+
+/// Whether the chosen character's wardrobe is busy: either box moves an item with the finger or plays
+/// its open or close clip, or a surprise outfit is still going on. False when she is not in the room.
+bool wardrobeBusy(engine::World& world);
+
+/// The one refusal path of the room's controls: true when the control must do nothing now because the
+/// wardrobe is busy. `control` is the tapped control's object (null when the caller cannot name it).
+bool refuseWhileBusy(engine::World& world, engine::GameObject* control);
