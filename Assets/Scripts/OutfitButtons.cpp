@@ -18,7 +18,7 @@ namespace
 
 /// Drawn over the whole figure, under an item in the finger.
 constexpr int kSparkleOrder = 14;
-constexpr float kSparkleScale = 0.8f;
+constexpr float kSparkleScale = 1.1f;
 
 } // namespace
 
