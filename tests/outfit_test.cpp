@@ -1,9 +1,14 @@
 // The kept outfit: its stored text, and the wardrobe putting it back when the game starts again on the
-// same preference file.
+// same preference file, both on the wardrobe alone and on the whole game started twice.
 #include "Scripts/Outfit.h"
+#include "app/App.h"
+#include "engine/platform/linux/UserFolders.h"
+#include "scenario/ScenarioRunner.h"
 #include "wardrobe_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -121,6 +126,83 @@ TEST_F(KeptOutfit, WhatTheListNoLongerHoldsIsDroppedAndABrokenEntryWithIt)
         EXPECT_FALSE(scene.area("alt")->enabled());
         EXPECT_EQ(stored("outfit_ravlo"), c.storedAfter);
     }
+}
+
+/// Plays `script` on a fresh headless game whose user data folder is `home`; the failed lines.
+std::string playGame(const fs::path& home, const std::string& script)
+{
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    engine::log::setEcho(false);
+    engine::AppOptions options;
+    options.headless = true;
+    options.width = 320;
+    options.height = 180;
+    engine::App app(options);
+    EXPECT_TRUE(app.ok());
+    engine::ScenarioHost host;
+    host.world = &app.world();
+    host.outDir = home / "out";
+    host.userData = engine::userDataFolder();
+    host.start = [&app] { EXPECT_TRUE(app.startFirstScene()); };
+    host.step = [&app] { app.frame(1.0f / engine::kScenarioFps); };
+    std::string failures;
+    for (const std::string& failure :
+         engine::runScenario(engine::parseScenario(script, "restart"), host).failures)
+        failures += failure + "\n";
+    ::unsetenv("XDG_DATA_HOME");
+    engine::log::setEcho(true);
+    return failures;
+}
+
+TEST_F(KeptOutfit, TheGameStartedTwiceOnOneDataFolderDressesEachCharacterAsSheWasLeft)
+{
+    const std::string toChild = R"(
+wait until scene.name == CharacterChooser 5s
+wait 2s
+press Play
+wait 1.2s
+press Ch1
+wait until scene.name == Main 6s
+wait 2s
+)";
+    const std::string toMother = R"(
+press BackButton
+wait until scene.name == CharacterChooser 3s
+wait 1.2s
+press Ch2
+wait until scene.name == Main 6s
+wait 2s
+)";
+    EXPECT_EQ(playGame(folder_, toChild + R"(
+call ravlo.BoxAnimLeft.wearClothes 1
+call ravlo.BoxAnimLeft.wearClothes 7
+call ravlo.BoxAnimRight.wearClothes 9
+wait 3f
+)" + toMother + R"(
+call ravlo_mom.BoxAnimLeft.wearClothes 13
+call ravlo_mom.BoxAnimRight.wearClothes 1
+wait 3f
+)"),
+              "");
+    EXPECT_EQ(playGame(folder_, toChild + R"(
+expect ust.SpriteRenderer.sprite == r_top_stripes_yer
+expect alt.SpriteRenderer.sprite == r_pants_jeans_yer
+expect sapka.SpriteRenderer.sprite == r_hat_beanie_yer
+expect uzun.SpriteRenderer.enabled == false
+expect ust/0.SpriteRenderer.enabled == false
+expect Button_1/0.Image.enabled == false
+expect Button9/0.Image.enabled == false
+expect Button_13/0.Image.enabled == true
+expect sound pop count == 1
+)" + toMother + R"(
+expect uzun.SpriteRenderer.sprite == m_dress_dots_yer
+expect kolye.SpriteRenderer.sprite == m_necklace_pearls_yer
+expect ust.SpriteRenderer.enabled == false
+expect sapka.SpriteRenderer.enabled == false
+expect Button_13/0.Image.enabled == false
+expect Button1/0.Image.enabled == false
+)"),
+              "");
 }
 
 } // namespace

@@ -391,8 +391,8 @@ TEST_F(PhotoPage, TheRoomControlLeavesTheWardrobeAloneAndSaysNothing)
 
 TEST_F(PhotoPage, NoPhotoAtAllDuringADrag)
 {
-    GameObject* dressing = world.createObject("ravlo");
-    dressing->setActive(false); // its boxes stay inert; the test sets their fields
+    GameObject* dressing = child; // the room's controls find her boxes by her name
+    dressing->setActive(false);   // her boxes stay inert; the test sets their fields
     auto* right = dressing->addComponent<BoxAnimRight>();
     auto* left = dressing->addComponent<BoxAnimLeft>();
     openBox("cameraMoveLOpen");

@@ -6,6 +6,8 @@
 #include "Scripts/OutfitButtons.h"
 #include "engine/core/World.h"
 
+#include <vector>
+
 namespace
 {
 
@@ -19,7 +21,9 @@ bool boxBusy(const WardrobeBox* box)
 bool wardrobeBusy(engine::World& world)
 {
     const char* character = prefs::get(world, prefs::kPlayer, 0) != 0 ? "ravlo_mom" : "ravlo";
-    if (engine::GameObject* rig = world.find(character))
+    // Hidden behind the photo page she still counts.
+    const std::vector<engine::GameObject*> rigs = world.findAll(character);
+    if (engine::GameObject* rig = rigs.empty() ? nullptr : rigs.front())
         if (boxBusy(rig->getComponent<BoxAnimLeft>()) || boxBusy(rig->getComponent<BoxAnimRight>()))
             return true;
     const OutfitButtons* buttons = world.findComponent<OutfitButtons>();

@@ -10,7 +10,7 @@ class World;
 } // namespace engine
 
 /// Whether the chosen character's wardrobe is busy: either box moves an item with the finger or plays
-/// its open or close clip, or a surprise outfit is still going on. False when she is not in the room.
+/// its open or close clip, or a surprise outfit is still going on. False when she is not in the room; she may be hidden (behind the photo page).
 bool wardrobeBusy(engine::World& world);
 
 /// The one refusal path of the room's controls: true when the control must do nothing now because the
