@@ -6,6 +6,7 @@
 #include "engine/platform/sdl/PngFile.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ImageResample.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
@@ -397,6 +398,28 @@ TEST_F(RenderTest, PicturesDrawnAtAnotherSizeAreRasterisedAtTheSizeTheyAreShown)
     };
     EXPECT_EQ(differing(shown), 0);
     EXPECT_GT(differing(stretched), 0) << "the stretched texture is not the same picture";
+}
+
+TEST(ImageResample, ColumnsAndRowsMixTheirTwoNearestSourcePixels)
+{
+    // Red and blue side by side, half transparent at the right: four columns sample at 0, 0.25, 0.75
+    // and 1 of the way across; two rows give the same row twice.
+    Image source;
+    source.width = 2;
+    source.height = 1;
+    source.rgba = {255, 0, 0, 255, 0, 0, 255, 127};
+    Image wide = resampled(source, 4, 2);
+    const std::vector<std::array<int, 4>> expected = {
+        {255, 0, 0, 255}, {191, 0, 63, 223}, {63, 0, 191, 159}, {0, 0, 255, 127}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(wide.pixel(x, y)[c], expected[static_cast<size_t>(x)][static_cast<size_t>(c)], 1)
+                    << x << "," << y << " channel " << c;
+    EXPECT_EQ(resampled(wide, 4, 2).rgba, wide.rgba) << "the same size is the same picture";
+    Image flat = resampled(*solidImage(7, 5, {10, 200, 30}), 3, 11);
+    EXPECT_TRUE(isOpaque(flat));
+    EXPECT_TRUE(near({flat.pixel(2, 10)[0], flat.pixel(2, 10)[1], flat.pixel(2, 10)[2]}, {10, 200, 30}, 0));
 }
 
 TEST(SvgStretch, TheRootTakesTheNewSizeAndStretchesItsViewBox)

@@ -21,4 +21,13 @@ struct Image
     const std::uint8_t* pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
 };
 
+/// True when every pixel of the image is opaque.
+inline bool isOpaque(const Image& image)
+{
+    std::uint8_t all = 255;
+    for (size_t alpha = 3; alpha < image.rgba.size(); alpha += 4)
+        all &= image.rgba[alpha];
+    return all == 255;
+}
+
 } // namespace engine

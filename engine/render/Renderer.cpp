@@ -17,6 +17,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ImageResample.h"
 #include "engine/render/RasterCache.h"
 #include "engine/render/RasterWorker.h"
 #include "engine/render/Rasterizer.h"
@@ -72,6 +73,8 @@ struct ShownPicture
     long version = -1;
     /// Null until the size has been drawn in two frames running, and while the worker makes it.
     std::unique_ptr<Texture> texture;
+    /// The texture has no alpha (a pixel picture's is updated in place while that stays so).
+    bool opaque = false;
     long long firstDrawn = 0;
     long long lastDrawn = 0;
     bool pending = false;
@@ -297,7 +300,10 @@ struct Renderer::Textures
                                   { return p.width == size.width && p.height == size.height; });
         if (found == cached->shown.end())
         {
-            cached->shown.push_back({size.width, size.height, -1, nullptr, frame, frame, false});
+            ShownPicture& added = cached->shown.emplace_back();
+            added.width = size.width;
+            added.height = size.height;
+            added.firstDrawn = added.lastDrawn = frame;
             return nullptr;
         }
         ShownPicture& picture = *found;
@@ -306,6 +312,8 @@ struct Renderer::Textures
             return picture.texture.get();
         if (picture.pending || picture.firstDrawn == frame)
             return nullptr;
+        if (!sprite.isVector())
+            return resampledPicture(picture, sprite);
         std::string stretched = svgStretchedTo(sprite.svgText(), size.width, size.height);
         if (stretched.empty())
             return nullptr;
@@ -319,6 +327,24 @@ struct Renderer::Textures
         std::string error;
         Image image = rasterizer()->rasteriseSvg(stretched, size.width, size.height, error);
         picture.texture = image.empty() ? nullptr : upload(image, error, TextureAlpha::Detect);
+        return picture.texture.get();
+    }
+
+    /// A pixel picture resampled to the drawn size, once per version of the sprite (a live camera image
+    /// is scaled once per camera frame, not once per drawn frame).
+    const Texture* resampledPicture(ShownPicture& picture, const Sprite& sprite)
+    {
+        const Image& source = sprite.sourceImage();
+        if (source.empty())
+            return nullptr;
+        Image image = resampled(source, picture.width, picture.height);
+        bool opaque = isOpaque(image);
+        if (picture.texture && picture.opaque == opaque)
+            device.updateTexture(*picture.texture, image);
+        else
+            picture.texture = device.makeTexture(image, opaque ? TextureAlpha::Opaque : TextureAlpha::Keep);
+        picture.opaque = opaque;
+        picture.version = sprite.version();
         return picture.texture.get();
     }
 
@@ -465,10 +491,9 @@ void Renderer::draw(World& world, const Camera& camera)
         if (!texture)
             continue;
         TexturedQuad placed = placeOnScreen(item.quad, camera, game_.height, texture);
-        if (sprite.isVector())
-            if (std::optional<Screen> size = uprightSize(placed))
-                if (const Texture* shown = textures_->shownPicture(item.quad.sprite, *size, frame_))
-                    placed.texture = shown;
+        if (std::optional<Screen> size = uprightSize(placed))
+            if (const Texture* shown = textures_->shownPicture(item.quad.sprite, *size, frame_))
+                placed.texture = shown;
         quads_.push_back(placed);
     }
     device_.drawQuads(quads_);

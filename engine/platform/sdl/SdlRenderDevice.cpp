@@ -20,21 +20,6 @@ namespace engine
 namespace
 {
 
-/// True when every pixel of an RGBA image is opaque.
-bool opaque(const Image& image)
-{
-    for (int y = 0; y < image.height; ++y)
-    {
-        const std::uint8_t* row = image.pixel(0, y);
-        std::uint8_t all = 255;
-        for (int x = 0; x < image.width; ++x)
-            all &= row[x * 4 + 3];
-        if (all != 255)
-            return false;
-    }
-    return true;
-}
-
 class SdlTexture final : public Texture
 {
   public:
@@ -107,10 +92,10 @@ class SdlRenderDevice final : public RenderDevice
 
     std::unique_ptr<Texture> makeTexture(const Image& image, TextureAlpha alpha) override
     {
-        bool isOpaque = alpha == TextureAlpha::Opaque || (alpha == TextureAlpha::Detect && opaque(image));
+        bool noAlpha = alpha == TextureAlpha::Opaque || (alpha == TextureAlpha::Detect && isOpaque(image));
         // SDL's software blitter fades a picture without alpha on a fast path, one with alpha on a slow one,
         // and copies it unblended faster still.
-        Uint32 format = isOpaque ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBA32;
+        Uint32 format = noAlpha ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBA32;
         SDL_Texture* texture =
             SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
         if (!texture)
@@ -118,7 +103,7 @@ class SdlRenderDevice final : public RenderDevice
         SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        return std::make_unique<SdlTexture>(texture, isOpaque, rendererAlive_);
+        return std::make_unique<SdlTexture>(texture, noAlpha, rendererAlive_);
     }
 
     void updateTexture(Texture& texture, const Image& image) override
