@@ -133,10 +133,10 @@ def beach():
     els += patterns_piece(towel, pal.MINT, patterns.stripes(pal.WHITE, 16, 22, angle=90))
     els += palm(170, 740, 1.1)
     els += umbrella(1830, 900, 1.0)
-    els += sandcastle(560, 900, 1.0)
-    els += bucket(760, 920, 0.8)
-    els += starfish(380, 950, 30) + starfish(2250, 930, 26, pal.CORAL)
-    els += shell(1520, 950, 22) + shell(2140, 980, 18, pal.LILAC)
+    els += sandcastle(560, 840, 1.0)
+    els += bucket(760, 840, 0.8)
+    els += starfish(380, 800, 30) + starfish(2250, 800, 26, pal.CORAL)
+    els += shell(1520, 830, 22) + shell(2140, 820, 18, pal.LILAC)
     return els, defs
 
 
@@ -205,9 +205,9 @@ def party_hall():
     els += bunting(24, 0, W, [pal.BERRY, pal.SUN, pal.SKY, pal.MINT, pal.ORANGE, pal.LILAC])
     els += bunting(150, 300, 900, [pal.PINK, pal.SUN, pal.MINT], 34)
     els += bunting(150, 1500, 2100, [pal.SKY, pal.PINK, pal.SUN], 34)
-    els += disco_ball(1600, 130, 50)
-    for x, y, r, c in ((180, 260, 70, pal.CORAL), (300, 200, 62, pal.SUN), (2120, 250, 70, pal.SKY),
-                       (2240, 190, 60, pal.PINK), (2010, 320, 56, pal.MINT)):
+    els += disco_ball(1380, 190, 44)
+    for x, y, r, c in ((180, 400, 70, pal.CORAL), (300, 380, 62, pal.SUN), (2120, 390, 70, pal.SKY),
+                       (2240, 380, 60, pal.PINK), (2010, 430, 56, pal.MINT)):
         els += balloon(x, y, r, c)
     els += cake_table(520, 820)
     els += gift(1750, 830, 110, pal.SKY, pal.PINK) + gift(1880, 840, 80, pal.SUN, pal.BERRY)

@@ -172,10 +172,10 @@ def bedroom():
     els += window(1660, 180, 1940, 460, pal.PINK)
     els += plant(2120, 700, 1.1)
     els += teddy(1790, 760, 1.0)
-    els.append(outlined(geom.ellipse(620, 820, 52, 52), pal.SKY))
-    els.append(stroke_line(geom.quad((580, 800), (620, 830), (662, 806), 10), stroke=pal.WHITE, sw=3))
+    els.append(outlined(geom.ellipse(620, 790, 52, 52), pal.SKY))
+    els.append(stroke_line(geom.quad((580, 770), (620, 800), (662, 776), 10), stroke=pal.WHITE, sw=3))
     els += toy_box(130, 520, 330, 700)
-    els += frame_picture(1200, 120, 150, 110)
+    els += frame_picture(530, 390, 150, 110)
     return els
 
 
@@ -248,7 +248,7 @@ def garden():
     for x in range(60, 760, 90):
         y = 800 + (x * 53) % 60
         els += flower(x, y, 18, (pal.SUN, pal.PINK, pal.WHITE)[(x // 90) % 3])
-    els += butterfly(1780, 330, 1.0) + butterfly(700, 460, 0.8)
+    els += butterfly(1780, 430, 1.0) + butterfly(700, 460, 0.8)
     return els, defs
 
 

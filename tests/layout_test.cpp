@@ -1,0 +1,316 @@
+// Where the controls stand: the real game, headless, at the four screen shapes the rooms are laid out
+// for (4:3, 16:10, 16:9, 21:9) with each character, in every room, with both boxes closed and with
+// each one open, and in the photo room. Every touch target on the screen canvases of the controls is
+// found by its component (an active image that catches touches), so a control added there is checked
+// without naming it. It must lie on the screen, apart from the other controls, and clear of the
+// wardrobes (closed boxes and their open buttons), the open panels, the character and the furniture
+// that looks tappable (tests/fixtures/layout/furniture.json, world units of the room pictures).
+#include "app/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
+#include "scenario/ScenarioRunner.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+/// A named rectangle in screen pixels (origin bottom-left).
+struct Box
+{
+    std::string name;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    bool overlaps(const Box& other) const
+    {
+        return x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
+    }
+    bool inside(const Box& other) const
+    {
+        return x0 >= other.x0 - 0.5f && y0 >= other.y0 - 0.5f && x1 <= other.x1 + 0.5f &&
+               y1 <= other.y1 + 0.5f;
+    }
+    bool empty() const { return x1 - x0 < 1 || y1 - y0 < 1; }
+    void add(const Box& other)
+    {
+        x0 = std::min(x0, other.x0);
+        y0 = std::min(y0, other.y0);
+        x1 = std::max(x1, other.x1);
+        y1 = std::max(y1, other.y1);
+    }
+};
+
+std::string describe(const Box& box)
+{
+    auto n = [](float v) { return std::to_string(static_cast<int>(v)); };
+    return box.name + " [" + n(box.x0) + ", " + n(box.y0) + " .. " + n(box.x1) + ", " + n(box.y1) + "]";
+}
+
+Box screenBox(const World& world, std::string name, Vec3 a, Vec3 b)
+{
+    const Camera* camera = Camera::main(world);
+    Vec3 p = camera->worldToScreenPoint(a), q = camera->worldToScreenPoint(b);
+    return {std::move(name), std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+}
+
+Box boxOf(const World& world, const RectTransform& rect, std::string name)
+{
+    auto corners = rect.worldCorners();
+    return screenBox(world, std::move(name), corners[0], corners[2]);
+}
+
+const nlohmann::json& furniture()
+{
+    static const nlohmann::json data = []
+    {
+        std::ifstream in(fs::path(RAVLO_SOURCE_DIR) / "tests" / "fixtures" / "layout" / "furniture.json");
+        return nlohmann::json::parse(in);
+    }();
+    return data;
+}
+
+void collect(GameObject& object, std::vector<Box>& controls)
+{
+    if (!object.activeSelf())
+        return;
+    if (auto* image = object.getComponent<UiImage>(); image && image->enabled() && image->raycastTarget)
+        if (auto* rect = object.getComponent<RectTransform>())
+            if (Box box = boxOf(object.world(), *rect, object.name()); !box.empty())
+                controls.push_back(box);
+    for (GameObject* child : object.children())
+        collect(*child, controls);
+}
+
+/// Screen boxes of the sprites drawn below an object.
+void drawnParts(GameObject& object, std::vector<Box>& parts)
+{
+    if (!object.activeSelf())
+        return;
+    if (auto* sprite = object.getComponent<SpriteRenderer>();
+        sprite && sprite->enabled() && sprite->sprite && sprite->color.a > 0.05f)
+    {
+        Bounds b = sprite->bounds();
+        parts.push_back(screenBox(object.world(), "character", b.min(), b.max()));
+    }
+    for (GameObject* child : object.children())
+        drawnParts(*child, parts);
+}
+
+/// Every touch target on the control canvases.
+std::vector<Box> controls(const World& world)
+{
+    std::vector<Box> found;
+    for (const auto& name : furniture()["hudCanvases"])
+        for (GameObject* canvas : world.findAll(name.get<std::string>()))
+            if (canvas->activeInHierarchy() && canvas->getComponent<Canvas>())
+                collect(*canvas, found);
+    return found;
+}
+
+/// The wardrobes and the open panels, the character and the room's tappable-looking furniture.
+std::vector<Box> obstacles(const World& world)
+{
+    std::vector<Box> found;
+    for (const char* panelName : {"PanelOther", "Panel"})
+    {
+        GameObject* panel = world.find(panelName);
+        if (!panel || !panel->activeInHierarchy())
+            continue;
+        GameObject* box = panel->child(3);
+        if (box->getComponent<UiImage>()->color.a * CanvasGroup::alphaAt(*box) > 0.05f)
+            found.push_back(
+                boxOf(world, *box->getComponent<RectTransform>(), std::string(panelName) + " wardrobe"));
+        found.push_back(boxOf(world, *panel->child(2)->getComponent<RectTransform>(),
+                              std::string(panelName) + " open button"));
+        auto* background = panel->child(0)->getComponent<RectTransform>();
+        Box open = boxOf(world, *background, std::string(panelName) + " open panel");
+        if (open.x1 > 0 && open.x0 < static_cast<float>(world.screen().width))
+            found.push_back(open);
+    }
+    for (const char* name : {"ravlo", "ravlo_mom"})
+    {
+        GameObject* character = world.find(name);
+        if (!character || !character->activeInHierarchy())
+            continue;
+        std::vector<Box> parts;
+        drawnParts(*character, parts);
+        if (parts.empty())
+            continue;
+        for (const Box& part : parts)
+            parts.front().add(part);
+        found.push_back(parts.front());
+    }
+    std::string room = world.find("MainBG")->getComponent<SpriteRenderer>()->spriteName();
+    for (const auto& item : furniture()["rooms"].value(room, nlohmann::json::array()))
+    {
+        auto r = item["rect"].get<std::vector<float>>();
+        found.push_back(
+            screenBox(world, room + " " + item["name"].get<std::string>(), {r[0], r[1], 0}, {r[2], r[3], 0}));
+    }
+    return found;
+}
+
+/// The failures of one moment of play: a control off the screen, on another control or on an obstacle.
+std::vector<std::string> layoutFaults(const World& world, const std::string& moment)
+{
+    std::vector<std::string> faults;
+    Box screen{"screen", 0, 0, static_cast<float>(world.screen().width),
+               static_cast<float>(world.screen().height)};
+    std::vector<Box> found = controls(world);
+    std::vector<Box> others = obstacles(world);
+    for (size_t i = 0; i < found.size(); ++i)
+    {
+        if (!found[i].inside(screen))
+            faults.push_back(moment + ": " + describe(found[i]) + " leaves the screen");
+        for (size_t j = i + 1; j < found.size(); ++j)
+            if (found[i].overlaps(found[j]))
+                faults.push_back(moment + ": " + describe(found[i]) + " on " + describe(found[j]));
+        for (const Box& other : others)
+            if (found[i].overlaps(other))
+                faults.push_back(moment + ": " + describe(found[i]) + " on " + describe(other));
+    }
+    return faults;
+}
+
+/// A screen shape and the character chosen ("Ch1" the child, "Ch2" the mother).
+struct Shape
+{
+    int width, height;
+    const char* name;
+    const char* figure;
+};
+
+/// The real game, headless, at one screen size; scripts drive it as a player would.
+class Game
+{
+  public:
+    Game(int width, int height)
+    {
+        home_ = fs::temp_directory_path() / ("ravlo_layout_" + std::to_string(::getpid()));
+        fs::remove_all(home_);
+        fs::create_directories(home_);
+        ::setenv("XDG_DATA_HOME", home_.c_str(), 1);
+        setContentRoot(RAVLO_SOURCE_DIR);
+        log::setEcho(false);
+        AppOptions options;
+        options.headless = true;
+        options.width = width;
+        options.height = height;
+        app_ = std::make_unique<App>(options);
+    }
+    ~Game()
+    {
+        app_.reset();
+        log::setEcho(true);
+        ::unsetenv("XDG_DATA_HOME");
+        fs::remove_all(home_);
+    }
+
+    App& app() { return *app_; }
+    World& world() { return app_->world(); }
+
+    /// Plays script lines; the failed ones, one per line.
+    std::string play(const std::string& script)
+    {
+        ScenarioHost host;
+        host.world = &world();
+        host.outDir = home_ / "out";
+        host.start = [this]
+        {
+            if (!started_)
+            {
+                EXPECT_TRUE(app_->startFirstScene());
+            }
+            started_ = true;
+        };
+        host.step = [this] { app_->frame(1.0f / kScenarioFps); };
+        std::string failures;
+        for (const std::string& failure : runScenario(parseScenario(script, "layout"), host).failures)
+            failures += failure + "\n";
+        return failures;
+    }
+
+  private:
+    fs::path home_;
+    std::unique_ptr<App> app_;
+    bool started_ = false;
+};
+
+std::string toMain(const char* figure)
+{
+    return std::string(
+               "seed 4\ncamera none\nwait until scene.name == CharacterChooser 5s\nwait 2s\npress Play\n"
+               "wait 1.2s\npress ") +
+           figure + "\nwait until scene.name == Main 5s\nwait 2s\n";
+}
+
+std::string shapeName(const ::testing::TestParamInfo<Shape>& shape)
+{
+    std::string name = shape.param.name;
+    std::replace(name.begin(), name.end(), ':', 'x');
+    return "Aspect" + name + shape.param.figure;
+}
+
+class Layout : public ::testing::TestWithParam<Shape>
+{
+};
+
+TEST_P(Layout, ControlsStayOffTheFurnitureInEveryRoomWithTheBoxesClosedAndOpen)
+{
+    const Shape shape = GetParam();
+    const char* figure = shape.figure;
+    {
+        Game game(shape.width, shape.height);
+        ASSERT_EQ(game.play(toMain(figure)), "");
+        std::vector<std::string> faults;
+        auto check = [&](const std::string& moment)
+        {
+            auto found = layoutFaults(game.world(), std::string(shape.name) + " " + figure + " " + moment);
+            faults.insert(faults.end(), found.begin(), found.end());
+        };
+        for (int room = 0; room < 4; ++room)
+        {
+            std::string name = game.world().find("MainBG")->getComponent<SpriteRenderer>()->spriteName();
+            check(name + " closed");
+            ASSERT_EQ(game.play("press PanelOther/2\nwait 1s"), "");
+            check(name + " left open");
+            ASSERT_EQ(game.play("press Panel/2\nwait 1.5s"), "");
+            check(name + " right open");
+            ASSERT_EQ(game.play("press Panel/2\nwait 1s\npress NextRoomButton\nwait 1s"), "");
+        }
+        ASSERT_EQ(game.play("press PhotoRoomButton\nwait until scene.name == Main 5s\nwait 3s"), "");
+        check("photo room");
+        std::string all;
+        for (const std::string& fault : faults)
+            all += fault + "\n";
+        EXPECT_TRUE(faults.empty()) << all;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, Layout,
+                         ::testing::Values(Shape{720, 540, "4:3", "Ch1"}, Shape{720, 540, "4:3", "Ch2"},
+                                           Shape{864, 540, "16:10", "Ch1"}, Shape{864, 540, "16:10", "Ch2"},
+                                           Shape{960, 540, "16:9", "Ch1"}, Shape{960, 540, "16:9", "Ch2"},
+                                           Shape{1260, 540, "21:9", "Ch1"}, Shape{1260, 540, "21:9", "Ch2"}),
+                         shapeName);
+
+} // namespace
