@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/headless/HeadlessDevices.h"
+#include "engine/headless/RefusableGallery.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/linux/DesktopPermissions.h"
 #include "engine/platform/linux/DesktopPush.h"
@@ -388,12 +389,14 @@ void App::fillServices()
     World& world = *world_;
     std::shared_ptr<const ImageCodec> codec = createSdlImageCodec();
     world.setService<PreferenceStore>(openUserPreferences());
-    world.setService<Gallery>(createFolderGallery(userDataFolder(), codec));
+    std::unique_ptr<Gallery> gallery = createFolderGallery(userDataFolder(), codec);
     if (options_.headless)
     {
+        world.setService<Gallery>(std::make_unique<RefusableGallery>(std::move(gallery)));
         installHeadlessDevices(world, codec);
         return;
     }
+    world.setService<Gallery>(std::move(gallery));
     world.setService<AudioDevice>(createMixerAudio());
     world.setService<CameraDevice>(createV4l2Camera());
     world.setService<Permissions>(createDesktopPermissions());

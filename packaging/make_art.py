@@ -54,16 +54,10 @@ def waves(cx, cy, w, colour=pal.WHITE):
     return els
 
 
-def slash(w):
-    """The 'off' mark: a coral band across the picture, top-left to bottom-right."""
-    band = geom.band((-w * 0.42, -w * 0.42), (w * 0.42, w * 0.42), w * 0.07)
-    return [outlined(band, pal.CORAL, sw=1.0)]
-
-
 def toggle(name, colour, picture, on):
     face = colour if on else pal.shade(colour, OFF_FADE)
     ink = pal.WHITE if on else pal.shade(pal.WHITE, 0.12)
-    els = icons.round_button(TOGGLE_RADIUS, face, picture(ink) + ([] if on else slash(60)))
+    els = icons.round_button(TOGGLE_RADIUS, face, picture(ink) + ([] if on else icons.slash(0, 0, 60)))
     svg.write(SPRITES, name, TOGGLE_BOX, els)
 
 

@@ -10,6 +10,7 @@
 #include "engine/core/Resources.h"
 #include "engine/headless/HeadlessCamera.h"
 #include "engine/headless/HeadlessPermissions.h"
+#include "engine/headless/RefusableGallery.h"
 #include "engine/headless/ScriptedClock.h"
 #include "engine/reflect/Dump.h"
 #include "engine/reflect/Json.h"
@@ -517,6 +518,14 @@ class Runner
                 camera->setFrames(args[1]);
             else
                 camera->setRotation(static_cast<int>(*scriptWholeNumber(args[1])));
+            break;
+        }
+        case Verb::Gallery:
+        {
+            auto* gallery = dynamic_cast<RefusableGallery*>(world().service<Gallery>());
+            if (!gallery)
+                throw Abort{"the gallery is only scripted in headless runs"};
+            gallery->setRefusing(args[0] == "refuse");
             break;
         }
         case Verb::Clock:

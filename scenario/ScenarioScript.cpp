@@ -36,6 +36,7 @@ bool ScenarioCommand::isSetup() const
     case Verb::PrefSet:
     case Verb::Permission:
     case Verb::Camera:
+    case Verb::Gallery:
     case Verb::Clock:
     case Verb::Seed:
     case Verb::StartupScreen:
@@ -335,14 +336,23 @@ bool isSafeOutputName(const std::string& name)
 ScenarioCommand parseLine(const std::vector<std::string>& words)
 {
     static const std::map<std::string, Verb> verbs = {
-        {"wait", Verb::Wait},     {"tap", Verb::Tap},
-        {"hold", Verb::Hold},     {"drag", Verb::Drag},
-        {"press", Verb::Press},   {"expect", Verb::Expect},
-        {"dump", Verb::Dump},     {"screenshot", Verb::Screenshot},
-        {"call", Verb::Call},     {"permission", Verb::Permission},
-        {"camera", Verb::Camera}, {"clock", Verb::Clock},
-        {"seed", Verb::Seed},     {"startup-screen", Verb::StartupScreen},
-        {"pref", Verb::PrefSet},  {"touch", Verb::TouchDown},
+        {"wait", Verb::Wait},
+        {"tap", Verb::Tap},
+        {"hold", Verb::Hold},
+        {"drag", Verb::Drag},
+        {"press", Verb::Press},
+        {"expect", Verb::Expect},
+        {"dump", Verb::Dump},
+        {"screenshot", Verb::Screenshot},
+        {"call", Verb::Call},
+        {"permission", Verb::Permission},
+        {"camera", Verb::Camera},
+        {"gallery", Verb::Gallery},
+        {"clock", Verb::Clock},
+        {"seed", Verb::Seed},
+        {"startup-screen", Verb::StartupScreen},
+        {"pref", Verb::PrefSet},
+        {"touch", Verb::TouchDown},
         {"key", Verb::Key},
     };
     LineParser line(words);
@@ -456,6 +466,14 @@ ScenarioCommand parseLine(const std::vector<std::string>& words)
         std::string mode = line.take("grant, deny, silent, granted or revoked");
         if (mode != "grant" && mode != "deny" && mode != "silent" && mode != "granted" && mode != "revoked")
             throw std::invalid_argument("expected permission grant|deny|silent|granted|revoked");
+        command.args.push_back(mode);
+        break;
+    }
+    case Verb::Gallery:
+    {
+        std::string mode = line.take("refuse or accept");
+        if (mode != "refuse" && mode != "accept")
+            throw std::invalid_argument("expected gallery refuse|accept");
         command.args.push_back(mode);
         break;
     }

@@ -78,6 +78,7 @@ struct ScenarioCommand
         Call,
         Permission,
         Camera,
+        Gallery,
         Clock,
         Seed,
         StartupScreen,

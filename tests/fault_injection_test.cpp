@@ -23,9 +23,9 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/Sprite.h"
 #include "engine/services/Audio.h"
-#include "engine/services/SoundFile.h"
 #include "engine/services/Preferences.h"
 #include "engine/services/Push.h"
+#include "engine/services/SoundFile.h"
 #include "fake_v4l2.h"
 #include "scenario/ScenarioRunner.h"
 #include "sound_files.h"
@@ -716,12 +716,18 @@ TEST(PreferenceWriter, KilledAThousandTimesMidWriteLeavesTheOldOrTheNewValueNeve
     fs::remove_all(folder);
 }
 
-/// Album writes fail: the page still shows the photo, nothing half-written is left, the game goes on.
+/// Album writes fail: the page shows the picture greyed under the crossed camera with the soft "oh-oh"
+/// instead of the child's delight, nothing half-written is left, the game goes on.
 const std::string kPhotoNotSaved = kToMain + R"(
 press TakePhotoButton
 wait 1.5s
 expect PhotoBG.active == true
 expect log contains "the photo was not saved to the gallery: DENIED"
+expect TakePhotoButton.TakePhoto.photoKept == false
+expect PhotoBG/5.active == true
+expect PhotoBG/2.Image.color.r ~= 0.5
+expect sound photo_oh_no count == 1
+expect sound ravlo_photo not played
 expect file Ravlo/*.jpg count == 0
 press PhotoBG/4
 wait 1f
@@ -804,7 +810,22 @@ TEST_F(BrokenGame, AReadOnlyAlbumSavesNoPhotoAndTheGameGoesOn)
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"Ravlo", "preferences.json"}));
-    fs::permissions(album, fs::perms::owner_all);
+
+    // The parent frees the album: the next photo tries again, is kept and shows as kept.
+    fs::remove(album);
+    EXPECT_EQ(play(R"(
+press TakePhotoButton
+wait 1.5s
+expect PhotoBG.active == true
+expect TakePhotoButton.TakePhoto.photoKept == true
+expect PhotoBG/5.active == false
+expect PhotoBG/2.Image.color.r == 1
+expect sound photo_oh_no count == 1
+expect sound ravlo_photo played
+expect file Ravlo/*.jpg count == 1
+)"),
+              "")
+        << logText();
 }
 
 TEST_F(BrokenGame, AFullDiskSavesNoPartialPhotoAndTheGameGoesOn)

@@ -168,6 +168,7 @@ camera rotation 90
 clock set 2024-05-06 07:08:09
 seed 42
 startup-screen on
+gallery refuse
 )",
                                       "s.txt");
     using Verb = ScenarioCommand::Verb;
@@ -175,13 +176,13 @@ startup-screen on
     for (const auto& command : scenario.commands)
         verbs.push_back(command.verb);
     EXPECT_EQ(verbs,
-              (std::vector<Verb>{Verb::Wait,      Verb::Wait,       Verb::WaitUntil,    Verb::WaitUntil,
-                                 Verb::TouchDown, Verb::TouchMove,  Verb::TouchUp,      Verb::Tap,
-                                 Verb::Hold,      Verb::Drag,       Verb::Press,        Verb::PrefSet,
-                                 Verb::Expect,    Verb::Expect,     Verb::Expect,       Verb::Expect,
-                                 Verb::Expect,    Verb::Dump,       Verb::Screenshot,   Verb::Call,
-                                 Verb::Call,      Verb::Permission, Verb::Camera,       Verb::Camera,
-                                 Verb::Clock,     Verb::Seed,       Verb::StartupScreen}));
+              (std::vector<Verb>{Verb::Wait,      Verb::Wait,       Verb::WaitUntil,     Verb::WaitUntil,
+                                 Verb::TouchDown, Verb::TouchMove,  Verb::TouchUp,       Verb::Tap,
+                                 Verb::Hold,      Verb::Drag,       Verb::Press,         Verb::PrefSet,
+                                 Verb::Expect,    Verb::Expect,     Verb::Expect,        Verb::Expect,
+                                 Verb::Expect,    Verb::Dump,       Verb::Screenshot,    Verb::Call,
+                                 Verb::Call,      Verb::Permission, Verb::Camera,        Verb::Camera,
+                                 Verb::Clock,     Verb::Seed,       Verb::StartupScreen, Verb::Gallery}));
     const auto& c = scenario.commands;
     EXPECT_EQ(c[0].line, 3);
     EXPECT_EQ(c[0].frames, 150);
@@ -197,6 +198,7 @@ startup-screen on
     EXPECT_EQ(c[19].args, (std::vector<std::string>{"pad.StageProbe.rename", "\"two words\""}));
     EXPECT_TRUE(c[11].isSetup());
     EXPECT_FALSE(c[12].isSetup());
+    EXPECT_TRUE(c.back().isSetup());
 }
 
 TEST(Scenario, ParserEndsALineAtACommentWordButNotAtATypePathOrInQuotes)

@@ -26,4 +26,6 @@ enum class Sound : int
     ChildPhoto = 20,
     /// Her whole outfit taken off at once (a soft whoosh).
     ItemAway = 21,
+    /// The photo page of a photo the gallery did not keep: a soft, falling "oh-oh".
+    PhotoNotKept = 22,
 };

@@ -104,11 +104,8 @@ std::optional<float> rectHeight(const engine::GameObject& object)
     return std::abs(corners[2].y - corners[0].y);
 }
 
-void logIfUnsaved(const std::string& path)
-{
-    if (path == "DENIED" || path == "TIMEOUT")
-        kFind.error("the photo was not saved to the gallery: " + path);
-}
+/// How the picture of a photo the gallery did not keep shows under the sign.
+constexpr engine::Color kNotKeptTint{0.5f, 0.5f, 0.5f, 1};
 } // namespace
 
 engine::Rect TakePhoto::captureBand(engine::World& world)
@@ -147,6 +144,8 @@ void TakePhoto::describe(engine::TypeBuilder<TakePhoto>& type)
         .field("settingsToggles", &TakePhoto::settingsToggles)
         .field("clickImage", &TakePhoto::clickImage)
         .field("screenshot", &TakePhoto::screenshot)
+        .field("notKeptSign", &TakePhoto::notKeptSign)
+        .property("photoKept", [](const TakePhoto& photo) { return engine::Value(photo.photoKept_); })
         .property("animationCamFlag",
                   [](const TakePhoto& photo) { return engine::Value(photo.animationCamFlag_); })
         .operation("OnSaveScreenshotPress", &TakePhoto::OnSaveScreenshotPress)
@@ -244,14 +243,26 @@ void TakePhoto::ScreenshotTaken(std::shared_ptr<const engine::Image> image)
     {
         auto whole = engine::Rect{0, 0, static_cast<float>(image->width), static_cast<float>(image->height)};
         screenshot->sprite = engine::spriteFromImage("photo", image, whole, {0, 0});
-        screenshot->color = {1, 1, 1, 1};
     }
+    showKept(true);
     startRoutine(takeBG());
 }
 
 void TakePhoto::ScreenshotSaved(const std::string& path)
 {
-    logIfUnsaved(path);
+    if (path != "DENIED" && path != "TIMEOUT")
+        return;
+    kFind.error("the photo was not saved to the gallery: " + path);
+    showKept(false);
+}
+
+void TakePhoto::showKept(bool kept)
+{
+    photoKept_ = kept;
+    if (screenshot)
+        screenshot->color = kept ? engine::Color{1, 1, 1, 1} : kNotKeptTint;
+    if (notKeptSign)
+        notKeptSign->setActive(!kept);
 }
 
 engine::Routine TakePhoto::takeBG()
@@ -264,7 +275,9 @@ engine::Routine TakePhoto::takeBG()
     setActive(photoBG, "photoBG", true);
     if (engine::Animator* flash = animatorOf(clickImage, "clickImage"))
         flash->setBool("isTrigger", false);
-    if (prefs::get(world(), prefs::kPlayer, 0) == 0)
+    if (!photoKept_)
+        AudioController::playSound(world(), Sound::PhotoNotKept);
+    else if (prefs::get(world(), prefs::kPlayer, 0) == 0)
         AudioController::playSound(world(), Sound::ChildPhoto);
 }
 

@@ -43,6 +43,8 @@ class TakePhoto : public engine::Component
     engine::Ref<engine::GameObject> clickImage;
     /// Shows the captured photo on the page.
     engine::Ref<engine::UiImage> screenshot;
+    /// The page's sign that the gallery did not keep the photo (a crossed camera), shown only then.
+    engine::Ref<engine::GameObject> notKeptSign;
 
     void start() override;
     void onEnable() override;
@@ -53,11 +55,16 @@ class TakePhoto : public engine::Component
     /// The photo request (camera centring, interface hidden, save request sent); does nothing at all
     /// while either box of the chosen character moves an item.
     void waitCameraPos();
-    /// Screenshot-taken handler: shows the image on the page and opens it a second later.
+    /// Screenshot-taken handler: shows the image on the page (as kept, until the gallery answers) and
+    /// opens it a second later.
     void ScreenshotTaken(std::shared_ptr<const engine::Image> image);
-    /// Screenshot-saved handler: writes an error line for "DENIED" or "TIMEOUT" (nothing for the child).
+    /// Screenshot-saved handler: for "DENIED" or "TIMEOUT" writes an error line, greys the picture on the
+    /// page and shows the not-kept sign.
     void ScreenshotSaved(const std::string& path);
-    /// Opens the page (shutter sound, wait 1 s, hide the character, show the page).
+    /// The gallery kept the last photo (true before the first).
+    bool photoKept() const { return photoKept_; }
+    /// Opens the page (shutter sound, wait 1 s, hide the character, show the page), with the child's
+    /// delight for a kept photo and the soft "oh-oh" for one the gallery refused.
     engine::Routine takeBG();
     /// Bound to the page's close control (bound to both instances): camera, page, character and controls
     /// back, and on the wardrobe screen the spoken line. An instance on an inactive object does nothing.
@@ -76,9 +83,12 @@ class TakePhoto : public engine::Component
 
   private:
     bool onWardrobeScreen() const;
+    /// Shows the photo on the page as kept (plain) or not (greyed under the sign).
+    void showKept(bool kept);
     engine::Ref<engine::GameObject> player_;
     engine::Ref<engine::Animator> animationCam_;
     int animationCamFlag_ = 0;
+    bool photoKept_ = true;
     /// The two screenshot subscriptions; a clone starts unsubscribed (it subscribes when enabled).
     struct Subscriptions
     {

@@ -1,4 +1,5 @@
-"""Small pictograms for the buttons (hanger, house, camera, mirror, cross, play) and the round button."""
+"""Small pictograms for the buttons (hanger, house, camera, mirror, cross, play, a slash, the outfit
+controls' pictures) and the round button."""
 import math
 
 import geom
@@ -135,3 +136,9 @@ def sparkle(r):
         else:
             els.append(P(geom.star(x, y, r * 0.18, 0.4, 4), pal.WHITE, opacity="0.9"))
     return els
+
+
+def slash(cx, cy, w, colour=pal.CORAL):
+    """A 'no' band across a picture, top-left to bottom-right."""
+    band = geom.band((cx - w * 0.42, cy - w * 0.42), (cx + w * 0.42, cy + w * 0.42), w * 0.07)
+    return [outlined(band, colour, sw=1.0)]

@@ -318,6 +318,9 @@ def controls():
     emit("sparkle", centred(120, 120), icons.sparkle(58), "a sparkle where a surprise item lands", "Wardrobe room")
     emit("close_button", centred(150, 150), icons.round_button(66, pal.CORAL, icons.cross(0, 0, 70)),
          "close the photo page: a round cross", "Photo corner")
+    emit("photo_not_kept", centred(300, 300), icons.round_button(132, pal.shade(pal.SKY, -0.3),
+                                                                  icons.camera(0, 4, 160) + icons.slash(0, 0, 230)),
+         "a photo that was not kept: a camera crossed out", "Photo corner")
     shutter = [C(0, 5, 72, pal.shade(pal.WHITE, 0.2), True), C(0, 0, 72, pal.WHITE, True),
                C(0, 0, 58, pal.CORAL, True), C(0, 0, 44, pal.shade(pal.CORAL, -0.2))]
     for i in range(6):

@@ -1,0 +1,29 @@
+// The gallery of a headless run: it passes photos to the real one (the folders a test or a scenario
+// points at) until it is told to refuse them, as a full disk or a folder without permission does.
+#pragma once
+
+#include "engine/services/Gallery.h"
+
+#include <memory>
+
+namespace engine
+{
+
+/// A gallery that answers "DENIED" while refusing and otherwise saves through the inner one.
+class RefusableGallery : public Gallery
+{
+  public:
+    /// Takes the gallery that saves while photos are accepted (not null).
+    explicit RefusableGallery(std::unique_ptr<Gallery> inner);
+
+    /// Refuses (true) or accepts (false) every later photo; photos are accepted at first.
+    void setRefusing(bool refusing) { refusing_ = refusing; }
+
+    std::string save(const Image& image, const SaveRequest& request, const std::tm& localTime) override;
+
+  private:
+    std::unique_ptr<Gallery> inner_;
+    bool refusing_ = false;
+};
+
+} // namespace engine
