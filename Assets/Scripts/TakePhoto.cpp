@@ -142,6 +142,7 @@ void TakePhoto::describe(engine::TypeBuilder<TakePhoto>& type)
         .field("boxAnimRight", &TakePhoto::boxAnimRight)
         .field("boxAnimLeft", &TakePhoto::boxAnimLeft)
         .field("settingsToggles", &TakePhoto::settingsToggles)
+        .field("outfitButtons", &TakePhoto::outfitButtons)
         .field("clickImage", &TakePhoto::clickImage)
         .field("screenshot", &TakePhoto::screenshot)
         .field("notKeptSign", &TakePhoto::notKeptSign)
@@ -232,6 +233,8 @@ void TakePhoto::waitCameraPos()
         setGroupAlpha(boxAnimLeft, "boxAnimLeft", 0);
         if (settingsToggles)
             setGroupAlpha(settingsToggles, "settingsToggles", 0);
+        if (outfitButtons)
+            setGroupAlpha(outfitButtons, "outfitButtons", 0);
     }
 }
 
@@ -304,6 +307,8 @@ void TakePhoto::closePhotoPage()
     setGroupAlpha(boxAnimLeft, "boxAnimLeft", 1);
     if (settingsToggles)
         setGroupAlpha(settingsToggles, "settingsToggles", 1);
+    if (outfitButtons)
+        setGroupAlpha(outfitButtons, "outfitButtons", 1);
     setBoxButton(world(), "Panel", true);
     setBoxButton(world(), "PanelOther", true);
 }

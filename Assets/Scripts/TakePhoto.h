@@ -39,6 +39,8 @@ class TakePhoto : public engine::Component
     engine::Ref<engine::GameObject> boxAnimLeft;
     /// The parent's settings switches (with a CanvasGroup), made transparent with the boxes; optional.
     engine::Ref<engine::GameObject> settingsToggles;
+    /// The undress and surprise controls (with a CanvasGroup), made transparent with the boxes; optional.
+    engine::Ref<engine::GameObject> outfitButtons;
     /// The flash; its Animator bool "isTrigger" is cleared when the page opens.
     engine::Ref<engine::GameObject> clickImage;
     /// Shows the captured photo on the page.
