@@ -400,6 +400,34 @@ TEST_F(RenderTest, PicturesDrawnAtAnotherSizeAreRasterisedAtTheSizeTheyAreShown)
     EXPECT_GT(differing(stretched), 0) << "the stretched texture is not the same picture";
 }
 
+TEST_F(RenderTest, APictureTurnedTheSameWayAgainLooksTheSame)
+{
+    // Turned once on the spot, then from the picture kept turned; faded, then turned another way.
+    SpriteRenderer* arrow = addSprite("render_arrow", {0, 0, 0}, 0);
+    arrow->transform().setLocalEulerAngles({0, 0, 33});
+    arrow->transform().setLocalScale({1.5f, 1.5f, 1});
+    const Image onTheSpot = frame();
+    auto differing = [&](const Image& a, const Image& b)
+    {
+        int count = 0;
+        for (size_t i = 0; i < a.rgba.size(); ++i)
+            count += std::abs(a.rgba[i] - b.rgba[i]) > 8;
+        return count;
+    };
+    const Image kept = frame();
+    EXPECT_EQ(differing(onTheSpot, kept), 0) << "the same pixels";
+    EXPECT_TRUE(near(drawnAt({-0.8f, -0.5f}, kept), kRed));
+    EXPECT_TRUE(near(drawnAt({0.8f, 0.5f}, kept), kBlue));
+    arrow->color = {1, 1, 1, 0.5f};
+    EXPECT_TRUE(near(drawnAt({0.8f, 0.5f}, frame()), {0, 0, 128}, 4)) << "the kept picture fades too";
+    arrow->transform().setLocalEulerAngles({0, 0, -60});
+    arrow->color = {1, 1, 1, 1};
+    frame();
+    const Image turnedAgain = frame();
+    EXPECT_TRUE(near(drawnAt({0.5f, -0.9f}, turnedAgain), kBlue));
+    EXPECT_TRUE(near(drawnAt({0.8f, 0.5f}, turnedAgain), kBlack));
+}
+
 TEST(ImageResample, ColumnsAndRowsMixTheirTwoNearestSourcePixels)
 {
     // Red and blue side by side, half transparent at the right: four columns sample at 0, 0.25, 0.75

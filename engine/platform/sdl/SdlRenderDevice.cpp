@@ -3,6 +3,10 @@
 // the diagonal). An upright rectangle drawn at its picture's own size is a plain blit, cut to the
 // frame first, as SDL would otherwise scale the whole picture into a temporary surface every frame.
 // Other quads, and every quad on an accelerated renderer, go through SDL_RenderGeometry.
+//
+// SDL's software renderer turns a picture into a temporary surface on every turned copy. A picture
+// drawn turned the same way (angle, size, mirroring) two frames running is turned once into a texture
+// of its own, which later frames copy as it is until the turn changes.
 #include "engine/platform/sdl/SdlRenderDevice.h"
 
 #include "engine/core/Log.h"
@@ -29,6 +33,7 @@ class SdlTexture final : public Texture
     }
     ~SdlTexture() override
     {
+        dropTurned();
         if (!rendererAlive_.expired())
             SDL_DestroyTexture(texture_);
     }
@@ -50,9 +55,49 @@ class SdlTexture final : public Texture
         return texture_;
     }
 
+    /// How a picture is drawn turned: the part of it, the drawn size and the turn.
+    struct Turn
+    {
+        SDL_Rect source{};
+        float width = 0, height = 0;
+        double degrees = 0;
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+
+        bool operator==(const Turn& other) const
+        {
+            return SDL_RectEquals(&source, &other.source) && width == other.width && height == other.height &&
+                   degrees == other.degrees && flip == other.flip;
+        }
+    };
+
+    /// The picture already turned this way, or null; remembers the turn asked for, so a turn asked for
+    /// in two calls running is made (by `make`) and kept.
+    template <typename Make> SDL_Texture* turned(const Turn& turn, Make make) const
+    {
+        if (!(turn == lastTurn_))
+        {
+            dropTurned();
+            lastTurn_ = turn;
+            return nullptr;
+        }
+        if (!turned_)
+            turned_ = make();
+        return turned_;
+    }
+
+    /// Forgets the turned picture (the picture changed, or is turned another way).
+    void dropTurned() const
+    {
+        if (turned_ && !rendererAlive_.expired())
+            SDL_DestroyTexture(turned_);
+        turned_ = nullptr;
+    }
+
   private:
     SDL_Texture* texture_;
     bool opaque_;
+    mutable Turn lastTurn_;
+    mutable SDL_Texture* turned_ = nullptr;
     mutable SDL_BlendMode mode_ = SDL_BLENDMODE_BLEND;
     std::weak_ptr<void> rendererAlive_;
 };
@@ -72,7 +117,9 @@ class SdlRenderDevice final : public RenderDevice
         if (SDL_GetRendererInfo(sdl_, &info) != 0)
             return;
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        useTarget_ = !window.headless() && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+        // An accelerated window's frame is gone once shown, so it is drawn into a texture that can be read
+        // back (photos); the software renderer's window surface keeps the shown frame, so it draws there.
+        useTarget_ = !window.headless() && !software_ && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
         int largest = std::min(info.max_texture_width, info.max_texture_height);
         if (largest > 0)
             maxTextureSize_ = largest;
@@ -108,7 +155,9 @@ class SdlRenderDevice final : public RenderDevice
 
     void updateTexture(Texture& texture, const Image& image) override
     {
-        SDL_UpdateTexture(sdlOf(&texture).sdl(), nullptr, image.rgba.data(), image.width * 4);
+        const SdlTexture& sdlTexture = sdlOf(&texture);
+        sdlTexture.dropTurned();
+        SDL_UpdateTexture(sdlTexture.sdl(), nullptr, image.rgba.data(), image.width * 4);
     }
 
     void beginFrame(PixelRect game, Color background) override
@@ -189,7 +238,8 @@ class SdlRenderDevice final : public RenderDevice
     void draw(const TexturedQuad& quad)
     {
         SDL_Color color{quad.color.r, quad.color.g, quad.color.b, quad.color.a};
-        SDL_Texture* texture = sdlOf(quad.texture).drawnIn(color);
+        const SdlTexture& picture = sdlOf(quad.texture);
+        SDL_Texture* texture = picture.drawnIn(color);
         SDL_Vertex vertices[4];
         for (int i = 0; i < 4; ++i)
         {
@@ -197,15 +247,16 @@ class SdlRenderDevice final : public RenderDevice
             vertices[i].color = color;
             vertices[i].tex_coord = {quad.uv[i].x, quad.uv[i].y};
         }
-        if (software_ && copyRectangle(vertices, color, texture))
+        if (software_ && copyRectangle(vertices, color, picture))
             return;
         static const int indices[6] = {0, 1, 2, 0, 2, 3};
         SDL_RenderGeometry(sdl_, texture, vertices, 4, indices, 6);
     }
 
     /// Draws a rectangle quad (turned or mirrored) through the copy path; false for a sheared quad.
-    bool copyRectangle(const SDL_Vertex (&v)[4], SDL_Color color, SDL_Texture* texture)
+    bool copyRectangle(const SDL_Vertex (&v)[4], SDL_Color color, const SdlTexture& picture)
     {
+        SDL_Texture* texture = picture.sdl();
         SDL_FPoint along{v[1].position.x - v[0].position.x, v[1].position.y - v[0].position.y};
         SDL_FPoint up{v[3].position.x - v[0].position.x, v[3].position.y - v[0].position.y};
         float width = std::hypot(along.x, along.y);
@@ -227,12 +278,75 @@ class SdlRenderDevice final : public RenderDevice
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
         double degrees = radians * 180.0 / M_PI;
+        SDL_RendererFlip flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
         if (!mirrored && std::abs(degrees) < 1e-3)
             copyUpright(texture, source, target);
-        else
-            SDL_RenderCopyExF(sdl_, texture, &source, &target, degrees, nullptr,
-                              mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        else if (!copyTurned(picture, {source, target.w, target.h, degrees, flip}, target))
+            SDL_RenderCopyExF(sdl_, texture, &source, &target, degrees, nullptr, flip);
         return true;
+    }
+
+    /// Copies a picture turned as it was in the last frame from the texture it was turned into then;
+    /// false when the turn is new (or could not be kept), for the caller to turn it on the spot. SDL's
+    /// software renderer turns a picture at whole pixels (it truncates the rectangle), so the picture
+    /// turned into the texture at the same size, a whole number of pixels in, is the same picture.
+    bool copyTurned(const SdlTexture& picture, const SdlTexture::Turn& turn, SDL_FRect target)
+    {
+        const float radians = static_cast<float>(turn.degrees * M_PI / 180.0);
+        const float c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
+        const int w = static_cast<int>(turn.width), h = static_cast<int>(turn.height);
+        const int marginX =
+            static_cast<int>(std::ceil((turn.width * c + turn.height * s - static_cast<float>(w)) / 2)) + 2;
+        const int marginY =
+            static_cast<int>(std::ceil((turn.width * s + turn.height * c - static_cast<float>(h)) / 2)) + 2;
+        const SDL_Rect inside{marginX, marginY, w, h};
+        SDL_Texture* turned = picture.turned(turn, [&] { return turnInto(picture.sdl(), turn, inside); });
+        if (!turned)
+            return false;
+        SDL_Color mods;
+        SDL_GetTextureColorMod(picture.sdl(), &mods.r, &mods.g, &mods.b);
+        SDL_GetTextureAlphaMod(picture.sdl(), &mods.a);
+        SDL_SetTextureColorMod(turned, mods.r, mods.g, mods.b);
+        SDL_SetTextureAlphaMod(turned, mods.a);
+        SDL_Rect placed{static_cast<int>(target.x) - marginX, static_cast<int>(target.y) - marginY,
+                        w + 2 * marginX, h + 2 * marginY};
+        SDL_RenderCopy(sdl_, turned, nullptr, &placed);
+        return true;
+    }
+
+    /// A texture holding the picture turned in `inside` on transparent pixels, margins as wide on both
+    /// sides; null when it cannot be made.
+    SDL_Texture* turnInto(SDL_Texture* texture, const SdlTexture::Turn& turn, SDL_Rect inside)
+    {
+        SDL_Texture* turned = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                                inside.w + 2 * inside.x, inside.h + 2 * inside.y);
+        if (!turned)
+            return nullptr;
+        SDL_Texture* frame = SDL_GetRenderTarget(sdl_);
+        SDL_Rect viewport;
+        SDL_RenderGetViewport(sdl_, &viewport);
+        Uint8 r, g, b, a;
+        SDL_GetTextureColorMod(texture, &r, &g, &b);
+        SDL_GetTextureAlphaMod(texture, &a);
+        SDL_BlendMode mode;
+        SDL_GetTextureBlendMode(texture, &mode);
+        SDL_SetRenderTarget(sdl_, turned);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+        SDL_RenderClear(sdl_);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_FRect drawn{static_cast<float>(inside.x), static_cast<float>(inside.y), turn.width, turn.height};
+        SDL_RenderCopyExF(sdl_, texture, &turn.source, &drawn, turn.degrees, nullptr, turn.flip);
+        SDL_SetTextureColorMod(texture, r, g, b);
+        SDL_SetTextureAlphaMod(texture, a);
+        SDL_SetTextureBlendMode(texture, mode);
+        SDL_SetRenderTarget(sdl_, frame);
+        SDL_RenderSetViewport(sdl_, &viewport);
+        SDL_SetTextureBlendMode(turned, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(turned, SDL_ScaleModeNearest);
+        return turned;
     }
 
     /// An upright copy within the frame: within half a percent of the picture's own size it is drawn at
