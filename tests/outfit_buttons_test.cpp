@@ -158,6 +158,27 @@ TEST_F(OutfitControls, ASurpriseGoesOnItemByItemThroughTheTapPathWithASparkleEac
     EXPECT_TRUE(scene.world.findAll("Sparkle").empty()); // each shrinks away by itself
 }
 
+TEST_F(OutfitControls, ASurpriseWaitsForAnItemLiftedMeanwhileAndThenGoesOn)
+{
+    scene.world.random().seed(3);
+    buttons->surpriseMe();
+    const int score = scene.right->lastScore;
+    const Vec2 aside = scene.screenOf({6, 0, 0});
+    scene.right->wearClothes(2 * 100); // a finger lifts a necklace before the next item's turn
+    scene.down(aside);
+    scene.step(30);
+    EXPECT_NE(scene.right->pullObject, 0);
+    EXPECT_TRUE(buttons->dressing());
+    EXPECT_EQ(scene.right->lastScore, score);
+
+    scene.up(aside); // let go away from her: it fades back into the panel, then the surprise goes on
+    finishSurprise();
+    EXPECT_FALSE(buttons->dressing());
+    EXPECT_GT(scene.right->lastScore, score);
+    EXPECT_TRUE(wornOn(*scene.left, "ayakkabi"));
+    expectConsistent("after the wait");
+}
+
 TEST_F(OutfitControls, AHundredSurprisesInARowKeepEveryWearingRule)
 {
     scene.world.random().seed(11);
