@@ -108,7 +108,9 @@ std::string appUsage(const GameDescription& game)
            "  --frame-times FILE  write each frame's wall and CPU time to FILE at the end\n"
            "\n"
            "Keys: F11 full screen, Escape back; to quit hold Ctrl+Q for a second or close the window.\n"
-           "Settings, the window's place and photos are kept in $XDG_DATA_HOME/" +
+           "Photos go to the desktop's pictures folder (as xdg-user-dir PICTURES names it, else "
+           "~/Pictures).\n"
+           "Settings and the window's place are kept in $XDG_DATA_HOME/" +
            name + "\n(~/.local/share/" + name +
            "); pictures made for the screen, to start faster, in\n$XDG_CACHE_HOME/" + name + " (~/.cache/" +
            name + "), which may be deleted at any time.\n";
@@ -389,7 +391,7 @@ void App::fillServices()
     World& world = *world_;
     std::shared_ptr<const ImageCodec> codec = createSdlImageCodec();
     world.setService<PreferenceStore>(openUserPreferences());
-    std::unique_ptr<Gallery> gallery = createFolderGallery(userDataFolder(), codec);
+    std::unique_ptr<Gallery> gallery = createFolderGallery(userPicturesFolder(), codec);
     if (options_.headless)
     {
         world.setService<Gallery>(std::make_unique<RefusableGallery>(std::move(gallery)));
@@ -506,6 +508,7 @@ int App::runScript(const fs::path& script, const fs::path& out)
     host.world = world_.get();
     host.outDir = out;
     host.userData = userDataFolder();
+    host.userPictures = userPicturesFolder();
     host.start = [&] { started = startFirstScene(); };
     host.step = [&] { frame(kFixedStep); };
     host.screenshot = [&](const fs::path& file)
@@ -591,6 +594,7 @@ int appMain(int argc, const char* const* argv, const GameDescription& game)
         fs::remove_all(home, ec);
         fs::create_directories(home, ec);
         ::setenv("XDG_DATA_HOME", fs::absolute(home, ec).c_str(), 1);
+        ::setenv("XDG_PICTURES_DIR", fs::absolute(home / "Pictures", ec).c_str(), 1);
     }
 
     App app(*options);

@@ -87,6 +87,7 @@ void useFreshUserData()
     fs::create_directories(home, ec);
     ::setenv("XDG_DATA_HOME", home.c_str(), 1);
     ::setenv("XDG_CACHE_HOME", home.c_str(), 1);
+    ::setenv("XDG_PICTURES_DIR", (home / "Pictures").c_str(), 1);
 }
 
 /// Plays a script to its end through a host; false (with the failures printed) when a line failed.

@@ -42,6 +42,7 @@ scripts="$source_dir/bench/scripts"
 unset SDL_AUDIODRIVER
 export XDG_DATA_HOME="$work/user-data"
 export XDG_CACHE_HOME="$work/user-cache"
+export XDG_PICTURES_DIR="$work/user-pictures"
 mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 
 # Frame-times files: "frame wall_ms cpu_ms main_thread_cpu_ms end_unix_us" lines after a comment line.

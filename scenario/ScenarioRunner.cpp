@@ -231,7 +231,8 @@ class Runner
         return count;
     }
 
-    int fileCount(const std::string& pattern) const
+    /// Files matching a pattern inside a user folder ("data" or "pictures", for the messages).
+    static int fileCount(const std::string& pattern, const fs::path& folder, const std::string& which)
     {
         std::vector<std::string> parts;
         std::stringstream split(pattern);
@@ -240,12 +241,12 @@ class Runner
             parts.push_back(part);
         for (const std::string& p : parts)
             if (p.empty() || p == "." || p == "..")
-                throw Abort{"'" + pattern + "' is not a pattern inside the user's data folder"};
+                throw Abort{"'" + pattern + "' is not a pattern inside the user's " + which + " folder"};
         if (pattern.front() == '/' || parts.empty())
-            throw Abort{"'" + pattern + "' is not a pattern inside the user's data folder"};
-        if (host_.userData.empty())
-            throw Abort{"this run has no user data folder"};
-        return countMatches(host_.userData, parts, 0);
+            throw Abort{"'" + pattern + "' is not a pattern inside the user's " + which + " folder"};
+        if (folder.empty())
+            throw Abort{"this run has no user " + which + " folder"};
+        return countMatches(folder, parts, 0);
     }
 
     Outcome evaluate(const ScenarioCondition& condition) const
@@ -268,8 +269,11 @@ class Runner
             return {found == (condition.op == "contains"), found ? "found in the log" : "not in the log"};
         }
         case ScenarioCondition::Kind::File:
+        case ScenarioCondition::Kind::Picture:
         {
-            int count = fileCount(condition.subject);
+            const bool data = condition.kind == ScenarioCondition::Kind::File;
+            int count = fileCount(condition.subject, data ? host_.userData : host_.userPictures,
+                                  data ? "data" : "pictures");
             std::string actual = std::to_string(count) + " matching file" + (count == 1 ? "" : "s");
             if (condition.count)
                 return {compareNumbers(count, condition.op, *scriptNumber(condition.value), 0), actual};

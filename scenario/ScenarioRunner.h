@@ -29,8 +29,10 @@ struct ScenarioHost
     std::function<bool(const std::string& key)> key;
     /// Where `dump` and `screenshot` files go.
     std::filesystem::path outDir;
-    /// The user's data folder, where `files` patterns are counted; empty: `files` lines fail.
+    /// The user's data folder, where `file` patterns are counted; empty: `file` lines fail.
     std::filesystem::path userData;
+    /// The user's pictures folder, where `picture` patterns are counted; empty: `picture` lines fail.
+    std::filesystem::path userPictures;
     /// Receives each failure as it happens (may be empty).
     std::function<void(const std::string&)> report;
 };

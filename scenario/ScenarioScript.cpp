@@ -252,9 +252,10 @@ class LineParser
             condition.subject = scriptText(take("a clip name or sound index"));
             takeStateOrCount(condition, "played");
         }
-        else if (first == "file")
+        else if (first == "file" || first == "picture")
         {
-            condition.kind = ScenarioCondition::Kind::File;
+            condition.kind =
+                first == "file" ? ScenarioCondition::Kind::File : ScenarioCondition::Kind::Picture;
             condition.subject = take("a file pattern");
             takeStateOrCount(condition, "exists");
         }

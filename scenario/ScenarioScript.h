@@ -41,7 +41,8 @@ struct ScenarioCondition
         Compare, ///< PATH.FIELD OP VALUE [TOLERANCE]
         Sound,   ///< sound CLIP played | not played | count OP N
         Log,     ///< log contains "TEXT" | log not contains "TEXT"
-        File     ///< file GLOB exists | not exists | count OP N
+        File,    ///< file GLOB exists | not exists | count OP N (in the user's data folder)
+        Picture  ///< picture GLOB exists | not exists | count OP N (in the user's pictures folder)
     };
     Kind kind = Kind::Compare;
     /// The path, clip, text or glob.

@@ -98,6 +98,7 @@ class BrokenGame : public ::testing::Test
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
         home = root / "home";
+        pictures = root / "pictures";
         fs::create_directories(home / "ravlo");
         engine::log::setEcho(false);
         engine::clearAnimationCache();
@@ -111,6 +112,7 @@ class BrokenGame : public ::testing::Test
         engine::clearAnimationCache();
         engine::setContentRoot(kSource);
         ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("XDG_PICTURES_DIR");
         fs::remove_all(root);
     }
 
@@ -151,7 +153,10 @@ class BrokenGame : public ::testing::Test
         fs::create_directory_symlink(kSource / "scenes", root / "scenes");
         engine::setContentRoot(root);
         if (!withoutHome)
+        {
             ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+            ::setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+        }
         capture = std::make_unique<engine::log::Capture>();
         engine::AppOptions options;
         options.headless = true;
@@ -171,6 +176,7 @@ class BrokenGame : public ::testing::Test
         host.world = &app->world();
         host.outDir = root / "out";
         host.userData = engine::userDataFolder();
+        host.userPictures = engine::userPicturesFolder();
         host.start = [&]
         {
             if (!started)
@@ -208,19 +214,23 @@ class BrokenGame : public ::testing::Test
     {
         std::vector<std::string> names;
         std::error_code ec;
-        for (const fs::directory_entry& entry : fs::directory_iterator(home / "ravlo" / "Ravlo", ec))
+        for (const fs::directory_entry& entry : fs::directory_iterator(pictures / "Ravlo", ec))
             names.push_back(entry.path().filename().string());
         return names;
     }
 
     fs::path root;
+    /// XDG_DATA_HOME of the game (its data folder is home/ravlo).
     fs::path home;
+    /// XDG_PICTURES_DIR of the game (its album is pictures/Ravlo).
+    fs::path pictures;
     std::map<std::string, std::optional<std::string>> overrides;
     std::map<std::string, std::function<void(const fs::path&)>> planted;
     std::unique_ptr<engine::log::Capture> capture;
     std::unique_ptr<engine::App> app;
     bool started = false;
-    /// The game starts with XDG_DATA_HOME left as the test found it, not pointed at `home`.
+    /// The game starts with XDG_DATA_HOME and XDG_PICTURES_DIR left as the test found them, not
+    /// pointed at `home` and `pictures`.
     bool withoutHome = false;
 
   protected:
@@ -490,7 +500,7 @@ expect Load_Anim.SpriteRenderer.enabled == false
 press PhotoButton
 wait 1.5s
 expect PhotoBG.active == true
-expect file Ravlo/Velkinor_*.jpg count == 1
+expect picture Ravlo/Velkinor_*.jpg count == 1
 press PhotoBG/4
 wait 1f
 expect PhotoBG.activeSelf == false
@@ -728,7 +738,7 @@ expect PhotoBG/5.active == true
 expect PhotoBG/2.Image.color.r ~= 0.5
 expect sound photo_oh_no count == 1
 expect sound ravlo_photo not played
-expect file Ravlo/*.jpg count == 0
+expect picture Ravlo/*.jpg count == 0
 press PhotoBG/4
 wait 1f
 expect PhotoBG.activeSelf == false
@@ -763,7 +773,8 @@ TEST_F(BrokenGame, WithoutAHomeFolderNothingGoesToSharedFoldersOrPlantedLinks)
     fs::create_directories(theirs);
     fs::create_directory_symlink(theirs, tmp / "ravlo");
     fs::create_directory_symlink(theirs, tmp / "ravlo-cache");
-    ScopedEnv noHome("HOME", nullptr), noData("XDG_DATA_HOME", nullptr), noCache("XDG_CACHE_HOME", nullptr);
+    ScopedEnv noHome("HOME", nullptr), noData("XDG_DATA_HOME", nullptr), noCache("XDG_CACHE_HOME", nullptr),
+        noPictures("XDG_PICTURES_DIR", nullptr), noConfig("XDG_CONFIG_HOME", nullptr);
     ScopedEnv ownTmp("TMPDIR", tmp.c_str());
     withoutHome = true;
     start();
@@ -794,7 +805,8 @@ wait 1s
 TEST_F(BrokenGame, AReadOnlyAlbumSavesNoPhotoAndTheGameGoesOn)
 {
     // Root may write anywhere: a regular file where the album folder belongs stops every write.
-    const fs::path album = home / "ravlo" / "Ravlo";
+    const fs::path album = pictures / "Ravlo";
+    fs::create_directories(pictures);
     if (::geteuid() == 0)
         std::ofstream(album) << "not a folder";
     else
@@ -806,10 +818,9 @@ TEST_F(BrokenGame, AReadOnlyAlbumSavesNoPhotoAndTheGameGoesOn)
     EXPECT_EQ(play(kPhotoNotSaved), "") << logText();
     EXPECT_TRUE(logged("Cannot save the photo")) << logText();
     std::vector<std::string> left;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home / "ravlo"))
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(pictures))
         left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"Ravlo", "preferences.json"}));
+    EXPECT_EQ(left, std::vector<std::string>{"Ravlo"});
 
     // The parent frees the album: the next photo tries again, is kept and shows as kept.
     fs::remove(album);
@@ -822,7 +833,7 @@ expect PhotoBG/5.active == false
 expect PhotoBG/2.Image.color.r == 1
 expect sound photo_oh_no count == 1
 expect sound ravlo_photo played
-expect file Ravlo/*.jpg count == 1
+expect picture Ravlo/*.jpg count == 1
 )"),
               "")
         << logText();
@@ -868,7 +879,7 @@ TEST_F(BrokenGame, AFullDiskSavesNoPartialPhotoAndTheGameGoesOn)
     EXPECT_EQ(WEXITSTATUS(status), 0) << printed;
     EXPECT_NE(printed.find("Cannot save the photo"), std::string::npos) << printed;
     EXPECT_NE(printed.find("File too large"), std::string::npos) << printed;
-    const fs::path album = out / "scenario-user-data" / "ravlo" / "Ravlo";
+    const fs::path album = out / "scenario-user-data" / "Pictures" / "Ravlo";
     std::vector<std::string> left;
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(album, ec))
@@ -899,7 +910,7 @@ TEST_F(BrokenGame, AThousandPhotosAtTwentyASecondAreDistinctCompleteFiles)
     std::set<std::string> names;
     int width = 0;
     int height = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(home / "ravlo" / "Ravlo"))
+    for (const fs::directory_entry& entry : fs::directory_iterator(pictures / "Ravlo"))
     {
         names.insert(entry.path().filename().string());
         SDL_Surface* picture = IMG_Load(entry.path().c_str());
@@ -961,8 +972,16 @@ TEST(StaleTemporaries, EveryDurableWriterRemovesWhatDeadWritersLeft)
          [](const fs::path& root) { engine::FilePreferenceStore store(root / "preferences.json"); }},
         {"window settings", "", "window.json", "",
          [](const fs::path& root) { engine::loadWindowSettings(root / "window.json"); }},
-        {"photos", "Ravlo", "Velkinor_02-30-00_06-05-24.jpg", ".",
-         [](const fs::path& root) { engine::createFolderGallery(root, engine::createSdlImageCodec()); }},
+        {"photos (on the first save into the album)", "Ravlo", "Velkinor_02-30-00_06-05-24.jpg", ".",
+         [](const fs::path& root)
+         {
+             engine::Image photo;
+             photo.width = photo.height = 2;
+             photo.rgba.assign(16, 255);
+             const std::tm when{};
+             engine::createFolderGallery(root, engine::createSdlImageCodec())
+                 ->save(photo, {"Velkinor", "Ravlo", "jpeg"}, when);
+         }},
     };
     const pid_t dead = deadProcess();
     for (const DurableWriter& w : writers)

@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -216,6 +218,62 @@ TEST(UserDataFolder, FollowsXdgDataHomeAndIsCreated)
 
     savedXdg.empty() ? unsetenv("XDG_DATA_HOME") : setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
     setenv("HOME", savedHome.c_str(), 1);
+    fs::remove_all(home);
+}
+
+TEST(PicturesFolder, UserDirsTextIsReadAsTheDesktopReadsItAndNeverRun)
+{
+    const fs::path home = "/home/kid";
+    const std::pair<const char*, const char*> cases[] = {
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/kid/Bilder"},
+        {"# written by xdg-user-dirs-update\nXDG_MUSIC_DIR=\"$HOME/Music\"\n  "
+         "XDG_PICTURES_DIR=\"/srv/photos\"",
+         "/srv/photos"},
+        {"XDG_PICTURES_DIR=\"$HOME/Old\"\nXDG_PICTURES_DIR=\"$HOME/New\"\n", "/home/kid/New"},
+        {"XDG_PICTURES_DIR=\"$HOME/My \\\"Photos\\\"\"", "/home/kid/My \"Photos\""},
+        {"XDG_PICTURES_DIR=\"$HOME\"", ""},
+        {"XDG_PICTURES_DIR=\"$HOME/\"", ""},
+        {"XDG_PICTURES_DIR=\"relative/x\"", ""},
+        {"XDG_PICTURES_DIR=\"$(rm -rf ~)\"", ""},
+        {"XDG_PICTURES_DIR=\"${HOME}/x\"", ""},
+        {"XDG_PICTURES_DIR=\"$HOME/open", ""},
+        {"XDG_PICTURES_DIR=$HOME/unquoted", ""},
+        {"", ""},
+    };
+    for (const auto& [text, folder] : cases)
+    {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(engine::picturesFolderIn(text, home), fs::path(folder));
+    }
+    EXPECT_EQ(engine::picturesFolderIn("XDG_PICTURES_DIR=\"$HOME/x\"", ""), fs::path()) << "no home folder";
+}
+
+TEST(PicturesFolder, RedirectFirstThenUserDirsThenPicturesInHome)
+{
+    std::string pattern = (fs::temp_directory_path() / "ravlo-pictures-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path home = pattern;
+    const char* names[] = {"XDG_PICTURES_DIR", "XDG_CONFIG_HOME", "HOME"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names)
+        saved.push_back(std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
+
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    setenv("XDG_PICTURES_DIR", (home / "redirected").c_str(), 1);
+    fs::create_directories(home / "config");
+    std::ofstream(home / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    EXPECT_EQ(engine::userPicturesFolder(), home / "redirected");
+    setenv("XDG_PICTURES_DIR", "relative", 1);
+    EXPECT_EQ(engine::userPicturesFolder(), home / "Bilder");
+    unsetenv("XDG_PICTURES_DIR");
+    EXPECT_EQ(engine::userPicturesFolder(), home / "Bilder");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(engine::userPicturesFolder(), home / "Pictures") << "no user-dirs.dirs in ~/.config";
+    EXPECT_FALSE(fs::exists(home / "Pictures")) << "made by the first photo, not by asking";
+
+    for (size_t i = 0; i < std::size(names); ++i)
+        saved[i] ? setenv(names[i], saved[i]->c_str(), 1) : unsetenv(names[i]);
     fs::remove_all(home);
 }
 

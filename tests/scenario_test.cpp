@@ -406,7 +406,7 @@ TEST(Scenario, DumpsHoldEveryObjectAndTheLog)
     EXPECT_TRUE(logged);
 }
 
-TEST(Scenario, FileChecksLookInTheUserDataFolder)
+TEST(Scenario, FileChecksLookInTheUserDataFolderAndPictureChecksInThePicturesFolder)
 {
     fs::path home = fs::temp_directory_path() / ("ravlo_scenario_home_" + std::to_string(::getpid()));
     fs::remove_all(home);
@@ -417,18 +417,27 @@ TEST(Scenario, FileChecksLookInTheUserDataFolder)
     std::ofstream(home / "ravlo" / "Ravlo" / "Velkinor_1.jpg") << "x";
     std::ofstream(home / "ravlo" / "Ravlo" / "notes.txt") << "x";
 
+    fs::create_directories(home / "Pictures" / "Ravlo");
+    std::ofstream(home / "Pictures" / "Ravlo" / "Velkinor_2.jpg") << "x";
+    std::ofstream(home / "Pictures" / "Ravlo" / "Velkinor_3.jpg") << "x";
+
     Stage stage;
     stage.host.userData = userDataFolder();
+    stage.host.userPictures = home / "Pictures";
     ScenarioResult result = stage.run(R"(
 expect file Ravlo/*.jpg count == 1
 expect file Ravlo/* count == 2
 expect file Ravlo/Velkinor_?.jpg exists
 expect file Other/*.jpg not exists
 expect file Ravlo/*.png exists
+expect picture Ravlo/*.jpg count == 2
+expect picture Ravlo/notes.txt not exists
+expect picture ../ravlo/Ravlo/*.jpg exists
 )");
-    ASSERT_EQ(result.failures.size(), 1u);
+    ASSERT_EQ(result.failures.size(), 2u);
     EXPECT_NE(result.failures[0].find("t.txt:6:"), std::string::npos);
     EXPECT_NE(result.failures[0].find("0 matching files"), std::string::npos);
+    EXPECT_NE(result.failures[1].find("not a pattern inside the user's pictures folder"), std::string::npos);
 
     if (previous)
         ::setenv("XDG_DATA_HOME", saved.c_str(), 1);

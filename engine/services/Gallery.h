@@ -1,5 +1,5 @@
 // Saving photos: a JPEG (or PNG) named from a file name and the local time, in an album folder. The
-// folder gallery (platform/linux) keeps albums as folders in the user's data folder.
+// folder gallery (platform/linux) keeps albums as folders in the desktop's pictures folder.
 #pragma once
 
 #include "engine/core/Image.h"

@@ -201,6 +201,7 @@ Outcome runSeed(const Options& options, std::uint64_t seed, soak::Invariants& in
     fs::create_directories(home, ec);
     ::setenv("XDG_DATA_HOME", home.c_str(), 1);
     ::setenv("XDG_CACHE_HOME", home.c_str(), 1);
+    ::setenv("XDG_PICTURES_DIR", (home / "Pictures").c_str(), 1);
 
     engine::AppOptions appOptions;
     appOptions.headless = true;

@@ -1,8 +1,8 @@
 // Photos are encoded in memory (through the codec), written to a hidden temporary file in the album
 // folder and flushed, then moved to the first free name with a rename that never replaces an existing
 // file (a hard link where the file system lacks that rename). Every failure removes the temporary file
-// and answers "DENIED"; the temporary files of runs that died are removed from the albums when the
-// gallery is made.
+// and answers "DENIED". The first save into an album removes the temporary files that runs which died
+// left in it; nothing else in the pictures folder is ever looked at.
 #include "engine/platform/linux/FolderGallery.h"
 
 #include "engine/core/Log.h"
@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <unistd.h>
 
 namespace engine
@@ -51,10 +52,6 @@ class FolderGallery : public Gallery
         : root_(std::move(root)), codec_(std::move(codec))
     {
         assert(codec_ && "the folder gallery encodes its photos through a codec");
-        std::error_code ec;
-        for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec))
-            if (std::error_code entryError; it->is_directory(entryError))
-                removeStaleTemporaries(it->path(), ".");
     }
 
     std::string save(const Image& image, const SaveRequest& request, const std::tm& localTime) override
@@ -73,6 +70,8 @@ class FolderGallery : public Gallery
         fs::create_directories(album, ec);
         if (ec || !fs::is_directory(album, ec))
             return fail(album.string(), ec ? ec.message() : "not a folder");
+        if (tidied_.insert(request.albumName).second)
+            removeStaleTemporaries(album, ".");
 
         const fs::path temp = temporaryFileFor(album / name, ".");
         fs::remove(temp, ec);
@@ -105,6 +104,8 @@ class FolderGallery : public Gallery
 
     fs::path root_;
     std::shared_ptr<const ImageCodec> codec_;
+    /// The albums whose dead writers' temporaries are gone.
+    std::set<std::string> tidied_;
 };
 
 } // namespace

@@ -12,8 +12,8 @@
 namespace engine
 {
 
-/// A gallery whose albums are folders under root (the program passes the user's data folder); photos
-/// are encoded through the codec (not null).
+/// A gallery whose albums are folders under root (the program passes the desktop's pictures folder);
+/// photos are encoded through the codec (not null).
 std::unique_ptr<Gallery> createFolderGallery(std::filesystem::path root,
                                              std::shared_ptr<const ImageCodec> codec);
 
