@@ -425,6 +425,11 @@ bool App::startFirstScene()
     return world_->loadSceneNow(first);
 }
 
+void App::resizeWindow(Screen size)
+{
+    window_->resize(size);
+}
+
 void App::pressBack(World& world)
 {
     world.input().pushBack();
@@ -522,6 +527,11 @@ int App::runScript(const fs::path& script, const fs::path& out)
         if (key != "escape")
             return false;
         pressBack(*world_);
+        return true;
+    };
+    host.resize = [&](Screen size)
+    {
+        resizeWindow(size);
         return true;
     };
     host.report = [](const std::string& failure) { std::fprintf(stderr, "FAILED %s\n", failure.c_str()); };

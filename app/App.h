@@ -77,6 +77,9 @@ class App
     /// Runs a scenario script; returns 0 when every expectation held, 1 otherwise, 2 on a bad script.
     int runScript(const std::filesystem::path& script, const std::filesystem::path& out);
 
+    /// Asks the window for a new size (points; headless: pixels), as a user resizing it would; the next
+    /// frame lays the scene out for it.
+    void resizeWindow(Screen size);
     /// Presses the device's back key (Escape): in the next frame, once that frame's new components have
     /// started, the UI clicks the Button of the object tagged "BackControl".
     static void pressBack(World& world);

@@ -431,6 +431,10 @@ class Runner
             if (!host_.key || !host_.key(command.args[0]))
                 throw Abort{"this run has no keyboard"};
             break;
+        case Verb::Window:
+            if (!host_.resize || !host_.resize({std::stoi(command.args[0]), std::stoi(command.args[1])}))
+                throw Abort{"this run cannot change its window's size"};
+            break;
         default:
             setup(command);
             break;

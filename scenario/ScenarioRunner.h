@@ -27,6 +27,9 @@ struct ScenarioHost
     /// Presses and releases a key of the desktop ("escape"), as the window would; false when the run
     /// has no keyboard (then `key` lines fail). Empty: no keyboard.
     std::function<bool(const std::string& key)> key;
+    /// Asks the window for a new size in pixels, as a user resizing it would; the next frame sees it.
+    /// False or empty when the run has no window to resize (then `window` lines fail).
+    std::function<bool(Screen size)> resize;
     /// Where `dump` and `screenshot` files go.
     std::filesystem::path outDir;
     /// The user's data folder, where `file` patterns are counted; empty: `file` lines fail.

@@ -355,6 +355,7 @@ ScenarioCommand parseLine(const std::vector<std::string>& words)
         {"pref", Verb::PrefSet},
         {"touch", Verb::TouchDown},
         {"key", Verb::Key},
+        {"window", Verb::Window},
     };
     LineParser line(words);
     std::string verbWord = line.take("a verb");
@@ -460,6 +461,19 @@ ScenarioCommand parseLine(const std::vector<std::string>& words)
         if (key != "escape")
             throw std::invalid_argument("expected key escape");
         command.args.push_back(key);
+        break;
+    }
+    case Verb::Window:
+    {
+        std::string size = line.take("a size like 1440x1080");
+        size_t x = size.find('x');
+        auto side = [](std::optional<long long> pixels) { return pixels && *pixels >= 1 && *pixels <= 8192; };
+        std::optional<long long> width = scriptWholeNumber(size.substr(0, x));
+        std::optional<long long> height =
+            x == std::string::npos ? std::nullopt : scriptWholeNumber(size.substr(x + 1));
+        if (!side(width) || !side(height))
+            throw std::invalid_argument("expected window WIDTHxHEIGHT, each from 1 to 8192 pixels");
+        command.args = {std::to_string(*width), std::to_string(*height)};
         break;
     }
     case Verb::Permission:

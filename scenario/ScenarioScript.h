@@ -83,7 +83,8 @@ struct ScenarioCommand
         Clock,
         Seed,
         StartupScreen,
-        Key
+        Key,
+        Window
     };
     Verb verb = Verb::Wait;
     /// Line number, from 1, and the line as written.
@@ -96,7 +97,7 @@ struct ScenarioCommand
     ScenarioPoint to;
     ScenarioCondition condition;
     /// Remaining words, quotes removed: pref key and value, file name, call target and argument, device
-    /// control words, key name.
+    /// control words, key name, window width and height.
     std::vector<std::string> args;
 
     /// Device and start-up controls; those before any other line act before the first scene loads.

@@ -243,6 +243,11 @@ class Game
             started_ = true;
         };
         host.step = [this] { app_->frame(1.0f / kScenarioFps); };
+        host.resize = [this](Screen size)
+        {
+            app_->resizeWindow(size);
+            return true;
+        };
         std::string failures;
         for (const std::string& failure : runScenario(parseScenario(script, "layout"), host).failures)
             failures += failure + "\n";
@@ -254,6 +259,14 @@ class Game
     std::unique_ptr<App> app_;
     bool started_ = false;
 };
+
+std::string lines(const std::vector<std::string>& faults)
+{
+    std::string all;
+    for (const std::string& fault : faults)
+        all += fault + "\n";
+    return all;
+}
 
 std::string toMain(const char* figure)
 {
@@ -299,10 +312,71 @@ TEST_P(Layout, ControlsStayOffTheFurnitureInEveryRoomWithTheBoxesClosedAndOpen)
         }
         ASSERT_EQ(game.play("press PhotoRoomButton\nwait until scene.name == Main 5s\nwait 3s"), "");
         check("photo room");
-        std::string all;
-        for (const std::string& fault : faults)
-            all += fault + "\n";
-        EXPECT_TRUE(faults.empty()) << all;
+        EXPECT_EQ(lines(faults), "");
+    }
+}
+
+/// The failures of the chooser: a figure or the play button off the screen or on another.
+std::vector<std::string> chooserFaults(const World& world)
+{
+    std::vector<std::string> faults;
+    Box screen{"screen", 0, 0, static_cast<float>(world.screen().width),
+               static_cast<float>(world.screen().height)};
+    std::vector<Box> found;
+    for (const char* name : {"Ch1", "Ch2", "Play"})
+        found.push_back(boxOf(world, *world.find(name)->getComponent<RectTransform>(), name));
+    for (size_t i = 0; i < found.size(); ++i)
+    {
+        if (!found[i].inside(screen))
+            faults.push_back("chooser: " + describe(found[i]) + " leaves the screen");
+        for (size_t j = i + 1; j < found.size(); ++j)
+            if (found[i].overlaps(found[j]))
+                faults.push_back("chooser: " + describe(found[i]) + " on " + describe(found[j]));
+    }
+    return faults;
+}
+
+TEST(LayoutResize, TheLayoutFollowsTheWindowInTheNextFrameAndKeepsASupportedShapeBeyondIt)
+{
+    Game game(540, 960);
+    ASSERT_EQ(
+        game.play("seed 4\ncamera none\nwait until scene.name == CharacterChooser 5s\nwait 2s\npress Play\n"
+                  "wait 2s"),
+        "");
+    EXPECT_EQ(game.world().screen().width, 540) << "a portrait window shows the game at 4:3";
+    EXPECT_EQ(game.world().screen().height, 405);
+    EXPECT_EQ(lines(chooserFaults(game.world())), "");
+    ASSERT_EQ(game.play("press Ch2\nwait until scene.name == Main 5s\nwait 2s"), "");
+
+    struct Case
+    {
+        Screen window, game;
+        const char* name;
+    } cases[] = {
+        {{960, 540}, {960, 540}, "16:9"},   {{720, 540}, {720, 540}, "4:3"},
+        {{1260, 540}, {1260, 540}, "21:9"}, {{540, 960}, {540, 405}, "9:16"},
+        {{1920, 540}, {1260, 540}, "32:9"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string size = std::to_string(c.window.width) + "x" + std::to_string(c.window.height);
+        ASSERT_EQ(game.play("window " + size + "\nwait 1f"), "");
+        EXPECT_EQ(game.world().screen().width, c.game.width);
+        EXPECT_EQ(game.world().screen().height, c.game.height);
+        const Camera* camera = Camera::main(game.world());
+        const float leftEdge = camera->screenToWorldPoint({0, 0, 0}).x;
+        EXPECT_NEAR(game.world().find("BackButton")->transform().position().x - leftEdge, 85.0f / 150 + 0.1f,
+                    0.01f)
+            << "the back button stands at the new left edge";
+        EXPECT_EQ(
+            lines(layoutFaults(game.world(), std::string(c.name) + " closed, the frame after the resize")),
+            "");
+        ASSERT_EQ(game.play("press PanelOther/2\nwait 1s"), "");
+        ASSERT_EQ(game.play("window 720x540\nwait 1f\nwindow " + size + "\nwait 1f"), "");
+        EXPECT_EQ(lines(layoutFaults(game.world(), std::string(c.name) + " left open, resized while open")),
+                  "");
+        ASSERT_EQ(game.play("press PanelOther/2\nwait 1s"), "");
     }
 }
 

@@ -1,5 +1,5 @@
 // The desktop release: the remembered window (file round trip, damaged files, command line on top),
-// the letterboxed viewport after a resize, and the parent's music and sound switches (held press,
+// the game's part of a resized window, and the parent's music and sound switches (held press,
 // what plays afterwards, and the state after a restart).
 #include "Scripts/AudioController.h"
 #include "Scripts/SettingsToggle.h"
@@ -335,49 +335,58 @@ TEST(WindowIcon, AnUnreadableIconIsLoggedAndTheWindowStillOpens)
     fs::remove_all(icon.parent_path());
 }
 
-TEST_F(ResizedWindow, KeepsTheScenesAspectLetterboxedUntilTheNextSceneLoad)
+TEST_F(ResizedWindow, FollowsAResizeInTheNextFrameAndKeepsTheNearestSupportedShapeBeyondThem)
 {
     PixelRect whole = window->viewport();
     EXPECT_EQ(whole.width, 1280);
     EXPECT_EQ(whole.height, 720);
     EXPECT_FLOAT_EQ(renderer->pixelsPerUnit(), 72);
 
+    struct Case
+    {
+        int width, height;
+        PixelRect expected;
+    } cases[] = {
+        {1440, 1080, {0, 0, 1440, 1080}},                                 // 4:3 and 21:9 fill the window
+        {2520, 1080, {0, 0, 2520, 1080}}, {960, 960, {0, 120, 960, 720}}, // narrower than 4:3: 4:3, centred
+        {540, 960, {0, 277, 540, 405}},                                   // portrait
+        {1920, 540, {330, 0, 1260, 540}},                                 // wider than 21:9: 21:9, centred
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        resize(c.width, c.height);
+        PixelRect got = window->viewport();
+        EXPECT_EQ(got.x, c.expected.x);
+        EXPECT_EQ(got.y, c.expected.y);
+        EXPECT_EQ(got.width, c.expected.width);
+        EXPECT_EQ(got.height, c.expected.height);
+        EXPECT_EQ(world->screen().width, c.expected.width) << "the game sees its part of the window";
+        EXPECT_EQ(world->screen().height, c.expected.height);
+    }
+
     resize(960, 960);
-    PixelRect boxed = window->viewport();
-    EXPECT_EQ(boxed.x, 0);
-    EXPECT_EQ(boxed.y, 210);
-    EXPECT_EQ(boxed.width, 960);
-    EXPECT_EQ(boxed.height, 540);
-    EXPECT_EQ(world->screen().width, 960) << "the game sees the letterboxed screen";
-    EXPECT_EQ(world->screen().height, 540);
-    EXPECT_FLOAT_EQ(renderer->pixelsPerUnit(), 54) << "sprites are rasterised for the smaller view";
+    EXPECT_FLOAT_EQ(renderer->pixelsPerUnit(), 72) << "sprites are rasterised for the game's part";
     Image game = renderer->captureScreen();
     EXPECT_EQ(game.width, 960);
-    EXPECT_EQ(game.height, 540) << "captures hold the game, not the bars";
-    SDL_Color bar = shownAt(480, 100);
+    EXPECT_EQ(game.height, 720) << "captures hold the game, not what is around it";
+    SDL_Color around = shownAt(480, 60);
     SDL_Color inside = shownAt(480, 480);
-    EXPECT_EQ(bar.r, 0) << "the bars are black";
-    EXPECT_EQ(inside.r, 255) << "the game's background fills the viewport";
+    EXPECT_EQ(around.r, 255) << "the camera's background colour is around the game";
+    EXPECT_EQ(around.g, 0);
+    EXPECT_EQ(inside.r, 255);
 
     SDL_Event click{};
     click.type = SDL_MOUSEBUTTONDOWN;
     click.button.button = SDL_BUTTON_LEFT;
     click.button.windowID = SDL_GetWindowID(sdlWindow);
     click.button.x = 480;
-    click.button.y = 210 + 540 - 40;
+    click.button.y = 120 + 720 - 40;
     SDL_PushEvent(&click);
     frame();
     ASSERT_EQ(world->input().touchCount(), 1);
     EXPECT_FLOAT_EQ(world->input().touch(0).position.x, 480);
-    EXPECT_FLOAT_EQ(world->input().touch(0).position.y, 40) << "input counts from the viewport's corner";
-
-    world->loadScene("Room");
-    frame();
-    frame();
-    PixelRect relaid = window->viewport();
-    EXPECT_EQ(relaid.y, 0);
-    EXPECT_EQ(relaid.width, 960);
-    EXPECT_EQ(relaid.height, 960) << "a scene load lays the scene out for the new size";
+    EXPECT_FLOAT_EQ(world->input().touch(0).position.y, 40) << "input counts from the game's corner";
 }
 
 // The music and sound switches.

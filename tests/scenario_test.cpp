@@ -169,6 +169,7 @@ clock set 2024-05-06 07:08:09
 seed 42
 startup-screen on
 gallery refuse
+window 1440x1080
 )",
                                       "s.txt");
     using Verb = ScenarioCommand::Verb;
@@ -176,13 +177,13 @@ gallery refuse
     for (const auto& command : scenario.commands)
         verbs.push_back(command.verb);
     EXPECT_EQ(verbs,
-              (std::vector<Verb>{Verb::Wait,      Verb::Wait,       Verb::WaitUntil,     Verb::WaitUntil,
-                                 Verb::TouchDown, Verb::TouchMove,  Verb::TouchUp,       Verb::Tap,
-                                 Verb::Hold,      Verb::Drag,       Verb::Press,         Verb::PrefSet,
-                                 Verb::Expect,    Verb::Expect,     Verb::Expect,        Verb::Expect,
-                                 Verb::Expect,    Verb::Dump,       Verb::Screenshot,    Verb::Call,
-                                 Verb::Call,      Verb::Permission, Verb::Camera,        Verb::Camera,
-                                 Verb::Clock,     Verb::Seed,       Verb::StartupScreen, Verb::Gallery}));
+              (std::vector<Verb>{
+                  Verb::Wait,      Verb::Wait,          Verb::WaitUntil, Verb::WaitUntil,  Verb::TouchDown,
+                  Verb::TouchMove, Verb::TouchUp,       Verb::Tap,       Verb::Hold,       Verb::Drag,
+                  Verb::Press,     Verb::PrefSet,       Verb::Expect,    Verb::Expect,     Verb::Expect,
+                  Verb::Expect,    Verb::Expect,        Verb::Dump,      Verb::Screenshot, Verb::Call,
+                  Verb::Call,      Verb::Permission,    Verb::Camera,    Verb::Camera,     Verb::Clock,
+                  Verb::Seed,      Verb::StartupScreen, Verb::Gallery,   Verb::Window}));
     const auto& c = scenario.commands;
     EXPECT_EQ(c[0].line, 3);
     EXPECT_EQ(c[0].frames, 150);
@@ -196,9 +197,11 @@ gallery refuse
     EXPECT_DOUBLE_EQ(c[12].condition.tolerance, 0.5);
     EXPECT_TRUE(c[14].condition.count);
     EXPECT_EQ(c[19].args, (std::vector<std::string>{"pad.StageProbe.rename", "\"two words\""}));
+    EXPECT_EQ(c[28].args, (std::vector<std::string>{"1440", "1080"}));
     EXPECT_TRUE(c[11].isSetup());
     EXPECT_FALSE(c[12].isSetup());
-    EXPECT_TRUE(c.back().isSetup());
+    EXPECT_TRUE(c[27].isSetup());
+    EXPECT_FALSE(c[28].isSetup());
 }
 
 TEST(Scenario, ParserEndsALineAtACommentWordButNotAtATypePathOrInQuotes)
@@ -219,6 +222,9 @@ TEST(Scenario, ParserNamesTheBadLine)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"jump 3", "unknown verb 'jump'"},
+        {"window 1440", "WIDTHxHEIGHT"},
+        {"window 0x1080", "from 1 to 8192"},
+        {"window 1440x99999", "from 1 to 8192"},
         {"wait", "expected a time"},
         {"wait soon", "2.5s or 30f"},
         {"wait until pad.x == 1 soon", "timeout"},

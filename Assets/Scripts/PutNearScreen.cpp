@@ -1,5 +1,7 @@
 // The divisors turn a rectangle's half-width in canvas units into world units for the buttons' scales
-// (0.72 for the back button, 0.96 for the take-photo button, 108 canvas units per world unit).
+// (0.72 for the back button, 0.96 for the take-photo button, 108 canvas units per world unit). The
+// edges are measured from the camera, which stands at x 0 when the room starts; a placement after a
+// resize may come while the camera looks at an open box.
 #include "Scripts/PutNearScreen.h"
 
 #include "engine/core/Log.h"
@@ -42,6 +44,19 @@ void placeAtX(engine::GameObject& object, float x)
 
 void PutNearScreen::start()
 {
+    place();
+}
+
+void PutNearScreen::update()
+{
+    const engine::Screen screen = world().screen();
+    if (static_cast<float>(screen.width) != screen_width ||
+        static_cast<float>(screen.height) != screen_height)
+        place();
+}
+
+void PutNearScreen::place()
+{
     screen_width = static_cast<float>(world().screen().width);
     screen_height = static_cast<float>(world().screen().height);
     engine::Camera* camera = engine::Camera::main(world());
@@ -50,14 +65,16 @@ void PutNearScreen::start()
         engine::log::error("PutNearScreen: no main camera");
         return;
     }
-    float c = camera->screenToWorldPoint({screen_width, screen_height, camera->nearClipPlane}).x;
+    const float middle = camera->transform().position().x;
+    const float c =
+        camera->screenToWorldPoint({screen_width, screen_height, camera->nearClipPlane}).x - middle;
 
     float w = 0;
     if (halfWidth(back, "back", w))
-        placeAtX(*back, w / 150 - c + 0.1f);
+        placeAtX(*back, middle + w / 150 - c + 0.1f);
     if (halfWidth(tkPht, "tkPht", w))
     {
-        placeAtX(*tkPht, c - w / 112.5f - 0.1f);
+        placeAtX(*tkPht, middle + c - w / 112.5f - 0.1f);
         if (rmPht)
             placeAtX(*rmPht, tkPht->transform().position().x);
         else

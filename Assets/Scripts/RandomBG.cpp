@@ -9,6 +9,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SurfaceRenderer.h"
 
@@ -16,7 +17,8 @@ void Room::describe(engine::RecordBuilder<Room>& record)
 {
     record.field("background", &Room::background)
         .field("music", &Room::music)
-        .field("photoBackdrop", &Room::photoBackdrop);
+        .field("photoBackdrop", &Room::photoBackdrop)
+        .field("surround", &Room::surround);
 }
 
 void RandomBG::describe(engine::TypeBuilder<RandomBG>& type)
@@ -126,6 +128,8 @@ void RandomBG::enterRoom(int index, bool fade)
 
     if (photoBackdrop && entered.photoBackdrop)
         photoBackdrop->picture = entered.photoBackdrop;
+    if (engine::Camera* camera = engine::Camera::main(world()); camera && entered.surround.a > 0)
+        camera->background = entered.surround;
     if (AudioController* audio = AudioController::find(world()))
     {
         audio->stopMusicClip();

@@ -50,7 +50,8 @@ class RandomBG : public engine::Component
     static void describe(engine::TypeBuilder<RandomBG>& type);
 
   private:
-    /// Makes room i the current one: its music, its photo backdrop, and (without a fade) its background.
+    /// Makes room i the current one: its music, its photo backdrop, the colour around the game, and
+    /// (without a fade) its background.
     void enterRoom(int index, bool fade);
     /// Ends a running fade: the background shows the room and the layer is hidden.
     void finishFade();

@@ -1,7 +1,8 @@
-// One wardrobe room as the scenes list it: the background picture, the music that belongs to it and the
-// picture the photo room shows of it while no camera picture comes.
+// One wardrobe room as the scenes list it: the background picture, the music that belongs to it, the
+// picture the photo room shows of it while no camera picture comes and the colour around the game.
 #pragma once
 
+#include "engine/core/Math.h"
 #include "engine/core/Registry.h"
 #include "engine/render/SpriteCodec.h"
 
@@ -14,6 +15,9 @@ struct Room
     int music = 0;
     /// The photo room's backdrop while no camera picture comes (16:9, stretched to the view).
     engine::SpriteRef photoBackdrop;
+    /// The camera's background while the room shows: the colour around the game on a window narrower
+    /// than 4:3 or wider than 21:9. Alpha 0 (unset) keeps the camera's own.
+    engine::Color surround{0, 0, 0, 0};
 
     static void describe(engine::RecordBuilder<Room>& record);
 };

@@ -79,8 +79,8 @@ class RenderDevice
     /// Replaces a texture's pixels by an image of its size (one made with TextureAlpha::Keep).
     virtual void updateTexture(Texture& texture, const Image& image) = 0;
 
-    /// Starts a frame: clears it to black and the game's part (`game`, in frame pixels) to the
-    /// background; later drawing and reading are in the game's part, origin at its top-left.
+    /// Starts a frame: clears the whole frame, around the game's part (`game`, in frame pixels) too, to
+    /// the background; later drawing and reading are in the game's part, origin at its top-left.
     virtual void beginFrame(PixelRect game, Color background) = 0;
     /// Draws the quads in order.
     virtual void drawQuads(std::span<const TexturedQuad> quads) = 0;

@@ -4,8 +4,8 @@
 // drawn much larger than its world size (a picture stretched over the view) is rasterised for the
 // largest size it is drawn at this frame, in half-octave steps so that a growing picture re-rasterises
 // a few times rather than every frame. A cached texture dies with its sprite, or with the device,
-// whichever goes first. The game is drawn into the device's viewport (the whole frame, or a letterboxed
-// part after a resize); drawing, the world's screen and captures all count pixels from its corner.
+// whichever goes first. The game is drawn into the device's viewport (the whole frame, or its centred
+// part of a supported shape when the frame is narrower than 4:3 or wider than 21:9); drawing, the world's screen and captures all count pixels from its corner.
 //
 // Prepared sprites (a scene's pictures made while a loading screen shows) are rasterised by a
 // RasterWorker and uploaded after a frame is shown, a few milliseconds' worth per frame; a sprite drawn

@@ -166,13 +166,11 @@ class SdlRenderDevice final : public RenderDevice
         bindFrame();
         SDL_RenderSetViewport(sdl_, nullptr);
         SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        Color8 clear = color8(background);
+        SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);
         SDL_RenderClear(sdl_);
         SDL_Rect area{game.x, game.y, game.width, game.height};
         SDL_RenderSetViewport(sdl_, &area);
-        Color8 clear = color8(background);
-        SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);
-        SDL_RenderFillRect(sdl_, nullptr);
     }
 
     void drawQuads(std::span<const TexturedQuad> quads) override

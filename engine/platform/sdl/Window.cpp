@@ -122,7 +122,6 @@ struct Window::Platform
 {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Surface* surface = nullptr;
     std::shared_ptr<int> rendererAlive;
     std::unique_ptr<RenderDevice> device;
     bool headless = false;
@@ -152,10 +151,8 @@ struct Window::Platform
     bool quitKeyHeld = false;
     double quitKeySince = 0;
 
-    /// The scene load the layout aspect belongs to (-1: none yet) and that aspect.
-    int layoutSceneLoads = -1;
-    float layoutAspect = 0;
     PixelRect viewport;
+    bool viewportSet = false;
 
     ~Platform()
     {
@@ -163,8 +160,6 @@ struct Window::Platform
         rendererAlive.reset();
         if (renderer)
             SDL_DestroyRenderer(renderer);
-        if (surface)
-            SDL_FreeSurface(surface);
         if (window)
             SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -173,26 +168,18 @@ struct Window::Platform
     Screen screen() const
     {
         int w = 0, h = 0;
-        if (surface)
-            return {surface->w, surface->h};
         if (renderer && SDL_GetRendererOutputSize(renderer, &w, &h) == 0)
             return {w, h};
         SDL_GetWindowSize(window, &w, &h);
         return {w, h};
     }
 
-    /// The viewport for the current drawable: a freshly loaded scene takes the drawable's aspect.
+    /// The viewport for the current drawable: the drawable's own shape within the supported ones.
     void updateViewport(World& world)
     {
         Screen drawable = screen();
-        if (world.sceneLoads() != layoutSceneLoads || layoutAspect <= 0)
-        {
-            layoutSceneLoads = world.sceneLoads();
-            layoutAspect = drawable.height > 0
-                               ? static_cast<float>(drawable.width) / static_cast<float>(drawable.height)
-                               : 1;
-        }
-        viewport = letterbox(drawable, layoutAspect);
+        viewport = letterbox(drawable, layoutAspect(drawable));
+        viewportSet = true;
         world.setScreen({viewport.width, viewport.height});
     }
 
@@ -449,11 +436,14 @@ struct Window::Platform
         }
     }
 
-    bool fullscreen() const { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
+    bool fullscreen() const
+    {
+        return !headless && window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    }
 
     void setFullscreen(bool on)
     {
-        if (!window || on == fullscreen())
+        if (headless || !window || on == fullscreen())
             return;
         if (on)
             rememberWindowed();
@@ -472,7 +462,7 @@ struct Window::Platform
 
     void rememberWindowed()
     {
-        if (!window)
+        if (headless || !window)
             return;
         if (int display = SDL_GetWindowDisplayIndex(window); display >= 0)
             windowed.display = display;
@@ -536,9 +526,10 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options)
     int height = std::max(1, options.height);
     if (options.headless)
     {
-        platform->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-        if (platform->surface)
-            platform->renderer = SDL_CreateSoftwareRenderer(platform->surface);
+        // A window of the dummy driver: shown nowhere, drawn by software, and resizable like a real one.
+        platform->window = SDL_CreateWindow("headless", 0, 0, width, height, SDL_WINDOW_RESIZABLE);
+        if (platform->window)
+            platform->renderer = SDL_CreateRenderer(platform->window, -1, SDL_RENDERER_SOFTWARE);
     }
     else
     {
@@ -647,9 +638,17 @@ Screen Window::screen() const
 PixelRect Window::viewport() const
 {
     const Platform& p = *platform_;
-    if (p.layoutAspect <= 0)
+    if (!p.viewportSet)
         return {0, 0, p.screen().width, p.screen().height};
     return p.viewport;
+}
+
+float layoutAspect(Screen drawable)
+{
+    if (drawable.width <= 0 || drawable.height <= 0)
+        return kWidestAspect;
+    float aspect = static_cast<float>(drawable.width) / static_cast<float>(drawable.height);
+    return std::clamp(aspect, kNarrowestAspect, kWidestAspect);
 }
 
 PixelRect letterbox(Screen drawable, float aspect)
@@ -673,7 +672,10 @@ WindowState Window::state() const
     WindowState state = p.windowed;
     state.fullscreen = p.fullscreen();
     if (p.headless)
-        state = {0, 0, p.surface->w, p.surface->h, false};
+    {
+        Screen size = p.screen();
+        state = {0, 0, size.width, size.height, false};
+    }
     return state;
 }
 
@@ -685,6 +687,11 @@ bool Window::fullscreen() const
 void Window::setFullscreen(bool fullscreen)
 {
     platform_->setFullscreen(fullscreen);
+}
+
+void Window::resize(Screen size)
+{
+    SDL_SetWindowSize(platform_->window, std::max(1, size.width), std::max(1, size.height));
 }
 
 RenderDevice& Window::renderDevice() const

@@ -1,6 +1,7 @@
-// The desktop window and its input: an SDL window (resizable, high-DPI aware) or, headless, an
-// off-screen picture of a fixed size. Each frame the program calls pollEvents, which turns touches,
-// the mouse, the wheel and keys into the world's input and keeps the world's screen size current.
+// The desktop window and its input: an SDL window (resizable, high-DPI aware) or, headless, a window of
+// SDL's dummy driver that shows nothing and is drawn by software. Each frame the program calls pollEvents,
+// which turns touches, the mouse, the wheel and keys into the world's input and keeps the world's screen size
+// current.
 //
 // Touches and the mouse are never seen twice: touches do not make mouse events, and mouse events that
 // come from touches are dropped. The mouse is finger 1000. While the world's input asks for pinch
@@ -16,6 +17,14 @@
 
 namespace engine
 {
+
+/// The narrowest and the widest shape (width over height) the scenes are laid out for.
+inline constexpr float kNarrowestAspect = 4.0f / 3;
+inline constexpr float kWidestAspect = 21.0f / 9;
+
+/// The shape the game takes in a drawable: the drawable's own, kept between the narrowest and the
+/// widest supported shape.
+float layoutAspect(Screen drawable);
 
 /// The largest rectangle of the given aspect (width over height) centred in the drawable; the whole
 /// drawable when the aspects match to within a pixel.
@@ -58,13 +67,16 @@ class Window
 
     /// Drawable size in pixels (larger than the window's point size on high-DPI screens).
     Screen screen() const;
-    /// Where the game is drawn, and the world's screen: the whole drawable as a scene is loaded; after
-    /// a resize or a full-screen switch the scene keeps the aspect it was laid out for, letterboxed
-    /// (black bars) until the next scene load. Input positions are relative to this rectangle.
+    /// Where the game is drawn, and the world's screen, taken again before every frame: the whole
+    /// drawable from 4:3 to 21:9; outside that the largest rectangle of the nearest of the two shapes,
+    /// centred, with the camera's background colour around it. Input positions are relative to this
+    /// rectangle.
     PixelRect viewport() const;
     /// Current size, place and mode.
     WindowState state() const;
     bool fullscreen() const;
+    /// Asks for a new size in points (headless: pixels); the layout follows from the next pollEvents.
+    void resize(Screen size);
     void setFullscreen(bool fullscreen);
     bool headless() const;
 
