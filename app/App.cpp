@@ -391,7 +391,7 @@ void App::fillServices()
     World& world = *world_;
     std::shared_ptr<const ImageCodec> codec = createSdlImageCodec();
     world.setService<PreferenceStore>(openUserPreferences());
-    std::unique_ptr<Gallery> gallery = createFolderGallery(userPicturesFolder(), codec);
+    std::unique_ptr<Gallery> gallery = createFolderGallery(userPicturesFolder(), codec, {userDataFolder()});
     if (options_.headless)
     {
         world.setService<Gallery>(std::make_unique<RefusableGallery>(std::move(gallery)));

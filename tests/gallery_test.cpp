@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -199,6 +200,45 @@ TEST_F(FolderGallery, WriteFailureRemovesTheTemporaryFile)
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(FolderGallery, ListsTheAlbumAndTheOlderOneNewestFirstAndDeletesOnlyTheirPhotos)
+{
+    const fs::path older = root / "older";
+    gallery = engine::createFolderGallery(root / "pictures", engine::createSdlImageCodec(),
+                                          {older, root / "pictures"});
+    const auto now = fs::file_time_type::clock::now();
+    auto plant = [&](const fs::path& file, int minutesAgo)
+    {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "x";
+        fs::last_write_time(file, now - std::chrono::minutes(minutesAgo));
+    };
+    plant(root / "pictures" / "Ravlo" / "b.jpg", 30);
+    plant(older / "Ravlo" / "a.JPG", 60);
+    plant(older / "Ravlo" / "c.png", 10);
+    plant(root / "pictures" / "Ravlo" / "notes.txt", 1);
+    plant(root / "pictures" / "Ravlo" / ".b.jpg.tmp-1", 1);
+    plant(root / "elsewhere.jpg", 1);
+    fs::create_symlink(root / "elsewhere.jpg", root / "pictures" / "Ravlo" / "link.jpg");
+    fs::create_directories(root / "pictures" / "Ravlo" / "folder.jpg");
+
+    const std::vector<fs::path> expected{older / "Ravlo" / "c.png", root / "pictures" / "Ravlo" / "b.jpg",
+                                         older / "Ravlo" / "a.JPG"};
+    EXPECT_EQ(gallery->photos("Ravlo"), expected)
+        << "the pictures folder, listed again as an older one, counts once";
+    EXPECT_TRUE(gallery->photos("Other").empty());
+    EXPECT_TRUE(gallery->photos("../pictures/Ravlo").empty());
+
+    for (const fs::path& refused :
+         {root / "elsewhere.jpg", root / "pictures" / "Ravlo" / "link.jpg",
+          root / "pictures" / "Ravlo" / "notes.txt", older / "Ravlo" / ".." / "Ravlo" / "c.png",
+          root / "pictures" / "Ravlo" / "gone.jpg"})
+        EXPECT_FALSE(gallery->remove("Ravlo", refused)) << refused;
+    EXPECT_TRUE(fs::exists(root / "elsewhere.jpg"));
+    EXPECT_TRUE(gallery->remove("Ravlo", older / "Ravlo" / "c.png"));
+    EXPECT_FALSE(fs::exists(older / "Ravlo" / "c.png"));
+    EXPECT_EQ(gallery->photos("Ravlo").size(), 2u);
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 #include "Scripts/BoxAnimLeft.h"
 #include "Scripts/BoxAnimRight.h"
 #include "Scripts/EyesLook.h"
+#include "Scripts/HeldButton.h"
 #include "Scripts/LongPressEventTrigger.h"
 #include "Scripts/ObjectAnimations.h"
 #include "Scripts/OpenScene.h"
 #include "Scripts/OutfitButtons.h"
+#include "Scripts/PhotoAlbum.h"
 #include "Scripts/PutNearScreen.h"
 #include "Scripts/RandomBG.h"
 #include "Scripts/RavloSounds.h"
@@ -29,10 +31,12 @@ void registerGameTypes()
     engine::registerComponent<BoxAnimRight>("BoxAnimRight");
     engine::registerComponent<EyesLook>("EyesLook");
     engine::registerComponent<FBS>("FBS");
+    engine::registerComponent<HeldButton>("HeldButton");
     engine::registerComponent<LongPressEventTrigger>("LongPressEventTrigger");
     engine::registerComponent<ObjectAnimations>("ObjectAnimations");
     engine::registerComponent<OpenScene>("OpenScene");
     engine::registerComponent<OutfitButtons>("OutfitButtons");
+    engine::registerComponent<PhotoAlbum>("PhotoAlbum");
     engine::registerComponent<PutNearScreen>("PutNearScreen");
     engine::registerComponent<RandomBG>("RandomBG");
     engine::registerComponent<RavloSounds>("RavloSounds");

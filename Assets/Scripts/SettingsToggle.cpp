@@ -5,19 +5,6 @@
 #include "engine/core/World.h"
 #include "engine/ui/UiImage.h"
 
-#include <algorithm>
-#include <cmath>
-
-namespace
-{
-/// How much bigger the picture gets by the end of the hold.
-constexpr float kHoldGrowth = 0.2f;
-/// The wiggle after a short press: its length in seconds, its largest tilt in degrees and its swings.
-constexpr float kWiggleSeconds = 0.4f;
-constexpr float kWiggleDegrees = 12;
-constexpr float kWiggleSwings = 3;
-} // namespace
-
 void SettingsToggle::describe(engine::TypeBuilder<SettingsToggle>& type)
 {
     type.field("setting", &SettingsToggle::setting)
@@ -40,11 +27,7 @@ bool SettingsToggle::isOn() const
 
 float SettingsToggle::holdProgress() const
 {
-    if (!held_ || flipped_)
-        return 0;
-    if (holdSeconds <= 0)
-        return 1;
-    return std::clamp(static_cast<float>(world().time() - heldSince_) / holdSeconds, 0.0f, 1.0f);
+    return hold_.progress(world().time());
 }
 
 void SettingsToggle::toggle()
@@ -78,37 +61,22 @@ void SettingsToggle::toggle()
 void SettingsToggle::start()
 {
     restScale_ = transform().localScale();
+    hold_.seconds = holdSeconds;
     showState();
 }
 
 void SettingsToggle::update()
 {
-    if (held_ && !flipped_ && holdProgress() >= 1)
-    {
-        flipped_ = true;
+    hold_.seconds = holdSeconds;
+    if (hold_.acts(world().time()))
         toggle();
-    }
-    float growth = 1 + kHoldGrowth * holdProgress();
-    transform().setLocalScale({restScale_.x * growth, restScale_.y * growth, restScale_.z});
-    wiggle();
+    hold_.pose(transform(), restScale_, world().time());
     showState();
 }
 
 bool SettingsToggle::isWiggling() const
 {
-    return wiggleSince_ >= 0 && world().time() - wiggleSince_ < kWiggleSeconds;
-}
-
-void SettingsToggle::wiggle()
-{
-    if (wiggleSince_ < 0)
-        return;
-    float done = static_cast<float>(world().time() - wiggleSince_) / kWiggleSeconds;
-    if (done >= 1)
-        wiggleSince_ = -1;
-    float tilt =
-        done >= 1 ? 0 : kWiggleDegrees * (1 - done) * std::sin(done * kWiggleSwings * 2 * 3.14159265f);
-    transform().setLocalEulerAngles({0, 0, tilt});
+    return hold_.wiggling(world().time());
 }
 
 void SettingsToggle::showState()
@@ -119,36 +87,23 @@ void SettingsToggle::showState()
 
 bool SettingsToggle::onPointerDown(const engine::PointerEvent&)
 {
-    held_ = true;
-    flipped_ = false;
-    heldSince_ = world().time();
+    hold_.press(world().time());
     return true;
 }
 
 bool SettingsToggle::onPointerUp(const engine::PointerEvent&)
 {
-    if (held_ && !flipped_)
-        wiggleSince_ = world().time();
-    release();
+    hold_.release(world().time());
     return true;
 }
 
 bool SettingsToggle::onPointerExit(const engine::PointerEvent&)
 {
-    release();
+    hold_.cancel();
     return true;
 }
 
 void SettingsToggle::onDisable()
 {
-    release();
-    wiggleSince_ = -1;
-    transform().setLocalScale(restScale_);
-    transform().setLocalEulerAngles({0, 0, 0});
-}
-
-void SettingsToggle::release()
-{
-    held_ = false;
-    flipped_ = false;
+    hold_.reset(transform(), restScale_);
 }

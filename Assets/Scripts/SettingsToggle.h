@@ -1,11 +1,11 @@
-// A parent's switch for the music or the sounds: a small picture-only control on a UI image. A tap does
-// not flip it but wiggles the picture, so a parent sees it is a switch that wants a hold; only a press
-// held for holdSeconds (two seconds, an adult gate against a child's taps) flips the switch, while the
-// picture grows a little to show the hold being counted. The picture always shows the AudioController's
-// current state, so it is right after a restart too. Music off stops the music playing now, music on
-// starts the current scene's music now, and the sound switch acts on the very next sound.
+// A parent's switch for the music or the sounds: a small picture-only control on a UI image, behind the
+// adult hold (PressHold): a tap only wiggles it, a press held for holdSeconds flips it. The picture always
+// shows the AudioController's current state, so it is right after a restart too. Music off stops the music
+// playing now, music on starts the current scene's music now, and the sound switch acts on the very next
+// sound.
 #pragma once
 
+#include "Scripts/PressHold.h"
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 #include "engine/render/SpriteCodec.h"
@@ -44,12 +44,7 @@ class SettingsToggle : public engine::Component
 
   private:
     void showState();
-    void release();
-    void wiggle();
 
     engine::Vec3 restScale_{1, 1, 1};
-    bool held_ = false;
-    bool flipped_ = false;
-    double heldSince_ = 0;
-    double wiggleSince_ = -1;
+    PressHold hold_;
 };

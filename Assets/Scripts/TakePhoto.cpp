@@ -139,6 +139,7 @@ void TakePhoto::describe(engine::TypeBuilder<TakePhoto>& type)
         .field("takePhotoButton", &TakePhoto::takePhotoButton)
         .field("takePhotoBGButton", &TakePhoto::takePhotoBGButton)
         .field("backButton", &TakePhoto::backButton)
+        .field("albumButton", &TakePhoto::albumButton)
         .field("boxAnimRight", &TakePhoto::boxAnimRight)
         .field("boxAnimLeft", &TakePhoto::boxAnimLeft)
         .field("settingsToggles", &TakePhoto::settingsToggles)
@@ -229,6 +230,8 @@ void TakePhoto::waitCameraPos()
     {
         showImage(takePhotoBGButton, "takePhotoBGButton", false);
         showImage(backButton, "backButton", false);
+        if (albumButton)
+            showImage(albumButton, "albumButton", false);
         setGroupAlpha(boxAnimRight, "boxAnimRight", 0);
         setGroupAlpha(boxAnimLeft, "boxAnimLeft", 0);
         if (settingsToggles)
@@ -303,6 +306,8 @@ void TakePhoto::closePhotoPage()
     startRoutine(playMouth());
     showImage(takePhotoBGButton, "takePhotoBGButton", true);
     showImage(backButton, "backButton", true);
+    if (albumButton)
+        showImage(albumButton, "albumButton", true);
     setGroupAlpha(boxAnimRight, "boxAnimRight", 1);
     setGroupAlpha(boxAnimLeft, "boxAnimLeft", 1);
     if (settingsToggles)

@@ -34,6 +34,8 @@ class TakePhoto : public engine::Component
     /// A second control and the back control, hidden during a capture on the wardrobe screen.
     engine::Ref<engine::GameObject> takePhotoBGButton;
     engine::Ref<engine::GameObject> backButton;
+    /// The album control, hidden with them; optional.
+    engine::Ref<engine::GameObject> albumButton;
     /// The boxes' interfaces (with a CanvasGroup), made transparent during a capture.
     engine::Ref<engine::GameObject> boxAnimRight;
     engine::Ref<engine::GameObject> boxAnimLeft;

@@ -1,5 +1,6 @@
 // The gallery of a headless run: it passes photos to the real one (the folders a test or a scenario
-// points at) until it is told to refuse them, as a full disk or a folder without permission does.
+// points at) until it is told to refuse them, as a full disk or a folder without permission does;
+// listing and deleting always go to the real one.
 #pragma once
 
 #include "engine/services/Gallery.h"
@@ -20,6 +21,14 @@ class RefusableGallery : public Gallery
     void setRefusing(bool refusing) { refusing_ = refusing; }
 
     std::string save(const Image& image, const SaveRequest& request, const std::tm& localTime) override;
+    std::vector<std::filesystem::path> photos(const std::string& albumName) const override
+    {
+        return inner_->photos(albumName);
+    }
+    bool remove(const std::string& albumName, const std::filesystem::path& photo) override
+    {
+        return inner_->remove(albumName, photo);
+    }
 
   private:
     std::unique_ptr<Gallery> inner_;

@@ -1,8 +1,11 @@
-// The worker owns nothing but copies: each job carries its own SVG text, and results are plain images,
-// so no sprite or device object is shared between the threads; the rasterizer is safe to call from any
-// thread.
+// The worker owns nothing but copies: each job carries its own SVG text or file name, and results are plain
+// images, so no sprite or device object is shared between the threads; the rasterizer is safe to call from
+// any thread.
 #include "engine/render/RasterWorker.h"
 
+#include "engine/core/FileRead.h"
+#include "engine/core/Log.h"
+#include "engine/render/ImageFit.h"
 #include "engine/render/RasterCache.h"
 #include "engine/render/Rasterizer.h"
 
@@ -14,14 +17,18 @@
 namespace engine
 {
 
+struct RasterWorker::Job
+{
+    long id;
+    std::string svgText;
+    int width, height;
+    /// A picture file to read instead of SVG text (empty for SVG), and its largest size.
+    std::filesystem::path file;
+    std::uintmax_t maxBytes = 0;
+};
+
 struct RasterWorker::State
 {
-    struct Job
-    {
-        long id;
-        std::string svgText;
-        int width, height;
-    };
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::deque<Job> jobs;
@@ -38,6 +45,33 @@ struct RasterWorker::State
         return kept && static_cast<long>(job.width) * job.height >= keptFromPixels;
     }
 
+    Image rasterise(const Job& job) const
+    {
+        bool keep = keeps(job);
+        Image image = keep ? kept->load(job.svgText, job.width, job.height).image : Image{};
+        if (image.empty())
+        {
+            std::string error;
+            image = rasterizer->rasteriseSvg(job.svgText, job.width, job.height, error);
+            if (keep && !image.empty())
+                kept->store(job.svgText, image);
+        }
+        return image;
+    }
+
+    Image readFile(const Job& job) const
+    {
+        std::string error;
+        std::optional<std::string> bytes = readRegularFile(job.file, job.maxBytes, &error);
+        Image image = bytes ? rasterizer->decode(*bytes, error) : Image{};
+        if (image.empty())
+        {
+            log::error("Cannot show the picture " + job.file.string() + ": " + error);
+            return image;
+        }
+        return shrunkToFit(image, job.width, job.height);
+    }
+
     void work()
     {
         std::unique_lock lock(mutex);
@@ -50,15 +84,7 @@ struct RasterWorker::State
             jobs.pop_front();
             running = 1;
             lock.unlock();
-            bool keep = keeps(job);
-            Image image = keep ? kept->load(job.svgText, job.width, job.height).image : Image{};
-            if (image.empty())
-            {
-                std::string error;
-                image = rasterizer->rasteriseSvg(job.svgText, job.width, job.height, error);
-                if (keep && !image.empty())
-                    kept->store(job.svgText, image);
-            }
+            Image image = job.file.empty() ? rasterise(job) : readFile(job);
             lock.lock();
             running = 0;
             finished.emplace_back(job.id, std::move(image));
@@ -89,9 +115,19 @@ RasterWorker::~RasterWorker()
 
 void RasterWorker::add(long id, std::string svgText, int width, int height, bool wantedNow)
 {
+    queue({id, std::move(svgText), width, height, {}, 0}, wantedNow);
+}
+
+void RasterWorker::addFile(long id, std::filesystem::path file, std::uintmax_t maxBytes, int width,
+                           int height, bool wantedNow)
+{
+    queue({id, {}, width, height, std::move(file), maxBytes}, wantedNow);
+}
+
+void RasterWorker::queue(Job job, bool wantedNow)
+{
     {
         std::lock_guard lock(state_->mutex);
-        State::Job job{id, std::move(svgText), width, height};
         if (wantedNow)
             state_->jobs.push_front(std::move(job));
         else

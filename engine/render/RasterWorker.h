@@ -1,4 +1,5 @@
-// Rasterising SVG pictures on a worker thread, for textures made ahead of their first drawing. Jobs run
+// Rasterising SVG pictures on a worker thread, for textures made ahead of their first drawing, and
+// reading picture files there (photos shown in an album, shrunk to the size they are shown at). Jobs run
 // in the order they were added, except that a picture wanted on screen now goes ahead of the queue;
 // results are collected on the caller's thread. Large pictures can be kept on disk (RasterCache): the
 // worker takes them from there when it can and keeps the ones it had to rasterise.
@@ -6,6 +7,8 @@
 
 #include "engine/core/Image.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,6 +35,11 @@ class RasterWorker
     /// Queues the picture of svgText at width × height pixels under an id of the caller's choice;
     /// `wantedNow` puts it ahead of every queued job (a stand-in shows until it is done).
     void add(long id, std::string svgText, int width, int height, bool wantedNow = false);
+    /// Queues the picture in a PNG or JPEG file of at most maxBytes, shrunk to fit within width × height
+    /// pixels (keeping its shape), under an id of the caller's choice; `wantedNow` as for add. A file
+    /// that cannot be read gives an empty image, with an error line naming it.
+    void addFile(long id, std::filesystem::path file, std::uintmax_t maxBytes, int width, int height,
+                 bool wantedNow = false);
     /// The jobs finished since the last call, with their ids; an empty image when rasterising failed.
     std::vector<std::pair<long, Image>> takeFinished();
     /// Jobs queued or running.
@@ -39,6 +47,8 @@ class RasterWorker
 
   private:
     struct State;
+    struct Job;
+    void queue(Job job, bool wantedNow);
     std::unique_ptr<State> state_;
 };
 

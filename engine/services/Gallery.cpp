@@ -15,6 +15,16 @@ ImageFormat photoFormat(const std::string& fileType)
     return lower == "png" ? ImageFormat::Png : ImageFormat::Jpeg;
 }
 
+std::vector<std::filesystem::path> Gallery::photos(const std::string&) const
+{
+    return {};
+}
+
+bool Gallery::remove(const std::string&, const std::filesystem::path&)
+{
+    return false;
+}
+
 std::string photoFileName(const std::string& fileName, const std::tm& localTime, const std::string& fileType)
 {
     const int hour = localTime.tm_hour % 12 == 0 ? 12 : localTime.tm_hour % 12;

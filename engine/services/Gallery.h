@@ -7,7 +7,9 @@
 #include "engine/services/ImageCodec.h"
 
 #include <ctime>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace engine
 {
@@ -27,12 +29,16 @@ ImageFormat photoFormat(const std::string& fileType);
 /// File name of a photo: fileName + "_" + "hh-mm-ss_dd-MM-yy" (12-hour clock, no am/pm) + extension.
 std::string photoFileName(const std::string& fileName, const std::tm& localTime, const std::string& fileType);
 
-/// Writes photos into albums.
+/// Writes photos into albums, lists and deletes them.
 class Gallery : public Service
 {
   public:
     /// Writes the image; returns the path written, or "DENIED" when it could not be written.
     virtual std::string save(const Image& image, const SaveRequest& request, const std::tm& localTime) = 0;
+    /// The photo files of an album, newest first; none for a gallery that only writes.
+    virtual std::vector<std::filesystem::path> photos(const std::string& albumName) const;
+    /// Deletes a photo that photos(albumName) lists; false (with a log line) when it cannot.
+    virtual bool remove(const std::string& albumName, const std::filesystem::path& photo);
 };
 
 } // namespace engine

@@ -1,5 +1,5 @@
-"""Small pictograms for the buttons (hanger, house, camera, mirror, cross, play, a slash, the outfit
-controls' pictures) and the round button."""
+"""Small pictograms for the buttons (hanger, house, camera, mirror, cross, play, a slash, photos, a bin,
+the outfit controls' pictures) and the round button."""
 import math
 
 import geom
@@ -142,3 +142,27 @@ def slash(cx, cy, w, colour=pal.CORAL):
     """A 'no' band across a picture, top-left to bottom-right."""
     band = geom.band((cx - w * 0.42, cy - w * 0.42), (cx + w * 0.42, cy + w * 0.42), w * 0.07)
     return [outlined(band, colour, sw=1.0)]
+
+
+def photos(cx, cy, w, colour=pal.WHITE, sky=pal.PASTEL_SKY):
+    """Two photo cards, one tilted behind the other, the front one showing a hill and a sun."""
+    back = geom.rotate(geom.rect(cx - w * 0.42, cy - w * 0.34, cx + w * 0.34, cy + w * 0.3, w * 0.05),
+                       (cx, cy), -14)
+    card = geom.rect(cx - w * 0.36, cy - w * 0.26, cx + w * 0.42, cy + w * 0.38, w * 0.05)
+    window = geom.rect(cx - w * 0.28, cy - w * 0.18, cx + w * 0.34, cy + w * 0.22, w * 0.03)
+    hill = [(cx - w * 0.28, cy + w * 0.22), (cx - w * 0.06, cy + w * 0.02), (cx + w * 0.1, cy + w * 0.12),
+            (cx + w * 0.22, cy + w * 0.04), (cx + w * 0.34, cy + w * 0.16), (cx + w * 0.34, cy + w * 0.22)]
+    return [outlined(back, pal.shade(colour, 0.1), sw=1.0), outlined(card, colour, sw=1.0),
+            P(window, sky), P(hill, pal.LEAF), C(cx + w * 0.18, cy - w * 0.06, w * 0.07, pal.SUN)]
+
+
+def waste_bin(cx, cy, w, colour=pal.WHITE):
+    """A waste bin with a lid and a handle."""
+    body = geom.round_corners([(cx - w * 0.32, cy - w * 0.22), (cx + w * 0.32, cy - w * 0.22),
+                               (cx + w * 0.24, cy + w * 0.46), (cx - w * 0.24, cy + w * 0.46)], w * 0.06)
+    lid = geom.rect(cx - w * 0.42, cy - w * 0.36, cx + w * 0.42, cy - w * 0.24, w * 0.04)
+    handle = geom.rect(cx - w * 0.12, cy - w * 0.46, cx + w * 0.12, cy - w * 0.34, w * 0.04)
+    els = [outlined(handle, colour, sw=1.0), outlined(body, colour, sw=1.0), outlined(lid, colour, sw=1.0)]
+    for x in (-0.12, 0.0, 0.12):
+        els.append(stroke_line([(cx + w * x, cy - w * 0.1), (cx + w * x * 0.8, cy + w * 0.34)], sw=0.8))
+    return els

@@ -321,6 +321,14 @@ def controls():
     emit("photo_not_kept", centred(300, 300), icons.round_button(132, pal.shade(pal.SKY, -0.3),
                                                                   icons.camera(0, 4, 160) + icons.slash(0, 0, 230)),
          "a photo that was not kept: a camera crossed out", "Photo corner")
+    emit("album_button", centred(150, 150), icons.round_button(66, pal.SUN, icons.photos(0, 2, 84)),
+         "the album: two photo cards", "Photo corner")
+    emit("delete_photo_button", centred(150, 150), icons.round_button(66, pal.CORAL, icons.waste_bin(0, 2, 70)),
+         "delete the shown photo (held): a bin", "Photo corner")
+    card = [outlined(geom.rect(-186, -101, 186, 101, 18), pal.CREAM),
+            P(geom.rect(-170, -85, 170, 85, 10), pal.PASTEL_LILAC)] + icons.photos(0, 0, 110, pal.WHITE, pal.PASTEL_SKY)
+    emit("album_placeholder", centred(384, 216), card, "a photo cell of the album before its thumbnail comes",
+         "Photo corner")
     shutter = [C(0, 5, 72, pal.shade(pal.WHITE, 0.2), True), C(0, 0, 72, pal.WHITE, True),
                C(0, 0, 58, pal.CORAL, True), C(0, 0, 44, pal.shade(pal.CORAL, -0.2))]
     for i in range(6):

@@ -3,13 +3,19 @@
 // file (a hard link where the file system lacks that rename). Every failure removes the temporary file
 // and answers "DENIED". The first save into an album removes the temporary files that runs which died
 // left in it; nothing else in the pictures folder is ever looked at.
+//
+// Listing takes the regular files with a picture's extension directly in the album folders (not links,
+// not hidden files such as the temporaries), newest first by the time they were written; a photo is
+// deleted only when it is such a file of one of those folders, so no other path can be removed.
 #include "engine/platform/linux/FolderGallery.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/services/DurableFile.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -45,11 +51,30 @@ std::string suffixed(const std::string& stem, int n, const std::string& extensio
     return n == 1 ? stem + extension : stem + "_" + std::to_string(n) + extension;
 }
 
+/// A file the album shows: a regular file (not a link) with a picture's extension, not hidden.
+bool isAlbumPhoto(const fs::path& file)
+{
+    const std::string name = file.filename().string();
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::error_code ec;
+    return !name.empty() && name.front() != '.' &&
+           (extension == ".jpg" || extension == ".jpeg" || extension == ".png") &&
+           fs::symlink_status(file, ec).type() == fs::file_type::regular;
+}
+
+struct Listed
+{
+    fs::path path;
+    fs::file_time_type written;
+};
+
 class FolderGallery : public Gallery
 {
   public:
-    FolderGallery(fs::path root, std::shared_ptr<const ImageCodec> codec)
-        : root_(std::move(root)), codec_(std::move(codec))
+    FolderGallery(fs::path root, std::shared_ptr<const ImageCodec> codec, std::vector<fs::path> olderRoots)
+        : root_(std::move(root)), olderRoots_(std::move(olderRoots)), codec_(std::move(codec))
     {
         assert(codec_ && "the folder gallery encodes its photos through a codec");
     }
@@ -95,7 +120,70 @@ class FolderGallery : public Gallery
         return fail((album / name).string(), result == EEXIST ? "no free file name" : std::strerror(result));
     }
 
+    std::vector<fs::path> photos(const std::string& albumName) const override
+    {
+        std::vector<Listed> listed;
+        if (!isSafeResourceName(albumName))
+            return {};
+        for (const fs::path& folder : albumFolders(albumName))
+        {
+            std::error_code ec;
+            for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+                if (std::error_code timeError; isAlbumPhoto(it->path()))
+                    listed.push_back({it->path(), it->last_write_time(timeError)});
+        }
+        std::sort(listed.begin(), listed.end(),
+                  [](const Listed& a, const Listed& b) {
+                      return a.written != b.written ? a.written > b.written
+                                                    : a.path.filename() > b.path.filename();
+                  });
+        std::vector<fs::path> paths;
+        for (Listed& photo : listed)
+            paths.push_back(std::move(photo.path));
+        return paths;
+    }
+
+    bool remove(const std::string& albumName, const fs::path& photo) override
+    {
+        const std::vector<fs::path> folders =
+            isSafeResourceName(albumName) ? albumFolders(albumName) : std::vector<fs::path>{};
+        const bool inAlbum = std::find(folders.begin(), folders.end(), photo.parent_path()) != folders.end();
+        if (!inAlbum || !isAlbumPhoto(photo))
+        {
+            log::error("Cannot delete the photo " + photo.string() + ": not a photo of the album " +
+                       albumName);
+            return false;
+        }
+        std::error_code ec;
+        if (!fs::remove(photo, ec))
+        {
+            log::error("Cannot delete the photo " + photo.string() + ": " +
+                       (ec ? ec.message() : "it is gone"));
+            return false;
+        }
+        syncFolder(photo.parent_path());
+        return true;
+    }
+
   private:
+    /// The album's folder under root, then under each older root (a folder that is the same as one
+    /// before it counts once).
+    std::vector<fs::path> albumFolders(const std::string& albumName) const
+    {
+        std::vector<fs::path> folders{root_ / albumName};
+        for (const fs::path& older : olderRoots_)
+        {
+            const fs::path folder = older / albumName;
+            std::error_code ec;
+            bool seen = false;
+            for (const fs::path& known : folders)
+                seen = seen || folder == known || fs::equivalent(folder, known, ec);
+            if (!seen)
+                folders.push_back(folder);
+        }
+        return folders;
+    }
+
     static std::string fail(const std::string& what, const std::string& why)
     {
         log::error("Cannot save the photo " + what + ": " + why);
@@ -103,6 +191,7 @@ class FolderGallery : public Gallery
     }
 
     fs::path root_;
+    std::vector<fs::path> olderRoots_;
     std::shared_ptr<const ImageCodec> codec_;
     /// The albums whose dead writers' temporaries are gone.
     std::set<std::string> tidied_;
@@ -110,9 +199,10 @@ class FolderGallery : public Gallery
 
 } // namespace
 
-std::unique_ptr<Gallery> createFolderGallery(fs::path root, std::shared_ptr<const ImageCodec> codec)
+std::unique_ptr<Gallery> createFolderGallery(fs::path root, std::shared_ptr<const ImageCodec> codec,
+                                             std::vector<fs::path> olderRoots)
 {
-    return std::make_unique<FolderGallery>(std::move(root), std::move(codec));
+    return std::make_unique<FolderGallery>(std::move(root), std::move(codec), std::move(olderRoots));
 }
 
 } // namespace engine

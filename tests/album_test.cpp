@@ -1,0 +1,172 @@
+// The album page on the real game: photos of the old data folder show beside the new ones, newest
+// first; a hundred photos open the page at once with placeholders, and their thumbnails come later.
+#include "Scripts/PhotoAlbum.h"
+#include "app/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/platform/linux/UserFolders.h"
+#include "engine/platform/sdl/SdlImageCodec.h"
+#include "scenario/ScenarioRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class Album : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "ravlo-album-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        ::setenv("XDG_PICTURES_DIR", (root / "pictures").c_str(), 1);
+        engine::setContentRoot(RAVLO_SOURCE_DIR);
+        engine::log::setEcho(false);
+    }
+    void TearDown() override
+    {
+        app.reset();
+        engine::log::setEcho(true);
+        ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("XDG_PICTURES_DIR");
+        fs::remove_all(root);
+    }
+
+    /// Writes a small JPEG photo, `age` older than now.
+    void plantPhoto(const fs::path& file, std::chrono::seconds age)
+    {
+        engine::Image image;
+        image.width = 64;
+        image.height = 36;
+        image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 180);
+        std::string error;
+        const std::string bytes =
+            engine::createSdlImageCodec()->encode(image, engine::ImageFormat::Jpeg, error);
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << bytes;
+        fs::last_write_time(file, fs::file_time_type::clock::now() - age);
+    }
+
+    /// Starts the game and brings the child into her wardrobe room.
+    void startInTheRoom()
+    {
+        engine::AppOptions options;
+        options.headless = true;
+        options.width = 640;
+        options.height = 360;
+        app = std::make_unique<engine::App>(options);
+        ASSERT_TRUE(app->ok());
+        ASSERT_EQ(play(R"(
+wait until scene.name == CharacterChooser 5s
+wait 2s
+press Play
+wait 2s
+press Ch1
+wait until scene.name == Main 10s
+wait 3s
+)"),
+                  "");
+    }
+
+    std::string play(const std::string& script)
+    {
+        engine::ScenarioHost host;
+        host.world = &app->world();
+        host.outDir = root / "out";
+        host.userData = engine::userDataFolder();
+        host.userPictures = engine::userPicturesFolder();
+        host.start = [&]
+        {
+            if (!started)
+            {
+                EXPECT_TRUE(app->startFirstScene());
+            }
+            started = true;
+        };
+        host.step = [&] { app->frame(1.0f / engine::kScenarioFps); };
+        host.key = [&](const std::string& key)
+        {
+            if (key == "escape")
+                engine::App::pressBack(app->world());
+            return key == "escape";
+        };
+        engine::ScenarioResult result = engine::runScenario(engine::parseScenario(script, "album"), host);
+        std::string failures;
+        for (const std::string& failure : result.failures)
+            failures += failure + "\n";
+        return failures;
+    }
+
+    PhotoAlbum& album()
+    {
+        engine::GameObject* page = app->world().findAll("AlbumPage").at(0);
+        return *page->getComponent<PhotoAlbum>();
+    }
+
+    fs::path root;
+    std::unique_ptr<engine::App> app;
+    bool started = false;
+};
+
+TEST_F(Album, PhotosOfTheOldFolderShowBesideTheNewOnesNewestFirst)
+{
+    plantPhoto(root / "data" / "ravlo" / "Ravlo" / "Velkinor_01-00-00_01-01-24.jpg", std::chrono::hours(48));
+    plantPhoto(root / "pictures" / "Ravlo" / "Velkinor_02-00-00_02-01-24.jpg", std::chrono::hours(24));
+    plantPhoto(root / "pictures" / "Ravlo" / "Velkinor_03-00-00_03-01-24.jpg", std::chrono::hours(1));
+    plantPhoto(root / "data" / "ravlo" / "Ravlo" / "Velkinor_04-00-00_04-01-24.jpg", std::chrono::minutes(1));
+    std::ofstream(root / "pictures" / "Ravlo" / "notes.txt") << "not a photo";
+    startInTheRoom();
+    EXPECT_EQ(play(R"(
+press AlbumButton
+wait 1f
+expect AlbumPage.PhotoAlbum.photoCount == 4
+wait until AlbumPage.PhotoAlbum.thumbnailsShown == 4 5s
+press Thumb_0
+wait 1f
+expect AlbumPage.PhotoAlbum.shownPhoto == Velkinor_04-00-00_04-01-24.jpg
+call AlbumPage.PhotoAlbum.showPhoto 3
+expect AlbumPage.PhotoAlbum.shownPhoto == Velkinor_01-00-00_01-01-24.jpg
+call AlbumPage.PhotoAlbum.deleteShown
+expect AlbumPage.PhotoAlbum.photoCount == 3
+expect AlbumPage.PhotoAlbum.shownPhoto == Velkinor_02-00-00_02-01-24.jpg
+expect file Ravlo/*.jpg count == 1
+expect picture Ravlo/*.jpg count == 2
+)"),
+              "");
+}
+
+TEST_F(Album, AHundredPhotosOpenAtOnceWithPlaceholdersAndTheirThumbnailsComeLater)
+{
+    for (int i = 0; i < 100; ++i)
+        plantPhoto(root / "pictures" / "Ravlo" / ("Velkinor_" + std::to_string(i) + ".jpg"),
+                   std::chrono::seconds(i));
+    startInTheRoom();
+    EXPECT_EQ(play(R"(
+press AlbumButton
+wait 1f
+expect AlbumPage.active == true
+expect AlbumPage.PhotoAlbum.photoCount == 100
+expect AlbumPage/1/0.childCount == 100
+expect AlbumPage.PhotoAlbum.thumbnailsShown < 100
+expect Thumb_99.Image.sprite == album_placeholder
+wait until AlbumPage.PhotoAlbum.thumbnailsShown == 100 20s
+expect Thumb_0.Image.sprite != album_placeholder
+key escape
+wait 1f
+expect AlbumPage.active == false
+)"),
+              "");
+}
+
+} // namespace
