@@ -19,6 +19,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Preferences.h"
+#include "engine/ui/ClipRect.h"
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
@@ -314,13 +315,24 @@ class Runner
         GameObject* object = requireObject(point.path);
         Vec3 centre = object->transform().position();
         if (auto* rect = object->getComponent<RectTransform>())
-            centre = rect->worldCenter();
+            centre = visibleCentre(*rect);
         else if (auto* sprite = object->getComponent<SpriteRenderer>())
             centre = sprite->bounds().center;
         Camera* camera = Camera::main(world());
         if (!camera)
             throw Abort{"no main camera to find the screen point of '" + object->path() + "'"};
         return camera->worldToScreenPoint(centre).xy();
+    }
+
+    /// The world centre of the part of a rectangle that its clips let show (of the whole rectangle when
+    /// none of it shows).
+    static Vec3 visibleCentre(const RectTransform& rect)
+    {
+        Vec3 centre = rect.worldCenter();
+        std::optional<Rect> shown = ClipRect::shownPart(rect);
+        if (!shown)
+            return centre;
+        return {shown->x + shown->width / 2, shown->y + shown->height / 2, centre.z};
     }
 
     void push(PointerInput::Kind kind, int finger, Vec2 at)

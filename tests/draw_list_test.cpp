@@ -69,6 +69,7 @@ TEST_F(DrawListTest, SortsByOrderThenSceneOrderAndLeavesOutWhatIsNotShown)
     add("clear", 9, {7, 0, 0})->color.a = 0;
     add("away", 9, {40, 0, 0});
     add("empty", 9, {8, 0, 0})->sprite = nullptr;
+    add("asleep", 9, {4, 0, 0})->gameObject().setAsleep(true);
 
     EXPECT_EQ(drawnNames(), (std::vector<std::string>{"back", "first", "second", "top"}));
 }
@@ -101,4 +102,24 @@ TEST(Rasterizer, WithoutOneInstalledEveryPictureFailsWithAReason)
     EXPECT_TRUE(rasterizer()->rasteriseSvg("<svg/>", 4, 4, error).empty());
     setRasterizer(installed);
     EXPECT_EQ(rasterizer(), installed);
+}
+
+TEST_F(DrawListTest, AClipIsPlacedInTheGamesPixelsAndAQuadWhollyOutsideItIsLeftOut)
+{
+    add("picture", 0, {2, 1, 0});
+    std::vector<DrawItem> items = drawList(world, *camera);
+    ASSERT_EQ(items.size(), 1u);
+    DrawItem partly = items[0];
+    partly.quad.clip = Rect{2.2f, 0, 3, 3}; // the right part of the picture (x 1.5 to 2.5)
+    DrawItem outside = items[0];
+    outside.quad.clip = Rect{2.5f, 0, 3, 3}; // touches its right edge only
+    DrawItem empty = items[0];
+    empty.quad.clip = Rect{2, 1, 0, 0};
+    std::vector<DrawItem> clipped{partly, outside, empty};
+    cullDrawList(clipped, *camera);
+    ASSERT_EQ(clipped.size(), 1u);
+    TexturedQuad placed = placeOnScreen(clipped[0].quad, *camera, 100, nullptr);
+    ASSERT_TRUE(placed.clip.has_value());
+    // World x 2.2 to 5.2 and y 0 to 3: pixels 122 to 152 across, 20 to 50 from the top.
+    EXPECT_EQ(*placed.clip, (PixelRect{122, 20, 30, 30}));
 }

@@ -555,7 +555,8 @@ TEST_F(RenderTest, OpaquePicturesReplaceWhatIsBelowAndBlendWhenFadedOrTransparen
         quads.push_back({cases[i].texture,
                          {{x0, 16}, {x1, 16}, {x1, 0}, {x0, 0}},
                          {{0, 1}, {1, 1}, {1, 0}, {0, 0}},
-                         cases[i].color});
+                         cases[i].color,
+                         {}});
     }
     device.beginFrame({0, 0, 1280, 720}, {0, 0, 1, 1});
     device.drawQuads(quads);
@@ -563,6 +564,64 @@ TEST_F(RenderTest, OpaquePicturesReplaceWhatIsBelowAndBlendWhenFadedOrTransparen
     ASSERT_FALSE(shown.empty());
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
         EXPECT_TRUE(near(colourAt(shown, 16 * i + 8, 8), cases[i].expected, 2)) << "case " << i;
+}
+
+TEST_F(RenderTest, ClippedQuadsDrawOnlyInsideTheirClipOnEveryPath)
+{
+    // A red 64 × 64 picture drawn over blue inside a 32 × 32 clip at (100, 100), as a plain blit, scaled
+    // twice, turned, faded and through the geometry path; inside the clip it shows, outside it nothing.
+    RenderDevice& device = window->renderDevice();
+    std::unique_ptr<Texture> red = device.makeTexture(*solidImage(64, 64, kRed), TextureAlpha::Detect);
+    struct Case
+    {
+        const char* name;
+        Vec2 corners[4];
+        Color8 color;
+    };
+    const Case cases[] = {
+        {"plain blit", {{84, 148}, {148, 148}, {148, 84}, {84, 84}}, {}},
+        {"scaled", {{52, 180}, {180, 180}, {180, 52}, {52, 52}}, {}},
+        {"turned", {{116, 161}, {161, 116}, {116, 71}, {71, 116}}, {}},
+        {"faded", {{84, 148}, {148, 148}, {148, 84}, {84, 84}}, {255, 255, 255, 200}},
+        {"sheared", {{84, 148}, {148, 148}, {160, 84}, {96, 84}}, {}},
+    };
+    const PixelRect clip{100, 100, 32, 32};
+    for (const Case& c : cases)
+    {
+        TexturedQuad quad{red.get(), {}, {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, c.color, clip};
+        std::copy(std::begin(c.corners), std::end(c.corners), quad.corners);
+        device.beginFrame({0, 0, 1280, 720}, {0, 0, 1, 1});
+        device.drawQuads({&quad, 1});
+        Image shown = device.readPixels({0, 0, 256, 256});
+        ASSERT_FALSE(shown.empty());
+        int outside = 0, inside = 0;
+        for (int y = 40; y < 200; ++y)
+            for (int x = 40; x < 200; ++x)
+            {
+                const std::uint8_t* p = shown.pixel(x, y);
+                bool inClip = x >= 100 && x < 132 && y >= 100 && y < 132;
+                bool painted = p[0] > 8;
+                (inClip ? inside : outside) += inClip ? !painted : painted;
+            }
+        EXPECT_EQ(outside, 0) << c.name << ": pixels drawn outside the clip";
+        EXPECT_EQ(inside, 0) << c.name << ": pixels of the clip left undrawn";
+    }
+    // The clip holds for its quad only: the next quad without one draws whole.
+    TexturedQuad clipped{red.get(),
+                         {{0, 16}, {16, 16}, {16, 0}, {0, 0}},
+                         {{0, 1}, {1, 1}, {1, 0}, {0, 0}},
+                         {},
+                         PixelRect{0, 0, 4, 4}};
+    TexturedQuad whole = clipped;
+    whole.clip.reset();
+    for (Vec2& corner : whole.corners)
+        corner.x += 20;
+    const TexturedQuad both[] = {clipped, whole};
+    device.beginFrame({0, 0, 1280, 720}, {0, 0, 1, 1});
+    device.drawQuads(both);
+    Image shown = device.readPixels({0, 0, 40, 16});
+    EXPECT_TRUE(near(colourAt(shown, 8, 8), {0, 0, 255}));
+    EXPECT_TRUE(near(colourAt(shown, 28, 8), kRed));
 }
 
 TEST_F(RenderTest, SurfaceStretchesItsPictureAndUploadsAReplacedImage)

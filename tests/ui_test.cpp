@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ClipRect.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/PointerEvent.h"
@@ -78,6 +79,14 @@ class PressWatcher : public Component
         ++presses;
         return false;
     }
+};
+
+/// Counts the frame steps that reach it.
+class StepCounter : public Component
+{
+  public:
+    int updates = 0;
+    void update() override { ++updates; }
 };
 
 SpriteRef makeSprite(int width, int height)
@@ -220,8 +229,9 @@ TEST_F(UiWorld, UiCanvasFollowsTheCameraAndSpansTheScreenAtAnyAspect)
         // The right edge of the view is at camera x + 5 × aspect; the rectangle's centre 50 units inside.
         float aspect = float(c.screen.width) / float(c.screen.height);
         expectNear(edge->transform().position(), {2 + 5 * aspect - 50 * 10.0f / 1080, 1, 0});
-        expectNear(EventSystem::screenCenter(*edge),
-                   {float(c.screen.width) - 50 * float(c.screen.height) / 1080.0f, float(c.screen.height) / 2.0f});
+        expectNear(
+            EventSystem::screenCenter(*edge),
+            {float(c.screen.width) - 50 * float(c.screen.height) / 1080.0f, float(c.screen.height) / 2.0f});
         // Drawing places the canvas again: a camera moved late in the frame is followed at once.
         cameraObject->transform().setLocalPosition({-2, 0, -10});
         DrawQuad unused;
@@ -356,7 +366,8 @@ TEST_F(UiWorld, UiGridPlacesActiveChildrenInTwoColumnsAndSizesTheContent)
         RectTransform* cell = cells[size_t(e.cell)];
         expectNear(cell->size(), {100, 80});
         Vec3 corner = content->transform().inverseTransformPoint(cell->worldCorners()[3]);
-        expectNear(corner.xy(), {area.x + 5 + float(e.column) * 110.0f, area.yMax() - 15 - float(e.row) * 100.0f});
+        expectNear(corner.xy(),
+                   {area.x + 5 + float(e.column) * 110.0f, area.yMax() - 15 - float(e.row) * 100.0f});
     }
 
     cells[2]->gameObject().setActive(true);
@@ -816,4 +827,63 @@ TEST_F(UiScroll, UiScrollDisabledDoesNotScrollAndWheelScrollsOverIt)
     world.step(kFrame);
     EXPECT_NEAR(scrolled(), 80, kNear);
     EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(UiScroll, UiClipShowsAndHitsOnlyWhatIsInsideAndPutsWhollyHiddenCellsToSleep)
+{
+    scroll->inertia = false;
+    auto* clip = scroll->gameObject().addComponent<ClipRect>();
+    clip->cells = content;
+    auto cell = [this](int i) { return world.find("Button" + std::to_string(i)); };
+    auto asleep = [&]
+    {
+        std::string rows;
+        for (int i = 0; i < 10; ++i)
+            rows += cell(i)->asleep() ? 'z' : '-';
+        return rows;
+    };
+    auto* counter = cell(8)->addComponent<StepCounter>();
+    cell(0)->getComponent<UiImage>()->sprite = makeSprite(10, 10);
+    world.step(kFrame);
+    world.step(kFrame);
+
+    // Rows of 100 below the view's top edge (canvas y 150): rows 3 and 4 are out of the 300 high view.
+    EXPECT_EQ(asleep(), "------zzzz");
+    int stepped = counter->updates;
+    world.step(kFrame);
+    EXPECT_EQ(counter->updates, stepped);
+    tap({-100, -200}); // where cell 6 lies, below the view
+    EXPECT_EQ(clicks, 0);
+
+    // Scrolled by half a row: row 0 shows its lower half, row 3 its upper half.
+    down({-100, 0});
+    moveTo({-100, 20});
+    moveTo({-100, 70});
+    up({-100, 70});
+    EXPECT_NEAR(scrolled(), 50, kNear);
+    EXPECT_EQ(asleep(), "--------zz");
+    tap({-100, 175}); // cell 0's hidden half
+    EXPECT_EQ(clicks, 0);
+    tap({-100, 125});
+    EXPECT_EQ(clicks, 1);
+    DrawQuad quad;
+    ASSERT_TRUE(cell(0)->getComponent<UiImage>()->buildQuad(quad));
+    ASSERT_TRUE(quad.clip.has_value());
+    EXPECT_NEAR(quad.clip->y, -150 / 108.0f, kNear);
+    EXPECT_NEAR(quad.clip->yMax(), 150 / 108.0f, kNear);
+
+    // At the end the first two rows sleep (row 1 only touches the view's edge) and the last ones wake.
+    down({-100, -100});
+    moveTo({-100, -80});
+    moveTo({-100, 200});
+    up({-100, 200});
+    EXPECT_NEAR(scrolled(), 200, kNear);
+    EXPECT_EQ(asleep(), "zzzz------");
+    EXPECT_GT(counter->updates, 0);
+
+    // Switched off, the clip wakes every cell and clips nothing.
+    clip->setEnabled(false);
+    EXPECT_EQ(asleep(), "----------");
+    ASSERT_TRUE(cell(0)->getComponent<UiImage>()->buildQuad(quad));
+    EXPECT_FALSE(quad.clip.has_value());
 }

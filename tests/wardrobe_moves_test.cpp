@@ -3,6 +3,7 @@
 #include "wardrobe_fixture.h"
 
 #include "Scripts/EyesLook.h"
+#include "engine/ui/ClipRect.h"
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
@@ -48,10 +49,15 @@ int releaseAndSettle(WardrobeScene& scene, Vec3 point, int limit = 120)
     return frames;
 }
 
+/// Where a finger touches an item button: the middle of the part its panel shows (of the whole button
+/// when it is scrolled out of sight).
 Vec2 buttonPoint(WardrobeScene& scene, bool leftBox, int id)
 {
-    return engine::EventSystem::screenCenter(
-        *scene.button(leftBox, id)->getComponent<engine::RectTransform>());
+    const auto& rect = *scene.button(leftBox, id)->getComponent<engine::RectTransform>();
+    std::optional<engine::Rect> shown = engine::ClipRect::shownPart(rect);
+    if (!shown)
+        return engine::EventSystem::screenCenter(rect);
+    return scene.screenOf({shown->x + shown->width / 2, shown->y + shown->height / 2, 0});
 }
 
 } // namespace
@@ -435,7 +441,8 @@ TEST(WardrobeNothingLost, ALongRandomSessionLeavesEveryGarmentOnTheBodyOrInItsPa
             Vec2 end = chance(2) ? bodyPoint() : anywhere();
             for (int m = 1; m <= 4; ++m)
             {
-                scene.move({start.x + (end.x - start.x) * float(m) / 4, start.y + (end.y - start.y) * float(m) / 4});
+                scene.move(
+                    {start.x + (end.x - start.x) * float(m) / 4, start.y + (end.y - start.y) * float(m) / 4});
                 scene.step(1 + chance(3));
             }
             scene.up(end);

@@ -11,7 +11,7 @@ namespace engine
 void AnimationSystem::run(World& world)
 {
     std::vector<Ref<Component>> players;
-    world.visitActive(
+    world.visitAwake(
         [&](GameObject& object)
         {
             for (int k = 0; Component* component = object.getComponent<Component>(k); ++k)

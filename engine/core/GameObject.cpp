@@ -41,7 +41,14 @@ void GameObject::setActive(bool active)
         return;
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    bumpParentsChildrenVersion();
     propagateActive(wasActive);
+}
+
+void GameObject::bumpParentsChildrenVersion()
+{
+    if (parent_)
+        ++parent_->childrenVersion_;
 }
 
 void GameObject::propagateActive(bool wasActive)
@@ -86,8 +93,11 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld)
 
     auto& oldSiblings = parent_ ? parent_->children_ : world_->roots_;
     std::erase(oldSiblings, this);
+    bumpParentsChildrenVersion();
+    asleep_ = false;
     parent_ = newParent;
     (parent_ ? parent_->children_ : world_->roots_).push_back(this);
+    bumpParentsChildrenVersion();
 
     if (keepWorld)
     {

@@ -42,6 +42,12 @@ class GameObject : public Tracked
     bool activeInHierarchy() const;
     /// Sets the own flag; components below get their enabled/disabled notifications.
     void setActive(bool active);
+    /// Asleep: the object and everything under it stay active (found by name, their state and pointer
+    /// events kept, no enabled/disabled notifications) while the frame passes them by: no update or
+    /// lateUpdate, no animation, no physics, no drawing and no UI hit. Clips put the cells they hide
+    /// wholly to sleep.
+    bool asleep() const { return asleep_; }
+    void setAsleep(bool asleep) { asleep_ = asleep; }
 
     /// Survives scene loads (set on a root object; a child is re-parented to the root first).
     void dontDestroyOnLoad();
@@ -108,17 +114,22 @@ class GameObject : public Tracked
 
     /// The children in order (living ones only).
     const std::vector<GameObject*>& children() const { return children_; }
+    /// A count that changes whenever a child is added, removed or (de)activated.
+    unsigned childrenVersion() const { return childrenVersion_; }
 
   private:
     friend class World;
     static bool isLiving(const Component& component);
     void propagateActive(bool wasActive);
+    void bumpParentsChildrenVersion();
 
     World* world_;
     std::string name_;
     std::string tag_;
     bool activeSelf_ = true;
     bool persistent_ = false;
+    bool asleep_ = false;
+    unsigned childrenVersion_ = 0;
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

@@ -68,6 +68,7 @@ GameObject* World::createObject(std::string name, GameObject* parent)
     {
         object->parent_ = parent;
         parent->children_.push_back(object);
+        ++parent->childrenVersion_;
     }
     else
         roots_.push_back(object);
@@ -89,10 +90,22 @@ void World::visit(const std::function<void(GameObject&)>& visitor) const
 
 void World::visitActive(const std::function<void(GameObject&)>& visitor) const
 {
+    visitWhere(visitor, false);
+}
+
+void World::visitAwake(const std::function<void(GameObject&)>& visitor) const
+{
+    visitWhere(visitor, true);
+}
+
+void World::visitWhere(const std::function<void(GameObject&)>& visitor, bool awakeOnly) const
+{
+    auto visited = [awakeOnly](const GameObject* object)
+    { return object->activeSelf_ && !(awakeOnly && object->asleep_); };
     std::vector<GameObject*> stack;
     stack.reserve(64);
     for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
-        if ((*it)->activeSelf_)
+        if (visited(*it))
             stack.push_back(*it);
     while (!stack.empty())
     {
@@ -100,7 +113,7 @@ void World::visitActive(const std::function<void(GameObject&)>& visitor) const
         stack.pop_back();
         visitor(*object);
         for (auto it = object->children_.rbegin(); it != object->children_.rend(); ++it)
-            if ((*it)->activeSelf_)
+            if (visited(*it))
                 stack.push_back(*it);
     }
 }
@@ -211,6 +224,7 @@ void World::destroy(GameObject* object)
             destroy(component.get());
     auto& siblings = object->parent_ ? object->parent_->children_ : roots_;
     std::erase(siblings, object);
+    object->bumpParentsChildrenVersion();
     for (GameObject* part : subtree)
     {
         forgetName(*part);
@@ -362,7 +376,7 @@ void World::runStarts()
 void World::runUpdates(bool late)
 {
     updateList_.clear();
-    visitActive(
+    visitAwake(
         [&](GameObject& object)
         {
             for (auto& component : object.components_)

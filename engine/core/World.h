@@ -110,6 +110,8 @@ class World
     /// Visits the objects active in the hierarchy depth first in scene order, skipping each inactive
     /// object with everything under it (do not add or remove objects meanwhile).
     void visitActive(const std::function<void(GameObject&)>& visitor) const;
+    /// visitActive that also skips each asleep object with everything under it (the frame's scans).
+    void visitAwake(const std::function<void(GameObject&)>& visitor) const;
 
     // Time
     /// Seconds since the game started (double, so long sessions keep frame accuracy).
@@ -197,6 +199,7 @@ class World
     void runCreation(Component& component);
     void runStarts();
     void runUpdates(bool late);
+    void visitWhere(const std::function<void(GameObject&)>& visitor, bool awakeOnly) const;
     void runRoutines();
     void freeDestroyed();
     bool replaceScene(const std::string& name);

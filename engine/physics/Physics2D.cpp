@@ -37,9 +37,17 @@ ColliderPair ordered(Collider2D* a, Collider2D* b)
     return a < b ? ColliderPair{a, b} : ColliderPair{b, a};
 }
 
+bool asleep(const GameObject& object)
+{
+    for (const GameObject* at = &object; at; at = at->parent())
+        if (at->asleep())
+            return true;
+    return false;
+}
+
 bool takesPart(const Collider2D& collider)
 {
-    if (!collider.alive() || !collider.isActiveAndEnabled())
+    if (!collider.alive() || !collider.isActiveAndEnabled() || asleep(collider.gameObject()))
         return false;
     Rigidbody2D* body = collider.attachedRigidbody();
     return !body || body->simulated;
@@ -302,7 +310,7 @@ void Physics2D::run(World& world)
         impl.removeRecord(key);
 
     int sceneOrder = 0;
-    world.visitActive(
+    world.visitAwake(
         [&](GameObject& object)
         {
             for (int k = 0; Collider2D* collider = object.getComponent<Collider2D>(k); ++k)
@@ -356,7 +364,7 @@ int Physics2D::contactCount() const
 std::vector<Collider2D*> overlapPointAll(World& world, Vec2 point)
 {
     std::vector<Collider2D*> hits;
-    world.visitActive(
+    world.visitAwake(
         [&](GameObject& object)
         {
             for (int k = 0; Collider2D* collider = object.getComponent<Collider2D>(k); ++k)
@@ -375,7 +383,7 @@ std::vector<Collider2D*> raycastAll(World& world, Vec2 origin, Vec2 direction, f
         return overlapPointAll(world, origin);
     Vec2 end = origin + direction * (std::min(distance, 1e6f) / length);
     std::vector<std::pair<float, Collider2D*>> hits;
-    world.visitActive(
+    world.visitAwake(
         [&](GameObject& object)
         {
             for (int k = 0; Collider2D* collider = object.getComponent<Collider2D>(k); ++k)

@@ -46,11 +46,11 @@ class Physics2D : public System
     std::unique_ptr<Impl> impl_;
 };
 
-/// Every enabled collider on an active object that contains the point, highest sortingOrder first,
-/// ties in scene order.
+/// Every enabled collider on an active object, not asleep, that contains the point, highest sortingOrder
+/// first, ties in scene order.
 std::vector<Collider2D*> overlapPointAll(World& world, Vec2 point);
-/// Every enabled collider on an active object touched by the segment from origin along direction for
-/// `distance` world units, nearest first (ties in scene order). A zero direction is the point query.
+/// Every enabled collider on an active object, not asleep, touched by the segment from origin along direction
+/// for `distance` world units, nearest first (ties in scene order). A zero direction is the point query.
 std::vector<Collider2D*> raycastAll(World& world, Vec2 origin, Vec2 direction, float distance);
 
 } // namespace engine

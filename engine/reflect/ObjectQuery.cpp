@@ -203,6 +203,7 @@ const std::map<std::string_view, ObjectFieldReader>& objectFields()
             {"activeSelf", [](const GameObject& o) { return Value(o.activeSelf()); }},
             {"activeInHierarchy", [](const GameObject& o) { return Value(o.activeInHierarchy()); }},
             {"persistent", [](const GameObject& o) { return Value(o.persistent()); }},
+            {"asleep", [](const GameObject& o) { return Value(o.asleep()); }},
             {"position", vec(&Transform::position)},
             {"rotation", vec(&Transform::eulerAngles)},
             {"scale", vec(&Transform::localScale)},

@@ -17,7 +17,7 @@ namespace
 
 void collectFrom(GameObject& object, std::vector<DrawItem>& items, int& sceneIndex)
 {
-    if (!object.activeSelf())
+    if (!object.activeSelf() || object.asleep())
         return;
     for (int k = 0;; ++k)
     {
@@ -34,6 +34,26 @@ void collectFrom(GameObject& object, std::vector<DrawItem>& items, int& sceneInd
     }
     for (GameObject* child : object.children())
         collectFrom(*child, items, sceneIndex);
+}
+
+/// True when nothing of a quad's bounds lies inside its clip.
+bool clippedAway(const Bounds& bounds, Rect clip)
+{
+    Vec3 lo = bounds.min(), hi = bounds.max();
+    return !(clip.width > 0 && clip.height > 0) || hi.x <= clip.x || lo.x >= clip.xMax() || hi.y <= clip.y ||
+           lo.y >= clip.yMax();
+}
+
+/// A clip's world bounds in game pixels from the top-left, rounded to whole pixels.
+PixelRect clipOnScreen(Rect clip, const Camera& camera, int gameHeight)
+{
+    Vec3 a = camera.worldToScreenPoint({clip.x, clip.y, 0});
+    Vec3 b = camera.worldToScreenPoint({clip.xMax(), clip.yMax(), 0});
+    auto pixel = [](float v) { return static_cast<int>(std::lround(v)); };
+    int x0 = pixel(std::min(a.x, b.x)), x1 = pixel(std::max(a.x, b.x));
+    int top = pixel(static_cast<float>(gameHeight) - std::max(a.y, b.y));
+    int bottom = pixel(static_cast<float>(gameHeight) - std::min(a.y, b.y));
+    return {x0, top, x1 - x0, bottom - top};
 }
 
 std::uint8_t channel(float value)
@@ -53,9 +73,13 @@ void collectDrawList(World& world, std::vector<DrawItem>& items)
 
 void cullDrawList(std::vector<DrawItem>& items, const Camera& camera)
 {
-    std::erase_if(
-        items, [&camera](const DrawItem& item)
-        { return !(item.quad.color.a > 0) || !camera.intersectsView(boundsOfQuad(item.quad.corners)); });
+    std::erase_if(items,
+                  [&camera](const DrawItem& item)
+                  {
+                      Bounds bounds = boundsOfQuad(item.quad.corners);
+                      return !(item.quad.color.a > 0) || !camera.intersectsView(bounds) ||
+                             (item.quad.clip && clippedAway(bounds, *item.quad.clip));
+                  });
 }
 
 void sortDrawList(std::vector<DrawItem>& items)
@@ -97,6 +121,8 @@ TexturedQuad placeOnScreen(const DrawQuad& quad, const Camera& camera, int gameH
         placed.corners[i] = {screen.x, static_cast<float>(gameHeight) - screen.y};
         placed.uv[i] = uv[i];
     }
+    if (quad.clip)
+        placed.clip = clipOnScreen(*quad.clip, camera, gameHeight);
     return placed;
 }
 

@@ -25,10 +25,11 @@ struct DrawItem
     int sceneIndex = 0;
 };
 
-/// Replaces `items` by the quads of the world's enabled drawables on active objects, in scene order;
+/// Replaces `items` by the quads of the world's enabled drawables on active objects that are not asleep,
+/// in scene order;
 /// drawables that build no quad, or one without a sprite, are left out.
 void collectDrawList(World& world, std::vector<DrawItem>& items);
-/// Leaves out the quads that are fully transparent or outside the camera's view.
+/// Leaves out the quads that are fully transparent, outside the camera's view or wholly clipped away.
 void cullDrawList(std::vector<DrawItem>& items, const Camera& camera);
 /// Sorts by drawing order, then scene order.
 void sortDrawList(std::vector<DrawItem>& items);
@@ -36,7 +37,7 @@ void sortDrawList(std::vector<DrawItem>& items);
 std::vector<DrawItem> drawList(World& world, const Camera& camera);
 
 /// The quad in the game's pixels from its top-left (the game's part `gameHeight` pixels high), with
-/// the sprite's rectangle as texture coordinates and the quad's colour.
+/// the sprite's rectangle as texture coordinates, the quad's colour and its clip in the same pixels.
 TexturedQuad placeOnScreen(const DrawQuad& quad, const Camera& camera, int gameHeight,
                            const Texture* texture);
 /// A colour in 8 bits per channel (each clamped to 0..1 and rounded).

@@ -5,6 +5,8 @@
 #include "engine/core/Math.h"
 #include "engine/render/Sprite.h"
 
+#include <optional>
+
 namespace engine
 {
 
@@ -14,6 +16,8 @@ struct DrawQuad
     SpriteRef sprite;
     Color color;
     Vec3 corners[4];
+    /// World x and y bounds outside which nothing of the quad shows (a clipping viewport), if any.
+    std::optional<Rect> clip;
 };
 
 /// Implemented by components that draw something (alongside Component).

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -20,6 +21,7 @@ struct PixelRect
 {
     int x = 0, y = 0;
     int width = 0, height = 0;
+    friend bool operator==(PixelRect, PixelRect) = default;
 };
 
 /// A texture on a device; destroying it frees it on the device, unless the device has gone first.
@@ -48,13 +50,15 @@ struct Color8
 
 /// One quad to draw: corners in the game's pixels from its top-left (bottom-left, bottom-right,
 /// top-right, top-left of the picture), texture coordinates (0..1, from the texture's top-left) and a
-/// colour that tints and fades it. Drawn blended and sampled linearly.
+/// colour that tints and fades it. Drawn blended and sampled linearly, and only inside `clip` when set
+/// (game pixels from the top-left).
 struct TexturedQuad
 {
     const Texture* texture = nullptr;
     Vec2 corners[4];
     Vec2 uv[4];
     Color8 color;
+    std::optional<PixelRect> clip;
 };
 
 /// A graphics device the renderer draws on; owned by the window (or whatever made it).
@@ -82,7 +86,7 @@ class RenderDevice
     /// Starts a frame: clears the whole frame, around the game's part (`game`, in frame pixels) too, to
     /// the background; later drawing and reading are in the game's part, origin at its top-left.
     virtual void beginFrame(PixelRect game, Color background) = 0;
-    /// Draws the quads in order.
+    /// Draws the quads in order, each inside its clip.
     virtual void drawQuads(std::span<const TexturedQuad> quads) = 0;
     /// Shows the frame; its pixels stay readable until the next frame begins.
     virtual void present() = 0;

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ClipRect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiImage.h"
@@ -83,7 +84,7 @@ UiImage* EventSystem::raycast(const World& world, Vec2 screenPoint)
     Vec2 point = worldPointOf(world, screenPoint).xy();
     UiImage* best = nullptr;
     int bestOrder = 0;
-    world.visitActive(
+    world.visitAwake(
         [&](GameObject& object)
         {
             for (int k = 0; UiImage* image = object.getComponent<UiImage>(k); ++k)
@@ -92,6 +93,8 @@ UiImage* EventSystem::raycast(const World& world, Vec2 screenPoint)
                     continue;
                 RectTransform* rect = image->rectTransform();
                 if (!rect || !rect->containsWorldPoint(point))
+                    continue;
+                if (std::optional<Rect> clip = ClipRect::clipAbove(object); clip && !clip->contains(point))
                     continue;
                 int order = image->drawOrder();
                 if ((!best || order >= bestOrder) && catchesRaycasts(*image))
@@ -143,7 +146,7 @@ void EventSystem::clickBackControl(World& world)
 
 void EventSystem::run(World& world)
 {
-    world.visit(
+    world.visitAwake(
         [](GameObject& object)
         {
             if (Canvas* canvas = object.getComponent<Canvas>(); canvas && canvas->isActiveAndEnabled())

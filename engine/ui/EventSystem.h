@@ -5,8 +5,8 @@
 // Each frame:
 // - Raycast: the hit is the top-most image (highest drawing order, then last in scene order) that is
 //   enabled, catches raycasts, sits on an active object, is not below a CanvasGroup that lets raycasts
-//   through, and whose rectangle contains the pointer's world point. Only UI images count; a
-//   full-screen image blocks everything under it.
+//   through, is not asleep, and whose rectangle contains the pointer's world point, inside every clip
+//   above it (ClipRect). Only UI images count; a full-screen image blocks everything under it.
 // - Delivery: an event goes up the chain from the hit object to its parents and is delivered to every
 //   active and enabled component of the first object on which some component handles that event kind
 //   (its hook returns true); objects below in the chain that handle nothing pass it on.

@@ -255,6 +255,8 @@ void RectTransform::refreshChildren()
     {
         GameObject* child = pending.back();
         pending.pop_back();
+        if (child->asleep())
+            continue;
         if (RectTransform* rect = child->getComponent<RectTransform>())
             rect->refreshLayout();
         else

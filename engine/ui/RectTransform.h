@@ -54,6 +54,7 @@ class RectTransform : public Component
 
     /// Re-applies the anchors of this rectangle and every rectangle below it after a parent changed
     /// size (the engine calls it each frame through the canvas; code may call it to see results now).
+    /// Asleep objects below are left as they are (their clip refreshes them when it judges them).
     void refreshLayout();
 
     void awake() override;

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ClipRect.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine
@@ -88,6 +89,7 @@ bool UiImage::buildQuad(DrawQuad& quad) const
     quad.corners[1] = placement.transformPoint({area.xMax(), area.y, 0});
     quad.corners[2] = placement.transformPoint({area.xMax(), area.yMax(), 0});
     quad.corners[3] = placement.transformPoint({area.x, area.yMax(), 0});
+    quad.clip = ClipRect::clipAbove(gameObject());
     return true;
 }
 

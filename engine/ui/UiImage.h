@@ -2,7 +2,8 @@
 // it keeping its aspect), tinted by a colour, with the opacity of every CanvasGroup above it. It draws
 // at its canvas's sorting order; within one order the renderer keeps scene order. An image with
 // raycastTarget set catches pointer events for its object, also when transparent. Without a sprite it
-// draws nothing but still catches events (an invisible touch blocker).
+// draws nothing but still catches events (an invisible touch blocker). Below a ClipRect it draws and
+// catches events only inside the clip.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ClipRect.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -17,6 +18,7 @@ void registerUiTypes()
     registerComponent<Button>("Button");
     registerComponent<Canvas>("Canvas");
     registerComponent<CanvasGroup>("CanvasGroup");
+    registerComponent<ClipRect>("ClipRect");
     registerComponent<GridLayoutGroup>("GridLayoutGroup");
     registerComponent<RectTransform>("RectTransform");
     registerComponent<ScrollRect>("ScrollRect");

@@ -2,7 +2,9 @@
 // every rectangle, turned or mirrored: its triangle path samples large textures unevenly (seams along
 // the diagonal). An upright rectangle drawn at its picture's own size is a plain blit, cut to the
 // frame first, as SDL would otherwise scale the whole picture into a temporary surface every frame.
-// Other quads, and every quad on an accelerated renderer, go through SDL_RenderGeometry.
+// Other quads, and every quad on an accelerated renderer, go through SDL_RenderGeometry. A quad's clip
+// becomes SDL's clip rectangle (relative to the game's viewport) while it draws, and a plain blit is cut
+// to the clip as to the frame.
 //
 // SDL's software renderer turns a picture into a temporary surface on every turned copy. A picture
 // drawn turned the same way (angle, size, mirroring) two frames running is turned once into a texture
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace engine
 {
@@ -176,7 +179,11 @@ class SdlRenderDevice final : public RenderDevice
     void drawQuads(std::span<const TexturedQuad> quads) override
     {
         for (const TexturedQuad& quad : quads)
+        {
+            clipTo(quad.clip);
             draw(quad);
+        }
+        clipTo(std::nullopt);
     }
 
     void present() override
@@ -231,6 +238,32 @@ class SdlRenderDevice final : public RenderDevice
         }
         if (target_)
             SDL_SetRenderTarget(sdl_, target_);
+    }
+
+    /// Sets SDL's clip rectangle for the next quads (none: the whole game's part).
+    void clipTo(std::optional<PixelRect> clip)
+    {
+        if (clip == clip_)
+            return;
+        clip_ = clip;
+        if (!clip)
+        {
+            SDL_RenderSetClipRect(sdl_, nullptr);
+            return;
+        }
+        SDL_Rect rect{clip->x, clip->y, std::max(0, clip->width), std::max(0, clip->height)};
+        SDL_RenderSetClipRect(sdl_, &rect);
+    }
+
+    /// The drawable part of the game's pixels: the clip within the frame.
+    PixelRect drawable() const
+    {
+        if (!clip_)
+            return {0, 0, game_.width, game_.height};
+        int x0 = std::max(clip_->x, 0), y0 = std::max(clip_->y, 0);
+        int x1 = std::min(clip_->x + clip_->width, game_.width);
+        int y1 = std::min(clip_->y + clip_->height, game_.height);
+        return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
 
     void draw(const TexturedQuad& quad)
@@ -313,13 +346,15 @@ class SdlRenderDevice final : public RenderDevice
     }
 
     /// A texture holding the picture turned in `inside` on transparent pixels, margins as wide on both
-    /// sides; null when it cannot be made.
+    /// sides; null when it cannot be made. The frame's clip is put back afterwards.
     SDL_Texture* turnInto(SDL_Texture* texture, const SdlTexture::Turn& turn, SDL_Rect inside)
     {
         SDL_Texture* turned = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
                                                 inside.w + 2 * inside.x, inside.h + 2 * inside.y);
         if (!turned)
             return nullptr;
+        std::optional<PixelRect> clip = clip_;
+        clipTo(std::nullopt);
         SDL_Texture* frame = SDL_GetRenderTarget(sdl_);
         SDL_Rect viewport;
         SDL_RenderGetViewport(sdl_, &viewport);
@@ -342,13 +377,14 @@ class SdlRenderDevice final : public RenderDevice
         SDL_SetTextureBlendMode(texture, mode);
         SDL_SetRenderTarget(sdl_, frame);
         SDL_RenderSetViewport(sdl_, &viewport);
+        clipTo(clip);
         SDL_SetTextureBlendMode(turned, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(turned, SDL_ScaleModeNearest);
         return turned;
     }
 
     /// An upright copy within the frame: within half a percent of the picture's own size it is drawn at
-    /// exactly that size, and the part outside the frame is cut off first.
+    /// exactly that size, and the part outside the frame and the clip is cut off first.
     void copyUpright(SDL_Texture* texture, SDL_Rect source, SDL_FRect target)
     {
         auto near = [](float drawn, int own)
@@ -360,9 +396,11 @@ class SdlRenderDevice final : public RenderDevice
             target.w = static_cast<float>(source.w);
             target.h = static_cast<float>(source.h);
         }
-        float x0 = std::max(target.x, 0.0f), y0 = std::max(target.y, 0.0f);
-        float x1 = std::min(target.x + target.w, static_cast<float>(game_.width));
-        float y1 = std::min(target.y + target.h, static_cast<float>(game_.height));
+        PixelRect shown = drawable();
+        float x0 = std::max(target.x, static_cast<float>(shown.x));
+        float y0 = std::max(target.y, static_cast<float>(shown.y));
+        float x1 = std::min(target.x + target.w, static_cast<float>(shown.x + shown.width));
+        float y1 = std::min(target.y + target.h, static_cast<float>(shown.y + shown.height));
         if (x1 <= x0 || y1 <= y0)
             return;
         if (x0 != target.x || y0 != target.y || x1 != target.x + target.w || y1 != target.y + target.h)
@@ -390,6 +428,8 @@ class SdlRenderDevice final : public RenderDevice
     SDL_Texture* target_ = nullptr;
     /// The game's part of the frame, in frame pixels from the top-left.
     PixelRect game_;
+    /// SDL's clip rectangle now, in the game's pixels (none: the whole game's part).
+    std::optional<PixelRect> clip_;
 };
 
 } // namespace
