@@ -11,8 +11,10 @@
 //                  animation);
 //   FindByName     World::find for the names the game looks up every frame, in the drag's scene.
 // Modes (one per run):
-//   --callgrind-steps N   plays the drag without drawing, then runs N frame steps with callgrind's
-//                         instrumentation on (run it under valgrind --tool=callgrind --instr-atstart=no);
+//   --callgrind-steps N [--items K]  plays the drag without drawing, then runs N frame steps with
+//                         callgrind's instrumentation on (run it under valgrind --tool=callgrind
+//                         --instr-atstart=no); with --items, every item list holds K items (the lists'
+//                         own items over again, numbered on), played from a copy of the content;
 //   --draw-list FILE [SCRIPT]  plays the drag (or SCRIPT) headless and writes what the renderer draws in
 //                         the next frame, in the bare program's sprite list format (see bare.cpp);
 //   --sprite-list FILE SCRIPT  plays SCRIPT headless and writes the sprites the scene holds at the frame
@@ -52,6 +54,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -294,6 +297,49 @@ int callgrindSteps(int steps)
     return 0;
 }
 
+/// The item lines of an item list ("<Item>...</Item>", one a line).
+std::vector<std::string> itemLines(const fs::path& list)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(list);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("<Item>") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+/// Rewrites an item list to hold `count` items: its own over again, with ids 1 to count.
+bool lengthenItemList(const fs::path& list, int count)
+{
+    std::vector<std::string> items = itemLines(list);
+    if (items.empty())
+        return false;
+    std::ofstream out(list);
+    out << "<Items>\n";
+    for (int id = 1; id <= count; ++id)
+    {
+        std::string line = items[static_cast<size_t>(id - 1) % items.size()];
+        size_t open = line.find("<id>") + 4;
+        size_t close = line.find("</id>");
+        out << line.substr(0, open) << id << line.substr(close) << "\n";
+    }
+    out << "</Items>\n";
+    return static_cast<bool>(out);
+}
+
+/// A copy of the content (in `root`) whose item lists hold `count` items each; the roots point at it.
+bool useContentWithItems(const fs::path& root, int count)
+{
+    fs::create_directories(root);
+    fs::copy(dataRoot(), root / "data", fs::copy_options::recursive);
+    fs::copy(scenesRoot(), root / "scenes", fs::copy_options::recursive);
+    for (const fs::directory_entry& entry : fs::directory_iterator(root / "data"))
+        if (entry.path().extension() == ".xml" && !lengthenItemList(entry.path(), count))
+            return false;
+    setContentRoot(root);
+    return true;
+}
+
 /// One line of the bare program's sprite list.
 struct ListedSprite
 {
@@ -449,7 +495,17 @@ int main(int argc, char** argv)
     if (!std::getenv(contentFolderVariable().c_str()))
         setContentRoot(RAVLO_SOURCE_DIR);
     if (argc >= 3 && std::strcmp(argv[1], "--callgrind-steps") == 0)
-        return callgrindSteps(std::max(1, std::atoi(argv[2])));
+    {
+        if (argc < 5 || std::strcmp(argv[3], "--items") != 0)
+            return callgrindSteps(std::max(1, std::atoi(argv[2])));
+        fs::path content = fs::temp_directory_path() / ("ravlo-bench-items-" + std::to_string(::getpid()));
+        int status = useContentWithItems(content, std::atoi(argv[4]))
+                         ? callgrindSteps(std::max(1, std::atoi(argv[2])))
+                         : 1;
+        std::error_code ignored;
+        fs::remove_all(content, ignored);
+        return status;
+    }
     if (argc >= 3 && std::strcmp(argv[1], "--draw-list") == 0)
         return drawList(argv[2], argc >= 4 ? fs::path(argv[3]) : dragScript());
     if (argc >= 4 && std::strcmp(argv[1], "--sprite-list") == 0)

@@ -104,11 +104,17 @@ cpu_bare="$(awk '!/^#/ && $1 > 60 {print $3}' "$work/bare-draw-frames.txt" | med
 # 3. Instructions per frame step (no drawing) under callgrind, and the step's native time.
 note "3. frame step under callgrind ..."
 steps=120
-ir_per_step="-"
+step_instructions() { # out-name [--items K]: instructions per frame step of the drag under callgrind
+    valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/$1.out" \
+        "$gamebench" --callgrind-steps "$steps" "${@:2}" >>"$log" 2>&1
+    awk -v n="$steps" '/^totals:/ {printf "%d", $2 / n}' "$work/$1.out"
+}
+ir_per_step="-" ir_items_20="-" ir_items_99="-"
 if command -v valgrind >/dev/null; then
-    valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/callgrind.out" \
-        "$gamebench" --callgrind-steps "$steps" >>"$log" 2>&1
-    ir_per_step="$(awk -v n="$steps" '/^totals:/ {printf "%d", $2 / n}' "$work/callgrind.out")"
+    ir_per_step="$(step_instructions callgrind)"
+    note "   the same with 20 and with 99 items in every panel ..."
+    ir_items_20="$(step_instructions callgrind-20 --items 20)"
+    ir_items_99="$(step_instructions callgrind-99 --items 99)"
 fi
 note "   Google Benchmark cases ..."
 "$gamebench" --benchmark_format=csv --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
@@ -196,6 +202,9 @@ row "2. CPU per frame, drag in \"Main\" ($quads quads)" "$cpu_game ms" "$cpu_bar
 step_share="$(awk -v s="$step_us" 'BEGIN {printf "%.2f", s / 16666.7 * 100}')"
 row "3. frame step, no drawing" "$ir_per_step instructions; $step_us µs" "16.67 ms (a 60 fps frame)" "$step_share %" \
     "< 1 %" "$(verdict "$step_share" 0.9999)"
+r="$(ratio "$ir_items_99" "$ir_items_20")"
+row "3. the same with 99 items in every panel" "$ir_items_99 instructions" "$ir_items_20 (20 items in every panel)" \
+    "$r×" "≤ 1.05× (items out of view cost nothing)" "$([ "$r" = - ] && echo - || verdict "$r" 1.05)"
 row "4. longest frame of the session ($session_frames frames; median of 3)" \
     "$longest_ms ms wall (frame $longest_frame); main thread's CPU at most $busiest_ms ms (frame $busiest_frame)" \
     "33.3 ms (2 frames)" \

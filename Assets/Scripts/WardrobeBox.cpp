@@ -35,6 +35,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiImage.h"
 
+#include <algorithm>
 #include <cmath>
 
 using engine::GameObject;
@@ -272,6 +273,8 @@ void WardrobeBox::start()
     auto* checker = kFind.component<SpriteRenderer>(world(), "cameraChecker", "sprite renderer");
     engine::Camera* camera = mainCamera(world());
     cameraStatus = checker && camera && camera->intersectsView(checker->bounds());
+    for (const Item& item : itemList)
+        iconsBelowFull_.push_back(item.getId());
     ready_ = true;
 }
 
@@ -454,7 +457,10 @@ void WardrobeBox::fadeSlot(int slot)
     int& id = uiObjectAnim[static_cast<size_t>(slot)];
     UiImage* icon = iconOfItem(id);
     if (icon && icon->color.a < 1)
+    {
         setAlpha(*icon, icon->color.a + kFadeStep);
+        watchIcon(id);
+    }
     else
         id = -1;
 }
@@ -518,16 +524,26 @@ const WardrobeBox::AreaItem* WardrobeBox::topmostWornArea(engine::Vec2 point) co
     return topmost;
 }
 
+void WardrobeBox::watchIcon(int id)
+{
+    if (std::find(iconsBelowFull_.begin(), iconsBelowFull_.end(), id) == iconsBelowFull_.end())
+        iconsBelowFull_.push_back(id);
+}
+
 void WardrobeBox::restoreIcons()
 {
-    for (const Item& item : itemList)
-    {
-        GameObject* button = world().find(buttonName(item.getId()));
-        GameObject* holder = button ? button->child(0) : nullptr;
-        UiImage* icon = holder ? holder->getComponent<UiImage>() : nullptr;
-        if (shownInPanel(icon) && icon->color.a != 1)
-            setAlpha(*icon, 1);
-    }
+    std::erase_if(iconsBelowFull_,
+                  [this](int id)
+                  {
+                      GameObject* button = world().find(buttonName(id));
+                      GameObject* holder = button ? button->child(0) : nullptr;
+                      UiImage* icon = holder ? holder->getComponent<UiImage>() : nullptr;
+                      if (!icon)
+                          return false;
+                      if (shownInPanel(icon) && icon->color.a != 1)
+                          setAlpha(*icon, 1);
+                      return icon->color.a == 1;
+                  });
 }
 
 void WardrobeBox::contact(engine::Collider2D& other, bool touching)
@@ -877,6 +893,7 @@ void WardrobeBox::returnToPanel(GameObject* button, int slot, int id)
     {
         icon->setEnabled(true);
         setAlpha(*icon, 0);
+        watchIcon(id);
     }
     uiObjectAnim[static_cast<size_t>(slot)] = id;
 }

@@ -233,6 +233,8 @@ class WardrobeBox : public engine::Component
     /// top (highest sorting order); null when there is none.
     const AreaItem* topmostWornArea(engine::Vec2 point) const;
     void restoreIcons();
+    /// The icon restore looks at this item's icon until it is fully opaque.
+    void watchIcon(int id);
     void contact(engine::Collider2D& other, bool touching);
 
     /// Puts back the character's kept outfit on both boxes, without sounds or glides.
@@ -272,4 +274,8 @@ class WardrobeBox : public engine::Component
     long long tapFrame_ = -1;
     /// The kept outfit has been put back (left box).
     bool outfitWorn_ = false;
+    /// Items whose icon may stand below full opacity: all of them until the first frame has looked, then
+    /// those this box faded back into the panel (the only way an icon's alpha drops). The frame loop's
+    /// icon restore looks at these alone, so a full panel costs it nothing.
+    std::vector<int> iconsBelowFull_;
 };

@@ -251,6 +251,7 @@ void World::destroy(Component* component)
         component->onDestroy();
     component->destroyed_ = true;
     component->markDestroyed();
+    componentsDestroyed_ = true;
 }
 
 void World::registerComponent(Component& component)
@@ -420,8 +421,11 @@ void World::runRoutines()
 
 void World::freeDestroyed()
 {
-    for (auto& object : objects_)
-        std::erase_if(object->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+    if (componentsDestroyed_)
+        for (auto& object : objects_)
+            std::erase_if(object->components_,
+                          [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+    componentsDestroyed_ = false;
     graveyard_.clear();
 }
 

@@ -223,6 +223,8 @@ class World
     /// Every living object by name, active or not, in no particular order (find picks by scene order).
     std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> byName_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
+    /// A component was destroyed since the last freeDestroyed.
+    bool componentsDestroyed_ = false;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Ref<Component>> pendingStart_;
     struct ScheduledRoutine

@@ -40,10 +40,22 @@ float GridLayoutGroup::preferredHeight() const
     return padding.top + cells + padding.bottom;
 }
 
+GridLayoutGroup::Placed GridLayoutGroup::placing(const RectTransform& content) const
+{
+    return {gameObject().childrenVersion(),
+            content.rect(),
+            cellSize,
+            spacing,
+            padding,
+            constraintCount,
+            centerColumns,
+            fitHeight};
+}
+
 void GridLayoutGroup::layout()
 {
     RectTransform* content = gameObject().getComponent<RectTransform>();
-    if (!content)
+    if (!content || placing(*content) == placed_)
         return;
     if (fitHeight)
     {
@@ -52,9 +64,14 @@ void GridLayoutGroup::layout()
         if (size.y != height)
             content->setSize({size.x, height});
     }
+    placeChildren(*content);
+    placed_ = placing(*content);
+}
 
+void GridLayoutGroup::placeChildren(const RectTransform& content)
+{
     int columns = std::max(1, constraintCount);
-    Rect area = content->rect();
+    Rect area = content.rect();
     float left = area.x + padding.left;
     if (centerColumns)
     {

@@ -8,13 +8,18 @@
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
 
+#include <optional>
+
 namespace engine
 {
+
+class RectTransform;
 
 /// Space kept free inside the content's edges, in its local units.
 struct Padding
 {
     float left = 0, right = 0, top = 0, bottom = 0;
+    friend bool operator==(const Padding&, const Padding&) = default;
     static void describe(RecordBuilder<Padding>& record);
 };
 
@@ -34,7 +39,8 @@ class GridLayoutGroup : public Component
     /// Size the content's height to fit the rows.
     bool fitHeight = true;
 
-    /// Places the children now (the engine does it every frame after the frame steps).
+    /// Places the children now, unless nothing it lays out from (children, the content's rectangle, the
+    /// fields above) has changed since it last did (the engine calls it every frame after the frame steps).
     void layout();
     /// Height that fits the rows of the current active children, local units.
     float preferredHeight() const;
@@ -43,7 +49,23 @@ class GridLayoutGroup : public Component
     static void describe(TypeBuilder<GridLayoutGroup>& type);
 
   private:
+    /// What the last layout was made from.
+    struct Placed
+    {
+        unsigned childrenVersion = 0;
+        Rect area;
+        Vec2 cellSize, spacing;
+        Padding padding;
+        int constraintCount = 0;
+        bool centerColumns = false, fitHeight = false;
+        friend bool operator==(const Placed&, const Placed&) = default;
+    };
+
     int activeChildCount() const;
+    Placed placing(const RectTransform& content) const;
+    void placeChildren(const RectTransform& content);
+
+    std::optional<Placed> placed_;
 };
 
 } // namespace engine
