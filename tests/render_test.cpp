@@ -569,7 +569,8 @@ TEST_F(RenderTest, OpaquePicturesReplaceWhatIsBelowAndBlendWhenFadedOrTransparen
 TEST_F(RenderTest, ClippedQuadsDrawOnlyInsideTheirClipOnEveryPath)
 {
     // A red 64 × 64 picture drawn over blue inside a 32 × 32 clip at (100, 100), as a plain blit, scaled
-    // twice, turned, faded and through the geometry path; inside the clip it shows, outside it nothing.
+    // twice, turned (on the spot, then from its kept turned copy), faded and through the geometry path;
+    // inside the clip it shows, outside it nothing.
     RenderDevice& device = window->renderDevice();
     std::unique_ptr<Texture> red = device.makeTexture(*solidImage(64, 64, kRed), TextureAlpha::Detect);
     struct Case
@@ -582,6 +583,7 @@ TEST_F(RenderTest, ClippedQuadsDrawOnlyInsideTheirClipOnEveryPath)
         {"plain blit", {{84, 148}, {148, 148}, {148, 84}, {84, 84}}, {}},
         {"scaled", {{52, 180}, {180, 180}, {180, 52}, {52, 52}}, {}},
         {"turned", {{116, 161}, {161, 116}, {116, 71}, {71, 116}}, {}},
+        {"turned as in the last frame", {{116, 161}, {161, 116}, {116, 71}, {71, 116}}, {}},
         {"faded", {{84, 148}, {148, 148}, {148, 84}, {84, 84}}, {255, 255, 255, 200}},
         {"sheared", {{84, 148}, {148, 148}, {160, 84}, {96, 84}}, {}},
     };
