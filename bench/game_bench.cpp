@@ -20,6 +20,7 @@
 //   --sprite-list FILE SCRIPT  plays SCRIPT headless and writes the sprites the scene holds at the frame
 //                         where their textures are largest, in the same format (for the bare --load).
 #include "Scripts/GameTypes.h"
+#include "Scripts/PhotoAlbum.h"
 #include "Scripts/RavloGame.h"
 #include "app/App.h"
 #include "engine/EngineTypes.h"
@@ -198,12 +199,14 @@ fs::path dragScript()
 /// process), made on first use and ended before the program's statics go.
 std::unique_ptr<DrawnGame> drawnGame;
 std::unique_ptr<UndrawnGame> undrawnGame;
+std::unique_ptr<DrawnGame> albumGame;
 
 DrawnGame& theDrawnGame()
 {
     if (!drawnGame)
     {
         undrawnGame.reset();
+        albumGame.reset();
         drawnGame = std::make_unique<DrawnGame>(dragScript());
     }
     return *drawnGame;
@@ -214,9 +217,44 @@ UndrawnGame& theUndrawnGame()
     if (!undrawnGame)
     {
         drawnGame.reset();
+        albumGame.reset();
         undrawnGame = std::make_unique<UndrawnGame>(dragScript());
     }
     return *undrawnGame;
+}
+
+/// Puts `count` photos of the game's screen size into the album folder of the bench's pictures folder.
+void plantPhotos(int count)
+{
+    Image photo;
+    photo.width = kWidth;
+    photo.height = kHeight;
+    photo.rgba.resize(static_cast<size_t>(kWidth) * kHeight * 4);
+    for (size_t i = 0; i < photo.rgba.size(); ++i)
+        photo.rgba[i] = static_cast<std::uint8_t>(i * 7 % 251);
+    std::string error;
+    const std::string bytes = createSdlImageCodec()->encode(photo, ImageFormat::Jpeg, error);
+    const fs::path album = userPicturesFolder() / "Ravlo";
+    fs::create_directories(album);
+    for (int i = 0; i < count; ++i)
+        if (FILE* file = std::fopen((album / ("Velkinor_" + std::to_string(i) + ".jpg")).c_str(), "wb"))
+        {
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+            std::fclose(file);
+        }
+}
+
+DrawnGame& theAlbumGame()
+{
+    if (!albumGame)
+    {
+        drawnGame.reset();
+        undrawnGame.reset();
+        useFreshUserData();
+        plantPhotos(100);
+        albumGame = std::make_unique<DrawnGame>(benchFolder() / "scripts" / "album.txt");
+    }
+    return *albumGame;
 }
 
 void MainFrame(benchmark::State& state)
@@ -271,6 +309,31 @@ void FindByName(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<long>(std::size(names)));
 }
 BENCHMARK(FindByName)->Unit(benchmark::kNanosecond);
+
+/// The frame that opens the album on a hundred photos (the listing, a placeholder cell per photo, the
+/// thumbnails queued for the worker, the page drawn); the album closes again between iterations.
+void AlbumOpen(benchmark::State& state)
+{
+    DrawnGame& game = theAlbumGame();
+    GameObject* page = game.ready ? game.world().findAll("AlbumPage").at(0) : nullptr;
+    auto* album = page ? page->getComponent<PhotoAlbum>() : nullptr;
+    if (!album)
+    {
+        state.SkipWithError("the album script failed");
+        return;
+    }
+    for (auto _ : state)
+    {
+        album->openAlbum();
+        game.app->frame(kStep);
+        state.PauseTiming();
+        album->closeAlbum();
+        game.app->frame(kStep);
+        state.ResumeTiming();
+    }
+    state.counters["photos"] = 100;
+}
+BENCHMARK(AlbumOpen)->Unit(benchmark::kMillisecond);
 
 /// The measured frame steps under callgrind: collection is switched on around them only.
 __attribute__((noinline)) void measuredSteps(World& world, HeldFinger& finger, int steps)
@@ -517,5 +580,6 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     drawnGame.reset();
     undrawnGame.reset();
+    albumGame.reset();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace
 {
@@ -30,6 +31,8 @@ class Album : public ::testing::Test
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
         ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        if (const char* outer = std::getenv("XDG_PICTURES_DIR"))
+            outerPictures = outer;
         ::setenv("XDG_PICTURES_DIR", (root / "pictures").c_str(), 1);
         engine::setContentRoot(RAVLO_SOURCE_DIR);
         engine::log::setEcho(false);
@@ -39,7 +42,8 @@ class Album : public ::testing::Test
         app.reset();
         engine::log::setEcho(true);
         ::unsetenv("XDG_DATA_HOME");
-        ::unsetenv("XDG_PICTURES_DIR");
+        outerPictures ? ::setenv("XDG_PICTURES_DIR", outerPictures->c_str(), 1)
+                      : ::unsetenv("XDG_PICTURES_DIR");
         fs::remove_all(root);
     }
 
@@ -115,6 +119,7 @@ wait 3s
     }
 
     fs::path root;
+    std::optional<std::string> outerPictures;
     std::unique_ptr<engine::App> app;
     bool started = false;
 };

@@ -9,17 +9,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/platform/sdl/SdlImageCodec.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/reflect/SceneLoader.h"
+#include "engine/reflect/SceneSprites.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Preload.h"
 #include "engine/render/RasterCache.h"
 #include "engine/render/RasterWorker.h"
 #include "engine/render/Renderer.h"
-#include "engine/core/Resources.h"
-#include "engine/reflect/SceneLoader.h"
-#include "engine/reflect/SceneSprites.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UiImage.h"
@@ -31,11 +30,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -445,6 +446,69 @@ TEST(RasterWorker, APictureWantedNowGoesAheadOfTheQueue)
     EXPECT_LE(wanted, 1) << "behind the job already running at most";
     done.erase(done.begin() + wanted);
     EXPECT_EQ(done, (std::vector<long>{1, 2, 3, 4, 5, 6})) << "the others in the order they came";
+}
+
+TEST(RasterWorker, PictureFilesAreReadShrunkToFitOrRefusedWithTheirName)
+{
+    const fs::path folder = fs::temp_directory_path() / ("ravlo-worker-files-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    Image photo;
+    photo.width = 400;
+    photo.height = 100;
+    photo.rgba.assign(400 * 100 * 4, 200);
+    std::string error;
+    const std::string png = createSdlImageCodec()->encode(photo, ImageFormat::Png, error);
+    std::ofstream(folder / "wide.png", std::ios::binary) << png;
+    std::ofstream(folder / "small.png", std::ios::binary) << png;
+    std::ofstream(folder / "broken.jpg", std::ios::binary) << png.substr(0, 40);
+    ::mkfifo((folder / "fifo.jpg").c_str(), 0600);
+
+    log::Capture capture;
+    RasterWorker worker;
+    worker.addFile(1, folder / "wide.png", 1 << 20, 200, 200);
+    worker.addFile(2, folder / "small.png", 1 << 20, 800, 800);
+    worker.addFile(3, folder / "broken.jpg", 1 << 20, 200, 200);
+    worker.addFile(4, folder / "fifo.jpg", 1 << 20, 200, 200);
+    worker.addFile(5, folder / "wide.png", 100, 200, 200);
+    std::map<long, Image> done;
+    while (worker.pending() > 0)
+    {
+        for (auto& [id, image] : worker.takeFinished())
+            done[id] = std::move(image);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(done.size(), 5u);
+    EXPECT_EQ(done[1].width, 200) << "shrunk to fit, keeping its shape";
+    EXPECT_EQ(done[1].height, 50);
+    EXPECT_EQ(done[1].pixel(100, 25)[0], 200);
+    EXPECT_EQ(done[2].width, 400) << "never enlarged";
+    for (long refused : {3L, 4L, 5L})
+        EXPECT_TRUE(done[refused].empty()) << refused;
+    for (const char* name : {"broken.jpg", "fifo.jpg"})
+        EXPECT_TRUE(capture.contains(std::string("Cannot show the picture ") + (folder / name).string()))
+            << name;
+    EXPECT_TRUE(capture.contains("larger than 100 bytes"));
+    fs::remove_all(folder);
+}
+
+TEST(RasterWorker, DroppedJobsNeverComeBack)
+{
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
+                            "<circle cx='32' cy='32' r='30' fill='#f80'/></svg>";
+    RasterWorker worker;
+    for (long id = 1; id <= 20; ++id)
+        worker.add(id, svg, 900, 900);
+    worker.dropQueued();
+    std::vector<long> done;
+    while (worker.pending() > 0)
+    {
+        for (auto& [id, image] : worker.takeFinished())
+            done.push_back(id);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (auto& [id, image] : worker.takeFinished())
+        done.push_back(id);
+    EXPECT_LE(done.size(), 1u) << "only the job already running";
 }
 
 namespace

@@ -99,6 +99,8 @@ class BrokenGame : public ::testing::Test
         root = pattern;
         home = root / "home";
         pictures = root / "pictures";
+        if (const char* outer = std::getenv("XDG_PICTURES_DIR"))
+            outerPictures = outer;
         fs::create_directories(home / "ravlo");
         engine::log::setEcho(false);
         engine::clearAnimationCache();
@@ -112,7 +114,8 @@ class BrokenGame : public ::testing::Test
         engine::clearAnimationCache();
         engine::setContentRoot(kSource);
         ::unsetenv("XDG_DATA_HOME");
-        ::unsetenv("XDG_PICTURES_DIR");
+        outerPictures ? ::setenv("XDG_PICTURES_DIR", outerPictures->c_str(), 1)
+                      : ::unsetenv("XDG_PICTURES_DIR");
         fs::remove_all(root);
     }
 
@@ -222,8 +225,9 @@ class BrokenGame : public ::testing::Test
     fs::path root;
     /// XDG_DATA_HOME of the game (its data folder is home/ravlo).
     fs::path home;
-    /// XDG_PICTURES_DIR of the game (its album is pictures/Ravlo).
+    /// XDG_PICTURES_DIR of the game (its album is pictures/Ravlo), and the one the test found.
     fs::path pictures;
+    std::optional<std::string> outerPictures;
     std::map<std::string, std::optional<std::string>> overrides;
     std::map<std::string, std::function<void(const fs::path&)>> planted;
     std::unique_ptr<engine::log::Capture> capture;

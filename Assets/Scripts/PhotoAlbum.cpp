@@ -112,6 +112,8 @@ void PhotoAlbum::clearCells()
             world().destroy(photo.cell.get());
     photos_.clear();
     requests_.clear();
+    if (worker_.thread)
+        worker_.thread->dropQueued();
     shown_ = -1;
 }
 

@@ -136,6 +136,12 @@ void RasterWorker::queue(Job job, bool wantedNow)
     state_->wake.notify_one();
 }
 
+void RasterWorker::dropQueued()
+{
+    std::lock_guard lock(state_->mutex);
+    state_->jobs.clear();
+}
+
 std::vector<std::pair<long, Image>> RasterWorker::takeFinished()
 {
     std::lock_guard lock(state_->mutex);

@@ -40,6 +40,8 @@ class RasterWorker
     /// that cannot be read gives an empty image, with an error line naming it.
     void addFile(long id, std::filesystem::path file, std::uintmax_t maxBytes, int width, int height,
                  bool wantedNow = false);
+    /// Drops the jobs not started yet (the running one still finishes and is handed back).
+    void dropQueued();
     /// The jobs finished since the last call, with their ids; an empty image when rasterising failed.
     std::vector<std::pair<long, Image>> takeFinished();
     /// Jobs queued or running.
