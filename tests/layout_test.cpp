@@ -373,6 +373,9 @@ TEST(LayoutResize, TheLayoutFollowsTheWindowInTheNextFrameAndKeepsASupportedShap
             lines(layoutFaults(game.world(), std::string(c.name) + " closed, the frame after the resize")),
             "");
         ASSERT_EQ(game.play("press PanelOther/2\nwait 1s"), "");
+        const bool wide = c.game.width > 2 * c.game.height;
+        EXPECT_NEAR(camera->transform().position().x, wide ? 0.0f : -2.0f, 0.01f)
+            << "the camera looks at the open box unless the screen shows the whole room";
         ASSERT_EQ(game.play("window 720x540\nwait 1f\nwindow " + size + "\nwait 1f"), "");
         EXPECT_EQ(lines(layoutFaults(game.world(), std::string(c.name) + " left open, resized while open")),
                   "");

@@ -270,12 +270,32 @@ void WardrobeBox::start()
             button->onClick.add(*this, [this] { openBox(); });
     boxCatchesTaps(true);
 
-    auto* checker = kFind.component<SpriteRenderer>(world(), "cameraChecker", "sprite renderer");
-    engine::Camera* camera = mainCamera(world());
-    cameraStatus = checker && camera && camera->intersectsView(checker->bounds());
+    cameraStatus = checkerInView();
+    testedScreen_ = world().screen();
     for (const Item& item : itemList)
         iconsBelowFull_.push_back(item.getId());
     ready_ = true;
+}
+
+bool WardrobeBox::checkerInView()
+{
+    auto* checker = kFind.component<SpriteRenderer>(world(), "cameraChecker", "sprite renderer");
+    engine::Camera* camera = mainCamera(world());
+    return checker && camera && camera->intersectsView(checker->bounds());
+}
+
+void WardrobeBox::followScreen()
+{
+    const engine::Screen screen = world().screen();
+    if (screen.width == testedScreen_.width && screen.height == testedScreen_.height)
+        return;
+    const WardrobeBox* other = twin();
+    const engine::Camera* camera = mainCamera(world());
+    if (boxState || (other && other->boxState) || !camera ||
+        std::fabs(camera->transform().position().x) > 0.001f)
+        return;
+    testedScreen_ = screen;
+    cameraStatus = checkerInView();
 }
 
 bool WardrobeBox::populateItems(const std::vector<Item>& items)
@@ -431,6 +451,7 @@ void WardrobeBox::update()
 {
     if (!ready_)
         return;
+    followScreen();
     if (pullObject != 0)
     {
         if (objectStatus != 0)

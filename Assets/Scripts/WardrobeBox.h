@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 
 #include <array>
 #include <set>
@@ -101,7 +102,8 @@ class WardrobeBox : public engine::Component
     std::array<int, 2> uiObjectAnim{-1, -1};
     /// The box's items in list order (filled at set-up).
     std::vector<Item> itemList;
-    /// "cameraChecker" was in view at set-up: the camera stays put.
+    /// "cameraChecker" was in view at set-up (or, after the screen changed size, once both boxes were
+    /// closed and the camera back at x 0): the camera stays put.
     bool cameraStatus = false;
     /// The body areas of this box; entries 0 and 1 "ust"/"alt", entry 2 "uzun" (scene data).
     std::vector<AreaItem> areaItemList;
@@ -109,8 +111,8 @@ class WardrobeBox : public engine::Component
     /// Set-up: loads the item list, fills the panel, sets the starting values, binds the open button
     /// and tests whether the camera needs to move.
     void start() override;
-    /// Frame loop: moves the held item, fades returning icons, switches scrolling back on, takes area
-    /// taps, restores icon alpha.
+    /// Frame loop: tests the camera again after a resize, moves the held item, fades returning icons,
+    /// switches scrolling back on, takes area taps, restores icon alpha.
     void update() override;
     /// Contacts of the character's trigger with drag objects.
     void onTriggerEnter2D(engine::Collider2D& other) override;
@@ -208,6 +210,11 @@ class WardrobeBox : public engine::Component
     void restHolder(const BoxSide& side) const;
     void playOpenClip(engine::AnimationState* clip, bool opening);
     void setCamera(bool opening);
+    /// Tests again whether the camera needs to move, for a screen that changed size, once both boxes are
+    /// closed and the camera is back at x 0 (a test meanwhile could strand the camera aside).
+    void followScreen();
+    /// Whether "cameraChecker" is in the main camera's view.
+    bool checkerInView();
 
     const Item* itemWithId(int id) const;
     std::string buttonName(int id) const;
@@ -268,6 +275,8 @@ class WardrobeBox : public engine::Component
 
     const BoxSide* side_;
     bool ready_ = false;
+    /// The screen size cameraStatus was last tested for.
+    engine::Screen testedScreen_;
     /// The item whose missing area was last reported (one error line per move).
     int refusedItem_ = 0;
     /// The frame in which this box last took an area tap (the twin reads it).
