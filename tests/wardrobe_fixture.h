@@ -205,6 +205,8 @@ class WardrobeScene
         static int serial = 0;
         root_ = fs::temp_directory_path() /
                 ("ravlo-wardrobe-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+        // A run stopped half-way leaves its folder behind; a later test given the same process id reuses it.
+        fs::remove_all(root_);
         fs::path source = RAVLO_SOURCE_DIR;
         fs::create_directories(root_ / "data");
         fs::create_directories(root_ / "scenes");
