@@ -243,7 +243,8 @@ std::string writtenOption(const std::vector<char*>& args)
 {
     if (optopt > 0 && optopt < kVersionOption)
         return std::string("-") + static_cast<char>(optopt);
-    return optind > 0 && optind <= static_cast<int>(args.size()) - 1 ? args[optind - 1] : "";
+    const auto next = static_cast<size_t>(optind);
+    return optind > 0 && next < args.size() ? args[next - 1] : "";
 }
 
 } // namespace

@@ -67,7 +67,7 @@ class FolderGallery : public ::testing::Test
         gallery = engine::createFolderGallery(root, engine::createSdlImageCodec());
         image.width = 40;
         image.height = 24;
-        image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
+        image.rgba.assign(image.byteCount(), 0);
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x)
             {

@@ -197,9 +197,9 @@ TEST_F(HostileInput, AnimationDataEndsInAnError)
         std::string error;
         expectRefused(
             label,
-            [&]
+            [&, clipText = text]
             {
-                const bool loaded = engine::parseAnimationClip(*text, "t", "t.json", error) != nullptr;
+                const bool loaded = engine::parseAnimationClip(*clipText, "t", "t.json", error) != nullptr;
                 engine::log::error(error);
                 return loaded;
             },

@@ -61,7 +61,7 @@ Rgb colourAt(const Image& image, int x, int y)
 
 bool near(Rgb a, Rgb b, int tolerance = 3)
 {
-    for (int i = 0; i < 3; ++i)
+    for (size_t i = 0; i < 3; ++i)
         if (std::abs(a[i] - b[i]) > tolerance)
             return false;
     return true;

@@ -18,9 +18,10 @@ inline std::string le(std::uint32_t value, int size)
 }
 
 /// A PCM WAV header whose data chunk claims `claimed` bytes, followed by `actual` bytes of silence.
-inline std::string wavBytes(std::uint32_t rate, int channels, int bits, std::uint32_t claimed, size_t actual)
+inline std::string wavBytes(std::uint32_t rate, std::uint32_t channels, std::uint32_t bits,
+                            std::uint32_t claimed, size_t actual)
 {
-    const int block = channels * bits / 8;
+    const std::uint32_t block = channels * bits / 8;
     std::string fmt =
         le(1, 2) + le(channels, 2) + le(rate, 4) + le(rate * block, 4) + le(block, 2) + le(bits, 2);
     return "RIFF" + le(36 + claimed, 4) + "WAVE" + "fmt " + le(16, 4) + fmt + "LIST" + le(3, 4) + "abc" +

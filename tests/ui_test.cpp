@@ -91,7 +91,7 @@ class StepCounter : public Component
 
 SpriteRef makeSprite(int width, int height)
 {
-    auto image = std::make_shared<Image>(width, height);
+    auto image = std::make_shared<Image>(Image{width, height, {}});
     return spriteFromImage("test", image, {0, 0, float(width), float(height)}, {0.5f, 0.5f});
 }
 

@@ -333,8 +333,8 @@ TEST(WardrobeDrop, ATouchOnTheBodyTakesTheTopmostWornItemWhicheverBoxStepsFirst)
             // Let go over her: the lifted item settles, then the other box's claim, if any, settles too.
             releaseAndSettle(scene, c.touch);
             scene.step(2);
-            for (const Item* worn :
-                 {&scene.left->itemList[c.leftItem - 1], &scene.right->itemList[c.rightItem - 1]})
+            for (const Item* worn : {&scene.left->itemList[static_cast<size_t>(c.leftItem - 1)],
+                                     &scene.right->itemList[static_cast<size_t>(c.rightItem - 1)]})
                 EXPECT_TRUE(scene.wears(worn->getGroup(), worn->getName())) << worn->getName();
             EXPECT_EQ(scene.left->objectStatus + scene.right->objectStatus, 0);
             EXPECT_EQ(scene.left->pullObject + scene.right->pullObject, 0);
@@ -414,8 +414,8 @@ TEST(WardrobeNothingLost, ALongRandomSessionLeavesEveryGarmentOnTheBodyOrInItsPa
         for (int action = 0; action < 240; ++action)
         {
             bool leftBox = chance(2) == 0;
-            int count = static_cast<int>((leftBox ? scene.left : nullptr) ? scene.left->itemList.size()
-                                                                          : scene.right->itemList.size());
+            int count =
+                static_cast<int>(leftBox ? scene.left->itemList.size() : scene.right->itemList.size());
             int id = 1 + chance(count);
             Vec2 start;
             switch (chance(6))

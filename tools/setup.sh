@@ -8,6 +8,8 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev libpugixml-dev nlohmann-json3-dev libv4l-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # The clang build and the fuzz targets: clang-14 brings the GCC 12 C++ library headers it compiles
+  # against and links with the system linker; libclang-rt-14-dev holds libFuzzer and the sanitizers.
   clang-14 libclang-rt-14-dev valgrind
   dpkg-dev file lintian desktop-file-utils appstream help2man man-db
 )

@@ -16,9 +16,22 @@ struct Image
     std::vector<std::uint8_t> rgba;
 
     bool empty() const { return width <= 0 || height <= 0; }
+    /// Bytes the pixels of a width × height picture take; both sizes at least 0.
+    static std::size_t byteCount(int width, int height)
+    {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    }
+    /// Bytes this picture's pixels take by its sizes: what `rgba` holds when the picture is whole.
+    std::size_t byteCount() const { return byteCount(width, height); }
+    /// Index in `rgba` of the pixel at (x, y), y counted from the top; both inside the picture.
+    std::size_t offset(int x, int y) const
+    {
+        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+               4;
+    }
     /// Pointer to the pixel at (x, y), y counted from the top.
-    std::uint8_t* pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-    const std::uint8_t* pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+    std::uint8_t* pixel(int x, int y) { return &rgba[offset(x, y)]; }
+    const std::uint8_t* pixel(int x, int y) const { return &rgba[offset(x, y)]; }
 };
 
 /// True when every pixel of the image is opaque.

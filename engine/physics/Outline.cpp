@@ -40,6 +40,9 @@ float turn(Vec2 a, Vec2 b, Vec2 c)
 
 constexpr float kCollinearSine = 1e-5f;
 
+/// A polygon as the indices of its corners in a list of points.
+using Piece = std::vector<size_t>;
+
 // ---- tracing -------------------------------------------------------------------------------------
 
 struct Mask
@@ -47,9 +50,11 @@ struct Mask
     int width = 0;
     int height = 0;
     std::vector<int> label;
+    int& operator[](int i) { return label[static_cast<size_t>(i)]; }
+    int operator[](int i) const { return label[static_cast<size_t>(i)]; }
     int at(int x, int y) const
     {
-        return x < 0 || y < 0 || x >= width || y >= height ? -1 : label[y * width + x];
+        return x < 0 || y < 0 || x >= width || y >= height ? -1 : (*this)[y * width + x];
     }
 };
 
@@ -57,16 +62,16 @@ struct Mask
 Mask labelRegions(const Image& image, float alphaThreshold, int& regionCount)
 {
     Mask mask{image.width, image.height,
-              std::vector<int>(static_cast<size_t>(image.width) * image.height, -2)};
+              std::vector<int>(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), -2)};
     const float limit = alphaThreshold * 255.0f;
     std::vector<int> stack;
     auto opaque = [&](int i) { return image.rgba[static_cast<size_t>(i) * 4 + 3] > limit; };
     auto pushOutside = [&](int x, int y)
     {
         int i = y * mask.width + x;
-        if (mask.label[i] == -2 && !opaque(i))
+        if (mask[i] == -2 && !opaque(i))
         {
-            mask.label[i] = -1;
+            mask[i] = -1;
             stack.push_back(i);
         }
     };
@@ -102,15 +107,15 @@ Mask labelRegions(const Image& image, float alphaThreshold, int& regionCount)
     regionCount = 0;
     for (int start = 0; start < static_cast<int>(mask.label.size()); ++start)
     {
-        if (mask.label[start] != -2)
+        if (mask[start] != -2)
             continue;
         const int region = regionCount++;
         auto pushRegion = [&](int x, int y)
         {
             int i = y * mask.width + x;
-            if (mask.label[i] == -2)
+            if (mask[i] == -2)
             {
-                mask.label[i] = region;
+                mask[i] = region;
                 stack.push_back(i);
             }
         };
@@ -269,19 +274,19 @@ bool insideTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c)
 }
 
 /// Ear clipping of a counter-clockwise polygon into index triangles.
-std::vector<std::vector<int>> triangulate(const OutlinePolygon& points)
+std::vector<Piece> triangulate(const OutlinePolygon& points)
 {
-    std::vector<int> ring(points.size());
+    Piece ring(points.size());
     for (size_t i = 0; i < ring.size(); ++i)
-        ring[i] = static_cast<int>(i);
-    std::vector<std::vector<int>> triangles;
+        ring[i] = i;
+    std::vector<Piece> triangles;
     auto isEar = [&](size_t k)
     {
         const size_t n = ring.size();
-        int a = ring[(k + n - 1) % n], b = ring[k], c = ring[(k + 1) % n];
+        size_t a = ring[(k + n - 1) % n], b = ring[k], c = ring[(k + 1) % n];
         if (turn(points[a], points[b], points[c]) <= kCollinearSine)
             return false;
-        for (int other : ring)
+        for (size_t other : ring)
         {
             if (other == a || other == b || other == c)
                 continue;
@@ -319,7 +324,7 @@ std::vector<std::vector<int>> triangulate(const OutlinePolygon& points)
     return triangles;
 }
 
-bool isConvex(const std::vector<int>& piece, const OutlinePolygon& points)
+bool isConvex(const Piece& piece, const OutlinePolygon& points)
 {
     const size_t n = piece.size();
     for (size_t i = 0; i < n; ++i)
@@ -330,28 +335,27 @@ bool isConvex(const std::vector<int>& piece, const OutlinePolygon& points)
 }
 
 /// The union of two pieces across their shared edge a→b (in `first`; b→a in `second`).
-std::vector<int> joined(const std::vector<int>& first, const std::vector<int>& second, int a, int b)
+Piece joined(const Piece& first, const Piece& second, size_t a, size_t b)
 {
-    auto rotatedToStart = [](const std::vector<int>& piece, int start)
+    auto rotatedToStart = [](const Piece& piece, size_t start)
     {
-        std::vector<int> out(piece);
+        Piece out(piece);
         std::rotate(out.begin(), std::find(out.begin(), out.end(), start), out.end());
         return out;
     };
-    std::vector<int> result = rotatedToStart(first, b); // b ... a
-    std::vector<int> other = rotatedToStart(second, a); // a ... b
+    Piece result = rotatedToStart(first, b); // b ... a
+    Piece other = rotatedToStart(second, a); // a ... b
     result.insert(result.end(), other.begin() + 1, other.end() - 1);
     return result;
 }
 
-std::vector<std::vector<int>> mergeConvex(std::vector<std::vector<int>> pieces, const OutlinePolygon& points,
-                                          size_t maxVertices)
+std::vector<Piece> mergeConvex(std::vector<Piece> pieces, const OutlinePolygon& points, size_t maxVertices)
 {
-    std::map<std::pair<int, int>, size_t> owner;
+    std::map<std::pair<size_t, size_t>, size_t> owner;
     for (size_t p = 0; p < pieces.size(); ++p)
         for (size_t i = 0; i < pieces[p].size(); ++i)
             owner[{pieces[p][i], pieces[p][(i + 1) % pieces[p].size()]}] = p;
-    std::vector<std::pair<int, int>> diagonals;
+    std::vector<std::pair<size_t, size_t>> diagonals;
     for (const auto& [edge, piece] : owner)
         if (edge.first < edge.second && owner.count({edge.second, edge.first}))
             diagonals.push_back(edge);
@@ -365,7 +369,7 @@ std::vector<std::vector<int>> mergeConvex(std::vector<std::vector<int>> pieces, 
         const size_t p = forward->second, q = backward->second;
         if (pieces[p].size() + pieces[q].size() - 2 > maxVertices)
             continue;
-        std::vector<int> merged = joined(pieces[p], pieces[q], a, b);
+        Piece merged = joined(pieces[p], pieces[q], a, b);
         if (!isConvex(merged, points))
             continue;
         owner.erase(forward);
@@ -377,7 +381,7 @@ std::vector<std::vector<int>> mergeConvex(std::vector<std::vector<int>> pieces, 
         pieces[p] = std::move(merged);
         alive[q] = false;
     }
-    std::vector<std::vector<int>> result;
+    std::vector<Piece> result;
     for (size_t p = 0; p < pieces.size(); ++p)
         if (alive[p])
             result.push_back(std::move(pieces[p]));
@@ -412,14 +416,14 @@ float signedArea(const OutlinePolygon& polygon)
 
 std::vector<OutlinePolygon> traceOutlines(const Image& image, float alphaThreshold)
 {
-    if (image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
+    if (image.empty() || image.rgba.size() < image.byteCount())
         return {};
     int regionCount = 0;
     Mask mask = labelRegions(image, alphaThreshold, regionCount);
     std::vector<OutlinePolygon> outlines;
     int nextRegion = 0;
     for (int i = 0; i < static_cast<int>(mask.label.size()) && nextRegion < regionCount; ++i)
-        if (mask.label[i] == nextRegion)
+        if (mask[i] == nextRegion)
         {
             outlines.push_back(traceRegion(mask, nextRegion, i % mask.width, i / mask.width));
             ++nextRegion;
@@ -450,13 +454,13 @@ std::vector<OutlinePolygon> splitConvex(const OutlinePolygon& polygon, int maxVe
     OutlinePolygon points = cleaned(polygon);
     if (points.empty())
         return {};
-    std::vector<std::vector<int>> pieces =
+    std::vector<Piece> pieces =
         mergeConvex(triangulate(points), points, static_cast<size_t>(std::max(3, maxVertices)));
     std::vector<OutlinePolygon> result;
-    for (const std::vector<int>& piece : pieces)
+    for (const Piece& piece : pieces)
     {
         OutlinePolygon corners;
-        for (int index : piece)
+        for (size_t index : piece)
             corners.push_back(points[index]);
         result.push_back(std::move(corners));
     }

@@ -59,8 +59,8 @@ constexpr std::uint64_t kHashBasis = 14695981039346656037ull;
 /// FNV-1a of text, continuing from `hash`.
 std::uint64_t hashOf(std::string_view text, std::uint64_t hash = kHashBasis)
 {
-    for (unsigned char c : text)
-        hash = (hash ^ c) * 1099511628211ull;
+    for (char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     return hash;
 }
 
@@ -193,7 +193,7 @@ KeptPicture RasterCache::load(std::string_view svgText, int width, int height) c
 
 void RasterCache::store(std::string_view svgText, const Image& image) const
 {
-    if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
+    if (image.empty() || image.rgba.size() != image.byteCount())
         return;
     auto failed = [this](const std::string& what)
     {

@@ -122,7 +122,7 @@ void Screenshot::run(World& world)
         {
             image->width = static_cast<int>(std::lround(area.width));
             image->height = static_cast<int>(std::lround(area.height));
-            image->rgba.assign(static_cast<size_t>(image->width) * image->height * 4, 0);
+            image->rgba.assign(image->byteCount(), 0);
             for (size_t i = 3; i < image->rgba.size(); i += 4)
                 image->rgba[i] = 255;
         }

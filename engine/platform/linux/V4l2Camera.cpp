@@ -138,7 +138,7 @@ class V4l2Stream final : public CameraStream
         }
         image_.width = frameWidth_;
         image_.height = frameHeight_;
-        image_.rgba.resize(static_cast<size_t>(frameWidth_) * frameHeight_ * 4);
+        image_.rgba.resize(Image::byteCount(frameWidth_, frameHeight_));
         for (int y = 0; y < frameHeight_; ++y)
         {
             const std::uint8_t* in = front_.data() + static_cast<size_t>(y) * stride_;

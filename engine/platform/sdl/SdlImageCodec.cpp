@@ -90,7 +90,7 @@ class SdlImageCodec final : public ImageCodec
     {
         static std::once_flag initialised;
         std::call_once(initialised, [] { IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG); });
-        if (image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
+        if (image.empty() || image.rgba.size() < image.byteCount())
             return fail(error, "the image is empty");
         MemoryStream stream;
         if (!stream.ops())

@@ -36,11 +36,11 @@ Image takeImage(SDL_Surface* surface)
         return image;
     image.width = rgba->w;
     image.height = rgba->h;
-    image.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    image.rgba.resize(Image::byteCount(rgba->w, rgba->h));
     SDL_LockSurface(rgba);
     const auto* rows = static_cast<const std::uint8_t*>(rgba->pixels);
     for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(image.pixel(0, y), rows + static_cast<size_t>(y) * rgba->pitch,
+        std::memcpy(image.pixel(0, y), rows + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
                     static_cast<size_t>(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);

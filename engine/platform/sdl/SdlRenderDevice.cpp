@@ -201,7 +201,7 @@ class SdlRenderDevice final : public RenderDevice
         Image image;
         image.width = area.width;
         image.height = area.height;
-        image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
+        image.rgba.resize(image.byteCount());
         SDL_Rect rect{game_.x + area.x, game_.y + area.y, area.width, area.height};
         if (target_)
             SDL_SetRenderTarget(sdl_, target_);

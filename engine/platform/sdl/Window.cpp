@@ -537,9 +537,10 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options)
         if (options.fullscreen)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         bool placed = options.x >= 0 && options.y >= 0 && showsTopOnADisplay(options.x, options.y, width);
-        const int centred = options.display >= 0 && options.display < SDL_GetNumVideoDisplays()
-                                ? SDL_WINDOWPOS_CENTERED_DISPLAY(options.display)
-                                : SDL_WINDOWPOS_CENTERED;
+        const auto centred =
+            static_cast<int>(options.display >= 0 && options.display < SDL_GetNumVideoDisplays()
+                                 ? SDL_WINDOWPOS_CENTERED_DISPLAY(options.display)
+                                 : SDL_WINDOWPOS_CENTERED);
         int x = placed ? options.x : centred;
         int y = placed ? options.y : centred;
         platform->window = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
