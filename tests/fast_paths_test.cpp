@@ -644,17 +644,17 @@ TEST(RasterCache, TheLeastRecentlyUsedPicturesGoWhenTheFolderOutgrowsItsBudget)
     cache.store("second", picture);
     fs::last_write_time(cache.fileFor("first", 64, 64), now - std::chrono::hours(3));
     fs::last_write_time(cache.fileFor("second", 64, 64), now - std::chrono::hours(2));
-    std::ofstream(folder / "abandoned.pixels.1-0.tmp") << "x";
-    fs::last_write_time(folder / "abandoned.pixels.1-0.tmp", now - std::chrono::hours(1));
-    std::ofstream(folder / "in-progress.pixels.1-1.tmp") << "x";
+    std::ofstream(folder / "abandoned.pixels.0.tmp-1") << "x";
+    fs::last_write_time(folder / "abandoned.pixels.0.tmp-1", now - std::chrono::hours(2));
+    std::ofstream(folder / "in-progress.pixels.1.tmp-1") << "x";
 
     EXPECT_FALSE(cache.load("first", 64, 64).image.empty()) << "using it makes it recent";
     cache.store("third", picture);
     EXPECT_TRUE(fs::exists(cache.fileFor("first", 64, 64)));
     EXPECT_FALSE(fs::exists(cache.fileFor("second", 64, 64))) << "the least recently used";
     EXPECT_TRUE(fs::exists(cache.fileFor("third", 64, 64)));
-    EXPECT_FALSE(fs::exists(folder / "abandoned.pixels.1-0.tmp"));
-    EXPECT_TRUE(fs::exists(folder / "in-progress.pixels.1-1.tmp")) << "another run may be writing it";
+    EXPECT_FALSE(fs::exists(folder / "abandoned.pixels.0.tmp-1"));
+    EXPECT_TRUE(fs::exists(folder / "in-progress.pixels.1.tmp-1")) << "another run may be writing it";
 
     cache.store("fourth", picture);
     EXPECT_FALSE(fs::exists(cache.fileFor("fourth", 64, 64)))

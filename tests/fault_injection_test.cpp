@@ -20,6 +20,7 @@
 #include "engine/platform/sdl/MixerAudio.h"
 #include "engine/platform/sdl/SdlImageCodec.h"
 #include "engine/reflect/SceneLoader.h"
+#include "engine/render/RasterCache.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Sprite.h"
 #include "engine/services/Audio.h"
@@ -986,6 +987,8 @@ TEST(StaleTemporaries, EveryDurableWriterRemovesWhatDeadWritersLeft)
              engine::createFolderGallery(root, engine::createSdlImageCodec())
                  ->save(photo, {"Velkinor", "Ravlo", "jpeg"}, when);
          }},
+        {"kept pictures", "pictures", "0123456789abcdef-16x16.pixels", "",
+         [](const fs::path& root) { engine::RasterCache cache(root / "pictures", "rasteriser 1"); }},
     };
     const pid_t dead = deadProcess();
     for (const DurableWriter& w : writers)

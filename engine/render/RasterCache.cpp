@@ -37,8 +37,8 @@ constexpr std::string_view kFormat = "kept pictures with a pixel checksum";
 constexpr std::string_view kExtension = ".pixels";
 /// File times come from a coarser clock than the one the cache's opening is timed with.
 constexpr auto kFileTimeSlack = std::chrono::seconds(2);
-/// A temporary file older than this was left by a run that stopped while writing it.
-constexpr auto kAbandonedTemporary = std::chrono::minutes(10);
+/// The folder is the cache's own: every temporary file in it is one of the cache's.
+constexpr std::string_view kTemporaryLead = "";
 
 struct Header
 {
@@ -111,6 +111,7 @@ RasterCache::RasterCache(fs::path folder, std::string_view rasteriser, std::uint
       rasteriserHash_(hashOf(std::string_view("", 1), hashOf(rasteriser, hashOf(kFormat)))), budget_(budget),
       openedAt_(fs::file_time_type::clock::now() - kFileTimeSlack)
 {
+    removeStaleTemporaries(folder_, kTemporaryLead);
 }
 
 fs::path RasterCache::fileFor(std::string_view svgText, int width, int height) const
@@ -213,8 +214,8 @@ void RasterCache::store(std::string_view svgText, const Image& image) const
     header.pixelHash = pixelHashOf(image.rgba);
     static std::atomic<unsigned> written{0};
     fs::path path = fileOf(folder_, header);
-    fs::path temporary = path;
-    temporary += "." + std::to_string(::getpid()) + "-" + std::to_string(written++) + ".tmp";
+    // Numbered too: two threads of this run may keep the same picture at once.
+    fs::path temporary = temporaryFileFor(path.string() + "." + std::to_string(written++), kTemporaryLead);
     if (std::string failure = writeNewFileSynced(
             temporary,
             {std::string_view(reinterpret_cast<const char*>(&header), sizeof header),
@@ -238,26 +239,18 @@ void RasterCache::trim(const fs::path& keep) const
         std::uintmax_t size;
         fs::file_time_type used;
     };
+    removeStaleTemporaries(folder_, kTemporaryLead);
     std::vector<Kept> files;
     std::uintmax_t total = 0;
-    auto now = fs::file_time_type::clock::now();
     std::error_code ec;
     for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec))
     {
         std::error_code entryError;
-        if (!it->is_regular_file(entryError))
+        const fs::path& path = it->path();
+        if (path.extension() != kExtension || !it->is_regular_file(entryError))
             continue;
         fs::file_time_type used = it->last_write_time(entryError);
         if (entryError)
-            continue;
-        const fs::path& path = it->path();
-        if (path.extension() == ".tmp")
-        {
-            if (now - used > kAbandonedTemporary)
-                fs::remove(path, entryError);
-            continue;
-        }
-        if (path.extension() != kExtension)
             continue;
         std::uintmax_t size = it->file_size(entryError);
         if (entryError)

@@ -35,15 +35,17 @@ class RasterCache
     static constexpr std::uintmax_t kDefaultBudget = 64u << 20;
 
     /// Keeps pictures in `folder` (made on the first store), at most `budget` bytes of them. `rasteriser`
-    /// names the SVG rasteriser and its version: pictures another version made are never found.
+    /// names the SVG rasteriser and its version: pictures another version made are never found. The
+    /// temporary files that writers which died left in the folder are removed.
     RasterCache(std::filesystem::path folder, std::string_view rasteriser,
                 std::uintmax_t budget = kDefaultBudget);
 
     /// The kept picture of svgText at width × height pixels (an empty image when none is kept). A
     /// damaged file is logged, removed and reported as none.
     KeptPicture load(std::string_view svgText, int width, int height) const;
-    /// Keeps the picture of svgText (its size is the image's), then trims the folder to the budget:
-    /// pictures last used before this cache was made go first, least recently used first. When the
+    /// Keeps the picture of svgText (its size is the image's), then trims the folder: temporaries that
+    /// dead writers left go, then pictures down to the budget, those last used before this cache was
+    /// made first, least recently used first. When the
     /// pictures this run has used fill the budget, the new one is not kept, so a screen too large for
     /// the budget keeps its first pictures rather than replacing them on every start. A folder that
     /// cannot be written is logged once; the picture is simply not kept.
