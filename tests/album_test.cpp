@@ -53,7 +53,7 @@ class Album : public ::testing::Test
         engine::Image image;
         image.width = 64;
         image.height = 36;
-        image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 180);
+        image.rgba.assign(image.byteCount(), 180);
         std::string error;
         const std::string bytes =
             engine::createSdlImageCodec()->encode(image, engine::ImageFormat::Jpeg, error);

@@ -16,7 +16,7 @@ Image shrunkToFit(const Image& image, int maxWidth, int maxHeight)
     Image out;
     out.width = std::max(1, static_cast<int>(std::lround(image.width * scale)));
     out.height = std::max(1, static_cast<int>(std::lround(image.height * scale)));
-    out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+    out.rgba.resize(out.byteCount());
     for (int y = 0; y < out.height; ++y)
     {
         const int y0 = y * image.height / out.height;

@@ -58,7 +58,7 @@ Image resampled(const Image& source, int width, int height)
     Image out;
     out.width = width;
     out.height = height;
-    out.rgba.resize(static_cast<size_t>(width) * height * 4);
+    out.rgba.resize(Image::byteCount(width, height));
     const std::vector<Tap> columns = tapsFor(source.width, width);
     const std::vector<Tap> rows = tapsFor(source.height, height);
     std::vector<std::uint32_t> upper(static_cast<size_t>(width)), lower(static_cast<size_t>(width));

@@ -539,7 +539,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options)
         bool placed = options.x >= 0 && options.y >= 0 && showsTopOnADisplay(options.x, options.y, width);
         const auto centred =
             static_cast<int>(options.display >= 0 && options.display < SDL_GetNumVideoDisplays()
-                                 ? SDL_WINDOWPOS_CENTERED_DISPLAY(options.display)
+                                 ? SDL_WINDOWPOS_CENTERED_DISPLAY(static_cast<unsigned>(options.display))
                                  : SDL_WINDOWPOS_CENTERED);
         int x = placed ? options.x : centred;
         int y = placed ? options.y : centred;
