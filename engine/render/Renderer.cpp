@@ -112,6 +112,15 @@ bool drawnAsItIs(int drawn, int own)
     return static_cast<float>(std::abs(drawn - own)) <= std::max(0.5f, 0.005f * static_cast<float>(drawn));
 }
 
+/// The SVG text of a sprite that fills a texture of width × height pixels exactly: scaled to whole
+/// pixels, a picture's last row or column would otherwise be partly covered, and the whole picture
+/// blended on every frame as one with transparent pixels.
+std::string svgFilling(const Sprite& sprite, int width, int height)
+{
+    std::string filling = svgStretchedTo(sprite.svgText(), width, height);
+    return filling.empty() ? sprite.svgText() : filling;
+}
+
 /// Frames a picture made for a drawn size is kept after it was last drawn.
 constexpr long long kShownPictureFrames = 120;
 
@@ -241,8 +250,9 @@ struct Renderer::Textures
     /// on failure.
     std::unique_ptr<Texture> rasterise(const Sprite& sprite, float scale, std::string& error)
     {
-        Image image = rasterizer()->rasteriseSvg(sprite.svgText(), rasterLength(sprite.sourceWidth(), scale),
-                                                 rasterLength(sprite.sourceHeight(), scale), error);
+        const int width = rasterLength(sprite.sourceWidth(), scale),
+                  height = rasterLength(sprite.sourceHeight(), scale);
+        Image image = rasterizer()->rasteriseSvg(svgFilling(sprite, width, height), width, height, error);
         return image.empty() ? nullptr : upload(image, error, TextureAlpha::Detect);
     }
 
@@ -262,8 +272,9 @@ struct Renderer::Textures
     {
         if (!kept)
             return nullptr;
-        KeptPicture picture = kept->load(sprite.svgText(), rasterLength(sprite.sourceWidth(), scale),
-                                         rasterLength(sprite.sourceHeight(), scale));
+        const int width = rasterLength(sprite.sourceWidth(), scale),
+                  height = rasterLength(sprite.sourceHeight(), scale);
+        KeptPicture picture = kept->load(svgFilling(sprite, width, height), width, height);
         if (picture.image.empty())
             return nullptr;
         return device.makeTexture(picture.image, picture.opaque ? TextureAlpha::Opaque : TextureAlpha::Keep);
@@ -384,8 +395,9 @@ struct Renderer::Textures
             worker = std::make_unique<RasterWorker>(kept, kLargestPictureOnTheSpot + 1);
         long id = nextJob++;
         waiting[id] = {sprite, scale};
-        worker->add(id, sprite->svgText(), rasterLength(sprite->sourceWidth(), scale),
-                    rasterLength(sprite->sourceHeight(), scale), onScreen);
+        const int width = rasterLength(sprite->sourceWidth(), scale),
+                  height = rasterLength(sprite->sourceHeight(), scale);
+        worker->add(id, svgFilling(*sprite, width, height), width, height, onScreen);
     }
 
     /// Hands the vector sprites without a texture at their scale to the worker.
