@@ -1,20 +1,29 @@
 // The floor of the benchmarks: a bare SDL2 program that opens the game's window with the game's renderer
 // (headless: SDL's dummy video driver and the software renderer on an off-screen surface, as the game
 // does) and presents frames. With a sprite list it rasterises those SVG sprites once at the listed
-// texture sizes and keeps them (--load), or also draws them every frame at the listed screen
-// rectangles through the renderer's copy path (--draw). It writes the same frame-times file as the game
-// (frame, wall ms, process CPU ms, main-thread CPU ms, end of the frame in microseconds since the epoch).
+// texture sizes and keeps them (--load), or draws them every frame (--draw) the way the fastest correct
+// SDL program would: each rasterised once at the size it is shown at, upright ones copied to whole-pixel
+// rectangles without scaling or filtering, opaque ones unblended, turned ones through SDL's rotating
+// copy. It writes the same frame-times file as the game (frame, wall ms, process CPU ms, main-thread
+// CPU ms, end of the frame in microseconds since the epoch).
 //
-// Sprite list lines: NAME TEXTURE_W TEXTURE_H X Y W H ANGLE (screen pixels from the top-left, degrees);
-// a name with no data/sprites/NAME.svg gets a blank texture of that size.
+// Sprite list lines: NAME TEXTURE_W TEXTURE_H X Y W H ANGLE (screen pixels from the top-left, degrees;
+// W and H 0 in --load lists); a name with no data/sprites/NAME.svg (a camera picture, a photo) gets an
+// opaque grey picture of that size.
+#include "engine/render/SvgStretch.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
+#include <valgrind/callgrind.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +41,8 @@ struct Options
     std::string spriteList;
     bool draw = false;
     std::string content = ".";
+    /// The window's renderer: "gl" (SDL's accelerated renderer, vsync) or "software" (SDL's own).
+    std::string renderer = "gl";
 };
 
 struct Listed
@@ -41,6 +52,8 @@ struct Listed
     SDL_FRect target{};
     double angle = 0;
     SDL_Texture* texture = nullptr;
+    /// Opaque and upright: copied unblended.
+    bool plain = false;
 };
 
 struct FrameTime
@@ -53,8 +66,8 @@ struct FrameTime
 
 void usage()
 {
-    std::fputs("Usage: ravlo_bare [--headless] [--window WxH] [--frames N] [--frame-times FILE]\n"
-               "                  [--load LIST | --draw LIST] [--content DIR]\n",
+    std::fputs("Usage: ravlo_bare [--headless] [--window WxH] [--renderer gl|software] [--frames N]\n"
+               "                  [--frame-times FILE] [--load LIST | --draw LIST] [--content DIR]\n",
                stderr);
 }
 
@@ -82,6 +95,12 @@ bool parse(int argc, char** argv, Options& options)
         }
         else if (arg == "--content" && hasValue)
             options.content = argv[++i];
+        else if (arg == "--renderer" && hasValue)
+        {
+            options.renderer = argv[++i];
+            if (options.renderer != "gl" && options.renderer != "software")
+                return false;
+        }
         else
             return false;
     }
@@ -107,21 +126,65 @@ std::vector<Listed> readList(const std::string& file)
     return listed;
 }
 
-SDL_Texture* rasterise(SDL_Renderer* renderer, const std::string& content, const Listed& entry)
+/// The size a listed sprite is shown at, in whole pixels.
+SDL_Rect shownRect(const Listed& entry)
 {
-    std::string path = content + "/data/sprites/" + entry.name + ".svg";
+    auto whole = [](float v) { return static_cast<int>(std::lround(v)); };
+    if (entry.target.w <= 0 || entry.target.h <= 0)
+        return {0, 0, entry.textureWidth, entry.textureHeight};
+    return {whole(entry.target.x), whole(entry.target.y), std::max(1, whole(entry.target.w)),
+            std::max(1, whole(entry.target.h))};
+}
+
+bool opaque(const SDL_Surface* surface)
+{
+    for (int y = 0; y < surface->h; ++y)
+    {
+        const auto* row =
+            static_cast<const Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < surface->w; ++x)
+            if (row[x * 4 + 3] != 255)
+                return false;
+    }
+    return true;
+}
+
+/// The sprite rasterised once at the size it is shown at (its SVG stretched to that size), as the
+/// fastest correct program would: no scaling on any frame, opaque pictures copied unblended, and no
+/// filtering but for a turned picture.
+SDL_Texture* rasterise(SDL_Renderer* renderer, const std::string& content, const Listed& entry, bool& plain)
+{
+    SDL_Rect shown = shownRect(entry);
     SDL_Surface* surface = nullptr;
-    if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb"))
-        surface = IMG_LoadSizedSVG_RW(file, entry.textureWidth, entry.textureHeight);
-    if (!surface)
-        surface = SDL_CreateRGBSurfaceWithFormat(0, entry.textureWidth, entry.textureHeight, 32,
-                                                 SDL_PIXELFORMAT_RGBA32);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    std::ifstream in(content + "/data/sprites/" + entry.name + ".svg", std::ios::binary);
+    std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string stretched = svg.empty() ? "" : engine::svgStretchedTo(svg, shown.w, shown.h);
+    if (SDL_RWops* file = stretched.empty()
+                              ? nullptr
+                              : SDL_RWFromConstMem(stretched.data(), static_cast<int>(stretched.size())))
+    {
+        surface = IMG_LoadSizedSVG_RW(file, shown.w, shown.h);
+        SDL_RWclose(file);
+    }
+    if (surface)
+    {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        surface = rgba;
+    }
+    if (!surface &&
+        (surface = SDL_CreateRGBSurfaceWithFormat(0, shown.w, shown.h, 32, SDL_PIXELFORMAT_RGBA32)))
+        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 128, 128, 128, 255));
+    plain = surface && entry.angle == 0 && opaque(surface);
+    SDL_Surface* upload = plain ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_XBGR8888, 0) : surface;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, upload);
+    if (upload != surface)
+        SDL_FreeSurface(upload);
     SDL_FreeSurface(surface);
     if (texture)
     {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(texture, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, entry.angle == 0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
     return texture;
 }
@@ -174,7 +237,9 @@ int main(int argc, char** argv)
     {
         window = SDL_CreateWindow("Ravlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                   options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (window)
+        if (window && options.renderer == "software")
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        else if (window)
             renderer = SDL_CreateRenderer(window, -1,
                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
                                               SDL_RENDERER_PRESENTVSYNC);
@@ -188,10 +253,12 @@ int main(int argc, char** argv)
     std::vector<Listed> sprites =
         options.spriteList.empty() ? std::vector<Listed>{} : readList(options.spriteList);
     for (Listed& entry : sprites)
-        entry.texture = rasterise(renderer, options.content, entry);
+        entry.texture = rasterise(renderer, options.content, entry, entry.plain);
 
     std::vector<FrameTime> times;
     times.reserve(static_cast<size_t>(options.frames));
+    // Under valgrind --tool=callgrind --instr-atstart=no only the frames are counted.
+    CALLGRIND_START_INSTRUMENTATION;
     for (int frame = 0; frame < options.frames; ++frame)
     {
         auto wallStart = std::chrono::steady_clock::now();
@@ -208,7 +275,10 @@ int main(int argc, char** argv)
         {
             const Listed& entry = sprites[i];
             if (entry.angle == 0)
-                SDL_RenderCopyF(renderer, entry.texture, nullptr, &entry.target);
+            {
+                SDL_Rect shown = shownRect(entry);
+                SDL_RenderCopy(renderer, entry.texture, nullptr, &shown);
+            }
             else
                 SDL_RenderCopyExF(renderer, entry.texture, nullptr, &entry.target, entry.angle, nullptr,
                                   SDL_FLIP_NONE);
@@ -218,6 +288,7 @@ int main(int argc, char** argv)
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
         times.push_back({wall, cpuMillis() - cpuStart, threadCpuMillis() - mainCpuStart, unixMicros()});
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
 
     if (!options.frameTimes.empty())
     {

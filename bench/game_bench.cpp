@@ -15,7 +15,10 @@
 //                         callgrind's instrumentation on (run it under valgrind --tool=callgrind
 //                         --instr-atstart=no); with --items, every item list holds K items (the lists'
 //                         own items over again, numbered on), played from a copy of the content;
-//   --draw-list FILE [SCRIPT]  plays the drag (or SCRIPT) headless and writes what the renderer draws in
+//   --callgrind-frames N [SCRIPT [WxH]]  plays the drag (or SCRIPT) headless with drawing (at 1280x720 or
+//                         WxH), then runs N whole frames with callgrind's instrumentation on;
+//   --draw-list FILE [SCRIPT [WxH]]  plays the drag (or SCRIPT) headless and writes what the renderer draws
+//   in
 //                         the next frame, in the bare program's sprite list format (see bare.cpp);
 //   --sprite-list FILE SCRIPT  plays SCRIPT headless and writes the sprites the scene holds at the frame
 //                         where their textures are largest, in the same format (for the bare --load).
@@ -50,6 +53,7 @@
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +63,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -141,13 +146,13 @@ struct DrawnGame
     std::unique_ptr<App> app;
     bool ready = false;
 
-    explicit DrawnGame(const fs::path& script)
+    explicit DrawnGame(const fs::path& script, Screen size = {kWidth, kHeight})
     {
         useFreshUserData();
         AppOptions options;
         options.headless = true;
-        options.width = kWidth;
-        options.height = kHeight;
+        options.width = size.width;
+        options.height = size.height;
         app = std::make_unique<App>(options);
         if (!app->ok())
             return;
@@ -403,6 +408,53 @@ bool useContentWithItems(const fs::path& root, int count)
     return true;
 }
 
+/// Whole frames (step, drawing, present) under callgrind; a finger held down by the script keeps moving.
+__attribute__((noinline)) void measuredFrames(DrawnGame& game, HeldFinger& finger, bool fingerDown,
+                                              int frames)
+{
+    for (int i = 0; i < frames; ++i)
+    {
+        if (fingerDown)
+            finger.move(game.world());
+        game.app->frame(kStep);
+    }
+}
+
+int callgrindFrames(int frames, const fs::path& script, Screen size)
+{
+    DrawnGame game(script, size);
+    if (!game.ready)
+        return 1;
+    const auto& touches = game.world().input().touches();
+    bool fingerDown = std::any_of(touches.begin(), touches.end(),
+                                  [](const Touch& touch) { return touch.fingerId == kDragFinger; });
+    HeldFinger finger{heldFingerPosition(game.world())};
+    measuredFrames(game, finger, fingerDown, 30);
+    // The steady frame: every picture the worker makes for the screen is in.
+    auto* renderer = game.world().system<Renderer>();
+    for (int wait = 0; wait < 600 && renderer->preparing() > 0; ++wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        measuredFrames(game, finger, fingerDown, 1);
+    }
+    measuredFrames(game, finger, fingerDown, 2);
+    CALLGRIND_START_INSTRUMENTATION;
+    CALLGRIND_ZERO_STATS;
+    measuredFrames(game, finger, fingerDown, frames);
+    CALLGRIND_STOP_INSTRUMENTATION;
+    std::printf("frames=%d quads=%d\n", frames, game.world().system<Renderer>()->quadsDrawn());
+    return 0;
+}
+
+/// A size written WxH; the default when it is not one.
+Screen sizeArgument(int argc, char** argv, int at)
+{
+    int w = 0, h = 0;
+    if (argc > at && std::sscanf(argv[at], "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
+        return {w, h};
+    return {kWidth, kHeight};
+}
+
 /// One line of the bare program's sprite list.
 struct ListedSprite
 {
@@ -458,9 +510,9 @@ std::vector<ListedSprite> drawnSprites(World& world, float pixelsPerUnit, int la
     return listed;
 }
 
-int drawList(const fs::path& file, const fs::path& script)
+int drawList(const fs::path& file, const fs::path& script, Screen size)
 {
-    DrawnGame game(script);
+    DrawnGame game(script, size);
     if (!game.ready)
         return 1;
     HeldFinger finger{heldFingerPosition(game.world())};
@@ -569,8 +621,11 @@ int main(int argc, char** argv)
         fs::remove_all(content, ignored);
         return status;
     }
+    if (argc >= 3 && std::strcmp(argv[1], "--callgrind-frames") == 0)
+        return callgrindFrames(std::max(1, std::atoi(argv[2])), argc >= 4 ? fs::path(argv[3]) : dragScript(),
+                               sizeArgument(argc, argv, 4));
     if (argc >= 3 && std::strcmp(argv[1], "--draw-list") == 0)
-        return drawList(argv[2], argc >= 4 ? fs::path(argv[3]) : dragScript());
+        return drawList(argv[2], argc >= 4 ? fs::path(argv[3]) : dragScript(), sizeArgument(argc, argv, 4));
     if (argc >= 4 && std::strcmp(argv[1], "--sprite-list") == 0)
         return spriteList(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);

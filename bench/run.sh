@@ -30,7 +30,9 @@ note() { printf '%s\n' "$*" >&2; }
 note "building the release preset in $build ..."
 cmake --preset release -S "$source_dir" -B "$build" -DRAVLO_TESTS=OFF -DRAVLO_BENCH=ON >"$log" 2>&1 ||
     { cat "$log" >&2; exit 1; }
-cmake --build "$build" --target ravlo ravlo_bare ravlo_runproc ravlo_game_bench ravlo_hidden >>"$log" 2>&1 ||
+# The install rules (figure 6) also need the icons and the documentation files made.
+cmake --build "$build" -j4 --target ravlo ravlo_icons ravlo_docs ravlo_bare ravlo_runproc ravlo_game_bench ravlo_hidden \
+    >>"$log" 2>&1 ||
     { tail -40 "$log" >&2; exit 1; }
 
 game="$build/ravlo"
@@ -40,6 +42,8 @@ gamebench="$build/bench/ravlo_game_bench"
 scripts="$source_dir/bench/scripts"
 # Headless runs open no audio device; the windowed run opens the real one, as the game on a desktop does.
 unset SDL_AUDIODRIVER
+# The programs find the content next to themselves only inside the source tree; --build may be elsewhere.
+export RAVLO_CONTENT_DIR="$source_dir"
 export XDG_DATA_HOME="$work/user-data"
 export XDG_CACHE_HOME="$work/user-cache"
 export XDG_PICTURES_DIR="$work/user-pictures"
@@ -60,31 +64,46 @@ first_frame_ms() { # program args...: prints ms from before the fork to the end 
     end="$(awk '!/^#/ && $1 == 1 {print $5}' "$times")"
     awk -v s="$start" -v e="$end" 'BEGIN {printf "%.3f\n", (e - s) / 1000}'
 }
-startup_pair() { # label: runs both programs $runs times, interleaved; prints both medians, then the game's
-    # median of 5 starts with no pictures kept from earlier runs (the first start after an install does that)
-    local g="$work/start-game-$1.txt" b="$work/start-bare-$1.txt" c="$work/start-cold-$1.txt"
+startup_pair() { # "bare args" "game args": runs both programs $runs times, interleaved; prints both
+    # medians, then the game's median of 5 starts with no pictures kept from earlier runs (the first start
+    # after an install does that)
+    local g="$work/start-game.txt" b="$work/start-bare.txt" c="$work/start-cold.txt"
     : >"$g"; : >"$b"; : >"$c"
     for _ in $(seq "$runs"); do
-        first_frame_ms "$bare" ${2:-} >>"$b"
-        first_frame_ms "$game" ${2:-} >>"$g"
+        first_frame_ms "$bare" $1 >>"$b"
+        first_frame_ms "$game" $2 >>"$g"
     done
     for _ in 1 2 3 4 5; do
         rm -rf "$XDG_CACHE_HOME/ravlo"
-        first_frame_ms "$game" ${2:-} >>"$c"
+        first_frame_ms "$game" $2 >>"$c"
     done
     echo "$(median <"$g") $(median <"$b") $(median <"$c")"
 }
+window_figures() { # renderer (auto, gl or software): one line "RENDERER-DRAWING first_game first_bare
+    # first_cold cpu_ms maxrss_kb": the start-up pair against the bare program on the renderer the game
+    # chose, then the game's median CPU per frame (frames 150 to 400: the chooser, every frame drawn) and
+    # its peak memory over 400 frames
+    local out chosen
+    out="$("$runproc" --keep-output "$game" --renderer="$1" --frames 400 --frame-times "$work/window-frames.txt" 2>&1)"
+    chosen="$(sed -n 's/.*renderer: \([a-z0-9]*\) .*/\1/p' <<<"$out" | head -1)"
+    local cpu rss bare_renderer=gl
+    cpu="$(awk '!/^#/ && $1 > 150 {print $3}' "$work/window-frames.txt" | median)"
+    rss="$(field maxrss_kb <<<"$out")"
+    [ "$chosen" = software ] && bare_renderer=software
+    echo "$chosen $(startup_pair "--renderer $bare_renderer" "--renderer=$1") $cpu $rss"
+}
+window_rows() { for r in auto gl software; do echo "$r $(window_figures "$r")"; done; }
 note "1. first frame, headless ($runs runs each) ..."
-read -r start_game start_bare start_game_first < <(startup_pair headless --headless)
-start_window_game="" start_window_bare="" start_window_first=""
+read -r start_game start_bare start_game_first < <(startup_pair --headless --headless)
+window_lines=""
 if [ "$window" = 1 ]; then
-    note "1. first frame, in a window ($runs runs each) ..."
+    note "1. in a window, each renderer: first frame ($runs runs each), CPU and memory ..."
     if [ -n "${DISPLAY:-}" ]; then
-        read -r start_window_game start_window_bare start_window_first < <(startup_pair window "")
+        window_lines="$(window_rows)"
     elif command -v xvfb-run >/dev/null; then
-        { declare -p runproc game bare work runs; declare -f first_frame_ms startup_pair median field
-          echo 'startup_pair window ""'; } >"$work/window.sh"
-        read -r start_window_game start_window_bare start_window_first < <(xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/window.sh")
+        { declare -p runproc game bare work runs; declare -f first_frame_ms startup_pair window_figures window_rows median field
+          echo 'window_rows'; } >"$work/window.sh"
+        window_lines="$(xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/window.sh")"
     fi
 fi
 
@@ -154,16 +173,11 @@ rss_bare="$(printf '%s\n' "${rss_bare[@]}" | median)"
 # 6. Installed size: the install rules into a temporary prefix, stripped as the package is.
 note "6. installed size ..."
 prefix="$work/prefix"
-install_note="cmake --install --strip"
 bindir="$(sed -n 's/^CMAKE_INSTALL_BINDIR:PATH=//p' "$build/CMakeCache.txt")"
-if cmake --install "$build" --prefix "$prefix" --strip >>"$log" 2>&1 && [ -x "$prefix/$bindir/ravlo" ]; then
-    size_total="$(du -sb "$prefix" | awk '{print $1}')"
-    size_binary="$(stat -c %s "$prefix/$bindir/ravlo")"
-else
-    install_note="no install rules: binary + data/ + scenes/"
-    size_binary="$(stat -c %s "$game")"
-    size_total=$((size_binary + $(du -sb "$source_dir/data" "$source_dir/scenes" | awk '{s += $1} END {print s}')))
-fi
+cmake --install "$build" --prefix "$prefix" --strip >>"$log" 2>&1 && [ -x "$prefix/$bindir/ravlo" ] ||
+    { note "the install into $prefix failed"; tail -20 "$log" >&2; exit 1; }
+size_total="$(du -sb "$prefix" | awk '{print $1}')"
+size_binary="$(stat -c %s "$prefix/$bindir/ravlo")"
 size_data=$((size_total - size_binary))
 
 # 7. CPU while the window is hidden for 10 s: the real window where there is a display or xvfb-run.
@@ -176,6 +190,42 @@ hidden_out="$("${hidden[@]}" 2>>"$log")" || { note "the hidden-window run failed
 hidden_cpu="$(field cpu_percent <<<"$hidden_out")"
 hidden_driver="$(field driver <<<"$hidden_out")"
 
+# 8. Screen sizes: the drag (instructions a frame under callgrind beside its CPU time, each next to the
+# bare program drawing the same quads at that size), the photo page's instructions, and the session's
+# frame times and memory.
+note "8. screen sizes: the drag, the photo page and the session at each size ..."
+sizes="${RAVLO_BENCH_SIZES:-1280x720 1920x1080 2560x1440 3840x2160}"
+cg_frames=20
+callgrind_ir() { # out-file program args...: instructions per measured frame
+    local out="$1"; shift
+    valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out" "$@" >>"$log" 2>&1
+    awk -v n="$cg_frames" '/^totals:/ {printf "%.1f", $2 / n / 1e6}' "$out"
+}
+p99() { sort -g | awk '{v[NR]=$1} END {if (NR==0) print "nan"; else {i=int(NR*0.99+0.5); if (i<1) i=1; print v[i]}}'; }
+size_lines=()
+for size in $sizes; do
+    d="$work/size-$size"; mkdir -p "$d"
+    "$gamebench" --draw-list "$d/list.txt" "$scripts/drag.txt" "$size" >/dev/null 2>>"$log"
+    "$game" --window "$size" --script "$work/drag-hold.txt" --out "$d/drag-out" --frame-times "$d/drag.txt" >>"$log" 2>&1
+    "$bare" --headless --window "$size" --content "$source_dir" --draw "$d/list.txt" --frames $((hold_frames + 60)) \
+        --frame-times "$d/bare.txt"
+    g_cpu="$(awk '!/^#/ {print $4}' "$d/drag.txt" | tail -n "$hold_frames" | median)"
+    g_p99="$(awk '!/^#/ {print $2}' "$d/drag.txt" | tail -n "$hold_frames" | p99)"
+    b_cpu="$(awk '!/^#/ && $1 > 60 {print $4}' "$d/bare.txt" | median)"
+    g_ir="-" b_ir="-" p_ir="-"
+    if command -v valgrind >/dev/null; then
+        g_ir="$(callgrind_ir "$d/cg-game.out" "$gamebench" --callgrind-frames "$cg_frames" "$scripts/drag.txt" "$size")"
+        b_ir="$(callgrind_ir "$d/cg-bare.out" "$bare" --headless --window "$size" --content "$source_dir" \
+            --draw "$d/list.txt" --frames "$cg_frames")"
+        p_ir="$(callgrind_ir "$d/cg-photo.out" "$gamebench" --callgrind-frames "$cg_frames" "$scripts/photo_page.txt" "$size")"
+    fi
+    out="$("$runproc" "$game" --window "$size" --script "$scripts/session.txt" --out "$d/session-out" \
+        --frame-times "$d/session.txt")"
+    s_long="$(awk '!/^#/ {if ($4 > m) m = $4} END {printf "%.2f", m}' "$d/session.txt")"
+    s_p99="$(awk '!/^#/ {print $2}' "$d/session.txt" | p99)"
+    size_lines+=("$size $g_ir $b_ir $g_cpu $b_cpu $g_p99 $p_ir $s_long $s_p99 $(field maxrss_kb <<<"$out")")
+done
+
 # The table.
 mb() { awk -v b="$1" 'BEGIN {printf "%.2f MB", b / 1e6}'; }
 row() { printf '| %s | %s | %s | %s | %s | %s |\n' "$@"; }
@@ -185,13 +235,17 @@ echo "Ravlo performance, $(date -u +%Y-%m-%d) on $(nproc) CPUs ($(uname -m)), re
 echo
 row "figure" "game" "floor" "ratio" "goal" "verdict"
 row "---" "---" "---" "---" "---" "---"
-if [ -n "$start_window_game" ]; then
-    r="$(ratio "$start_window_game" "$start_window_bare")"
-    row "1. first frame in a window (median of $runs)" \
-        "$start_window_game ms (with nothing kept from earlier runs: $start_window_first ms)" \
-        "$start_window_bare ms (bare)" "$r×" "≤ 1.3×" "$(verdict "$r" 1.3)"
+if [ -n "$window_lines" ]; then
+    while read -r asked chosen first_game first_bare first_cold cpu rss; do
+        r="$(ratio "$first_game" "$first_bare")"
+        row "1. first frame in a window, --renderer=$asked (draws with $chosen; median of $runs)" \
+            "$first_game ms (with nothing kept from earlier runs: $first_cold ms)" \
+            "$first_bare ms (bare, $chosen)" "$r×" "≤ 1.1×" "$(verdict "$r" 1.1)"
+        row "1. the same window: CPU per frame in the chooser, peak memory over 400 frames" \
+            "$cpu ms; $((rss / 1024)) MB" "-" "-" "(information: the renderers side by side)" "-"
+    done <<<"$window_lines"
 else
-    row "1. first frame in a window" "not measured (--no-window)" "" "" "≤ 1.3×" "-"
+    row "1. first frame in a window" "not measured (--no-window)" "" "" "≤ 1.1×" "-"
 fi
 r="$(ratio "$start_game" "$start_bare")"
 row "1. the same, headless (median of $runs)" "$start_game ms (nothing kept: $start_game_first ms)" \
@@ -212,10 +266,24 @@ row "4. longest frame of the session ($session_frames frames; median of 3)" \
 r="$(ratio "$rss_game" "$rss_bare")"
 row "5. peak memory of the session" "$((rss_game / 1024)) MB" "$((rss_bare / 1024)) MB (bare, $sprites sprites)" "$r×" \
     "≤ 1.5×" "$(verdict "$r" 1.5)"
-r="$(ratio "$size_total" 8000000)"
-row "6. installed size ($install_note)" "$(mb "$size_total")" "8 MB" "$r" "< 1" "$(verdict "$size_total" 7999999)"
+r="$(ratio "$size_total" 5000000)"
+row "6. installed size (cmake --install --strip)" "$(mb "$size_total")" "5 MB" "$r" "≤ 1" "$(verdict "$size_total" 5000000)"
 row "7. CPU while the window is hidden for 10 s (video driver $hidden_driver)" "$hidden_cpu % of a core" \
     "0 % (asleep)" "-" "< 1 %" "$(verdict "$hidden_cpu" 0.9999)"
+echo
+echo "Screen sizes (headless, SDL's software renderer: the drawing of a window without a graphics card;"
+echo "instructions under callgrind, $cg_frames frames; times are the main thread's CPU, median of $hold_frames frames):"
+echo
+row "size" "drag: instructions a frame (bare, ratio)" "drag: CPU a frame (bare); p99 wall" "photo page: instructions a frame" \
+    "session: longest frame (main thread CPU); p99 wall" "session: peak memory"
+row "---" "---" "---" "---" "---" "---"
+for line in "${size_lines[@]}"; do
+    read -r size g_ir b_ir g_cpu b_cpu g_p99 p_ir s_long s_p99 s_rss <<<"$line"
+    goal=""
+    [ "$size" = 2560x1440 ] && goal=" (goal < 16.7: $(verdict "$g_p99" 16.7))"
+    row "$size" "$g_ir M ($b_ir M, $(ratio "$g_ir" "$b_ir")×; goal ≤ 1.1×)" "$g_cpu ms ($b_cpu ms); $g_p99 ms$goal" \
+        "$p_ir M" "$s_long ms; $s_p99 ms" "$((s_rss / 1024)) MB"
+done
 echo
 echo "Game benchmarks (Google Benchmark, CPU time, median of 5): MainFrame $frame_us µs, MainFrameStep $step_us µs," \
     "FindByName $find_ns ns per 8 lookups. Installed: binary $(mb "$size_binary"), the rest $(mb "$size_data")."
