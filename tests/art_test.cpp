@@ -1,12 +1,14 @@
 // Checks the shipped art set against the item lists and the SVG subset the game's rasteriser reads.
 
 #include <gtest/gtest.h>
+
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -268,9 +270,19 @@ TEST(ArtSprites, EverySpriteTheScenesNameExists)
                                             "photo_bg3",
                                             "photo_bg4",
                                             "next_room_button",
-                                            "shutter_button"};
-    const std::vector<std::string> layers = {"body",       "head",     "hair_back", "eyes",      "mouth",
-                                             "mouth_open", "base_ust", "base_alt",  "silhouette"};
+                                            "shutter_button",
+                                            "cloud",
+                                            "butterfly",
+                                            "butterfly_shut",
+                                            "room_sparkle",
+                                            "bg1_curtain_left",
+                                            "bg1_curtain_right",
+                                            "bg3_boat",
+                                            "bg4_disco_ball",
+                                            "bg4_balloons_left",
+                                            "bg4_balloons_right"};
+    const std::vector<std::string> layers = {"body",       "head",     "hair_back", "eyes",       "mouth",
+                                             "mouth_open", "base_ust", "base_alt",  "silhouette", "lids"};
     std::vector<std::string> names = shell;
     for (const char* rig : {"ravlo_", "mom_"})
     {
@@ -282,6 +294,24 @@ TEST(ArtSprites, EverySpriteTheScenesNameExists)
     for (const std::string& name : names)
     {
         EXPECT_TRUE(fs::exists(spriteDir / (name + ".svg"))) << name;
+    }
+}
+
+TEST(ArtSprites, LidsTurnWithTheHeadAboutTheSameNeckPoint)
+{
+    for (const char* rig : {"ravlo_", "mom_"})
+    {
+        std::string prefix = rig;
+        auto centre = [](const std::string& viewBox)
+        {
+            std::istringstream numbers(viewBox);
+            double x = 0, y = 0, w = 0, h = 0;
+            numbers >> x >> y >> w >> h;
+            return std::pair{x + w / 2, y + h / 2};
+        };
+        EXPECT_EQ(centre(viewBoxOf(spriteDir / (prefix + "lids.svg"))),
+                  centre(viewBoxOf(spriteDir / (prefix + "head.svg"))))
+            << prefix;
     }
 }
 

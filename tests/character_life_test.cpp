@@ -1,9 +1,11 @@
-// Character life: the eyes and head following a dragged garment, the idle hint's timing, swipe and
-// pinch in the photo room and the child's voice with its mouth, on small worlds built in code.
+// Character life: the eyes and head following a dragged garment, the idle life's blinks and glances, the
+// idle hint's timing, swipe and pinch in the photo room and the child's voice with its mouth, on small
+// worlds built in code.
 #include "Scripts/BoxAnimLeft.h"
 #include "Scripts/BoxAnimRight.h"
 #include "Scripts/EyesLook.h"
 #include "Scripts/GamePreferences.h"
+#include "Scripts/IdleLife.h"
 #include "Scripts/RavloSounds.h"
 #include "Scripts/SwipeAndPinch.h"
 #include "Scripts/TalkScript.h"
@@ -282,6 +284,116 @@ TEST_F(EyesTest, OnlyTheFirstOfTwoFingersSteers)
     touch(PointerInput::Kind::Down, screenOf(-5, 1), 1);
     steps(1);
     EXPECT_GT(pupils().x, 0.07f);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Idle life
+
+/// The child's head, lids and pupils as the rig has them, with the real blink and glance controllers.
+class IdleLifeTest : public LifeWorld
+{
+  protected:
+    GameObject* lids = nullptr;
+    GameObject* pupils = nullptr;
+    Animator* glancer = nullptr;
+    IdleLife* life = nullptr;
+    const Vec3 rest{0, 1.66f, 0};
+
+    void SetUp() override
+    {
+        LifeWorld::SetUp();
+        world.random().seed(5);
+        GameObject* root = world.createObject("ravlo");
+        GameObject* head = world.createObject("head", root);
+        head->transform().setLocalEulerAngles({0, 0, 180});
+        head->addComponent<Animator>()->controller = "blink";
+        lids = world.createObject("lids", head);
+        lids->setActive(false);
+        pupils = world.createObject("eyes", root);
+        pupils->transform().setLocalPosition(rest);
+        glancer = pupils->addComponent<Animator>();
+        glancer->controller = "glance_ravlo";
+        EyesLook* follow = pupils->addComponent<EyesLook>();
+        follow->head = head;
+        life = root->addComponent<IdleLife>();
+        life->blinker = head->getComponent<Animator>();
+        life->glancer = glancer;
+        life->eyes = follow;
+        life->lids = lids;
+        steps(1);
+    }
+    float offRest() const { return (pupils->transform().localPosition() - rest).length(); }
+    /// Steps until the pupils' controller plays a glance; false after `seconds`.
+    bool untilGlancing(float seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i)
+        {
+            steps(1);
+            if (glancer->currentState() != "Ahead")
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(IdleLifeTest, BlinksEveryTwoToSixSecondsForAMoment)
+{
+    std::vector<double> shut;
+    int shownFrames = 0;
+    bool wasShut = false;
+    for (int i = 0; i < 60 * 60; ++i)
+    {
+        steps(1);
+        bool isShut = life->eyesShut();
+        if (isShut && !wasShut)
+            shut.push_back(world.time());
+        shownFrames += isShut;
+        wasShut = isShut;
+    }
+    ASSERT_GE(shut.size(), 10u);
+    EXPECT_EQ(life->blinks(), static_cast<int>(shut.size()));
+    EXPECT_GE(shut[0], 2.0);
+    for (size_t i = 1; i < shut.size(); ++i)
+    {
+        EXPECT_GE(shut[i] - shut[i - 1], 2.0 - kFrame) << i;
+        EXPECT_LE(shut[i] - shut[i - 1], 6.0 + 2 * kFrame) << i;
+    }
+    EXPECT_NEAR(static_cast<double>(shownFrames) / static_cast<double>(shut.size()), 0.14 * 60, 1.5);
+}
+
+TEST_F(IdleLifeTest, GlancesWhileNoFingerIsDownAndStopsTheMomentOneComes)
+{
+    ASSERT_TRUE(untilGlancing(9.5f));
+    EXPECT_NE(life->glance(), IdleLife::Ahead);
+    steps(20);
+    EXPECT_GT(offRest(), 0.04f);
+
+    touch(PointerInput::Kind::Down, {100, 100});
+    steps(1);
+    EXPECT_EQ(life->glance(), IdleLife::Ahead);
+    EXPECT_EQ(glancer->currentState(), "Ahead");
+    steps(60);
+    EXPECT_LT(offRest(), 0.001f) << "the eyes-follow eases the pupils home, nothing pulls them aside";
+    EXPECT_FALSE(untilGlancing(20)) << "no glance while the finger is down";
+
+    touch(PointerInput::Kind::Up, {100, 100});
+    EXPECT_FALSE(untilGlancing(life->glanceMin - 0.1f)) << "a glance waits its time after the finger lifts";
+    EXPECT_TRUE(untilGlancing(life->glanceMax - life->glanceMin + 0.2f));
+}
+
+TEST_F(IdleLifeTest, SwitchedOffAsInThePhotoRoomItOpensTheEyesAndPutsThePupilsBack)
+{
+    ASSERT_TRUE(untilGlancing(9.5f));
+    steps(20);
+    lids->setActive(true);
+    pupils->getComponent<EyesLook>()->setEnabled(false);
+    life->setEnabled(false);
+    int blinks = life->blinks();
+    steps(60 * 10);
+    EXPECT_FALSE(life->eyesShut());
+    EXPECT_LT(offRest(), 1e-5f);
+    EXPECT_FALSE(glancer->enabled());
+    EXPECT_EQ(life->blinks(), blinks);
 }
 
 // ---------------------------------------------------------------------------------------------------

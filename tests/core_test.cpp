@@ -443,3 +443,30 @@ TEST(Services, FoundByInterfaceCalledInInstallOrderReplacedInPlaceAndDestroyedBa
     }
     EXPECT_EQ(journal, (std::vector<std::string>{"second bell gone", "new lamp gone"}));
 }
+
+TEST(RandomStream, RepeatsWithTheSeedAndLeavesTheSourcesOwnNumbersAlone)
+{
+    auto draws = [](Random& random)
+    {
+        std::vector<int> numbers;
+        for (int i = 0; i < 20; ++i)
+            numbers.push_back(random.range(0, 1000));
+        return numbers;
+    };
+    Random plain;
+    plain.seed(7);
+    Random withStream;
+    withStream.seed(7);
+    Random first = withStream.stream(3);
+    draws(first);
+    EXPECT_EQ(draws(withStream), draws(plain));
+
+    Random again = withStream.stream(3);
+    Random fresh;
+    fresh.seed(7);
+    Random replay = fresh.stream(3);
+    EXPECT_EQ(draws(again), draws(replay));
+    Random other = fresh.stream(4);
+    Random same = fresh.stream(3);
+    EXPECT_NE(draws(other), draws(same));
+}

@@ -297,8 +297,11 @@ struct MainRoomStage
         background->bLeft = left;
         background->bRight = right;
         for (int n = 1; n <= 4; ++n)
-            background->rooms.push_back(
-                {loadSprite("bg" + std::to_string(n)), n, loadSprite("photo_bg" + std::to_string(n))});
+            background->rooms.push_back({loadSprite("bg" + std::to_string(n)),
+                                         n,
+                                         loadSprite("photo_bg" + std::to_string(n)),
+                                         {},
+                                         {}});
         background->fadeLayer = fade;
         background->photoBackdrop = photo;
     }

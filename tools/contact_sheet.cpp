@@ -1,7 +1,8 @@
 // Renders the art set through SDL2_image's own SVG rasteriser, so the pictures show exactly what the
 // game shows:
 //   docs/art-sheet.png          every data/sprites/*.svg in a labelled grid
-//   docs/art-preview-<who>.png  each character dressed in a few outfits, one room behind each
+//   docs/art-preview-<who>.png  each character dressed in a few outfits, one room behind each (with its
+//                               moving pieces where they rest)
 //   data/camera_frames/room_<n>.png  the headless camera's frames: the rooms' photo backdrops, 320 x 180
 // The previews are composed from the rig layers and area frames at the offsets listed in docs/art.md,
 // and the outfits are taken from the four item lists, so a wrong offset or a missing sprite shows.
@@ -210,12 +211,39 @@ std::vector<std::string> cells(const std::string& line)
     return out;
 }
 
-/// Layout read back from the manifest: rig layers by sprite name, areas by "<character>/<group>".
+/// One moving piece of a room where it rests: world position with the background centred on the origin.
+struct RoomPiece
+{
+    std::string sprite;
+    float x = 0;
+    float y = 0;
+    float scale = 1;
+};
+
+/// Layout read back from the manifest: rig layers by sprite name, areas by "<character>/<group>", the
+/// rooms' moving pieces by background name.
 struct Layout
 {
     std::map<std::string, Placement> layers;
     std::map<std::string, Placement> areas;
+    std::map<std::string, std::vector<RoomPiece>> roomLife;
 };
+
+/// A room piece from a "Room life" row: | room | sprite | (x, y) | scale |.
+std::optional<RoomPiece> roomPiece(const std::vector<std::string>& c)
+{
+    if (c.size() < 5 || c[1].rfind("bg", 0) != 0)
+    {
+        return std::nullopt;
+    }
+    RoomPiece piece{c[2]};
+    if (std::sscanf(c[3].c_str(), "(%f, %f)", &piece.x, &piece.y) != 2)
+    {
+        return std::nullopt;
+    }
+    piece.scale = std::stof(c[4]);
+    return piece;
+}
 
 Layout readLayout(const fs::path& manifest)
 {
@@ -231,6 +259,14 @@ Layout readLayout(const fs::path& manifest)
             continue;
         }
         std::vector<std::string> c = cells(line);
+        if (section == "Room life")
+        {
+            if (std::optional<RoomPiece> piece = roomPiece(c))
+            {
+                layout.roomLife[c[1]].push_back(*piece);
+            }
+            continue;
+        }
         if (c.size() < 7 || c[1].empty() || c[1][0] == '-' || c[1] == "sprite" || c[1] == "character")
         {
             continue;
@@ -301,7 +337,7 @@ bool writePreview(const fs::path& root, const Layout& layout, const std::string&
     {
         return false;
     }
-    auto draw = [&](const std::string& name, float wx, float wy, float angle, int panel)
+    auto draw = [&](const std::string& name, float wx, float wy, float angle, int panel, float scale = 1)
     {
         SDL_FPoint size{};
         Surface s = rasterise(sprites / (name + ".svg"), ppu / unitsPerWorld, &size);
@@ -312,8 +348,8 @@ bool writePreview(const fs::path& root, const Layout& layout, const std::string&
         }
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s.get());
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        float w = size.x / unitsPerWorld * ppu;
-        float h = size.y / unitsPerWorld * ppu;
+        float w = size.x / unitsPerWorld * ppu * scale;
+        float h = size.y / unitsPerWorld * ppu * scale;
         SDL_FRect dst{float(panel * pw) + float(pw) / 2.0f + wx * ppu - w / 2,
                       float(ph) / 2.0f - wy * ppu - h / 2, w, h};
         SDL_RenderCopyExF(renderer, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
@@ -326,12 +362,20 @@ bool writePreview(const fs::path& root, const Layout& layout, const std::string&
     {
         SDL_Rect clip{panel * pw, 0, pw, ph};
         SDL_RenderSetClipRect(renderer, &clip);
-        ok &= draw("bg" + std::to_string(panel + 1), 0, 0, 0, panel);
+        const std::string room = "bg" + std::to_string(panel + 1);
+        ok &= draw(room, 0, 0, 0, panel);
+        if (auto pieces = layout.roomLife.find(room); pieces != layout.roomLife.end())
+        {
+            for (const RoomPiece& piece : pieces->second)
+            {
+                ok &= draw(piece.sprite, piece.x, piece.y, 0, panel, piece.scale);
+            }
+        }
         std::vector<Drawn> drawn;
         for (const auto& [sprite, at] : layout.layers)
         {
             if (sprite.rfind(prefix, 0) == 0 && sprite != prefix + "mouth_open" &&
-                sprite != prefix + "silhouette")
+                sprite != prefix + "silhouette" && sprite != prefix + "lids")
             {
                 drawn.push_back({sprite, at});
             }

@@ -6,6 +6,7 @@
 #include "Scripts/BoxAnimRight.h"
 #include "Scripts/EyesLook.h"
 #include "Scripts/HeldButton.h"
+#include "Scripts/IdleLife.h"
 #include "Scripts/LongPressEventTrigger.h"
 #include "Scripts/ObjectAnimations.h"
 #include "Scripts/OpenScene.h"
@@ -32,6 +33,7 @@ void registerGameTypes()
     engine::registerComponent<EyesLook>("EyesLook");
     engine::registerComponent<FBS>("FBS");
     engine::registerComponent<HeldButton>("HeldButton");
+    engine::registerComponent<IdleLife>("IdleLife");
     engine::registerComponent<LongPressEventTrigger>("LongPressEventTrigger");
     engine::registerComponent<ObjectAnimations>("ObjectAnimations");
     engine::registerComponent<OpenScene>("OpenScene");

@@ -10,6 +10,7 @@
 #include "Scripts/BoxAnimRight.h"
 #include "Scripts/EyesLook.h"
 #include "Scripts/GamePreferences.h"
+#include "Scripts/IdleLife.h"
 #include "Scripts/Lookup.h"
 #include "Scripts/ObjectAnimations.h"
 #include "Scripts/Refusal.h"
@@ -270,6 +271,7 @@ void OpenScene::arrangePhotoRoom()
     switchComponent<BoxAnimLeft>(character, "BoxAnimLeft", false);
     switchComponent<SwipeAndPinch>(character, "SwipeAndPinch", true);
     switchComponent<engine::Animator>(character, "Animator", false);
+    switchComponent<IdleLife>(character, "IdleLife", false);
     switchComponent<EyesLook>(kFind.object(world(), "eyes"), "EyesLook", false);
     if (character)
     {

@@ -1,7 +1,9 @@
 // The room shown is an index into the scene's room list. The start draws it at random; the room control
 // steps it on. A step swaps the music and the photo backdrop at once and puts the new background on the
 // fade layer, whose alpha rises from 0 to 1; at the end the background itself takes the picture and the
-// layer hides again, so at rest exactly one picture is drawn.
+// layer hides again, so at rest exactly one picture is drawn. A room's moving pieces are drawn in the
+// background's order just after it: during a fade the old room's pieces fade out with it under the layer,
+// and the new room's pieces come on when the fade ends.
 #include "Scripts/RandomBG.h"
 
 #include "Scripts/AudioController.h"
@@ -18,7 +20,8 @@ void Room::describe(engine::RecordBuilder<Room>& record)
     record.field("background", &Room::background)
         .field("music", &Room::music)
         .field("photoBackdrop", &Room::photoBackdrop)
-        .field("surround", &Room::surround);
+        .field("surround", &Room::surround)
+        .field("life", &Room::life);
 }
 
 void RandomBG::describe(engine::TypeBuilder<RandomBG>& type)
@@ -121,10 +124,14 @@ void RandomBG::enterRoom(int index, bool fade)
         showLayer(*fadeLayer, true);
         fadeTime_ = 0;
     }
-    else if (auto* renderer = gameObject().getComponent<engine::SpriteRenderer>())
-        renderer->sprite = entered.background;
     else
-        engine::log::error("RandomBG: '" + gameObject().path() + "' has no SpriteRenderer");
+    {
+        if (auto* renderer = gameObject().getComponent<engine::SpriteRenderer>())
+            renderer->sprite = entered.background;
+        else
+            engine::log::error("RandomBG: '" + gameObject().path() + "' has no SpriteRenderer");
+        showLife();
+    }
 
     if (photoBackdrop && entered.photoBackdrop)
         photoBackdrop->picture = entered.photoBackdrop;
@@ -146,4 +153,12 @@ void RandomBG::finishFade()
         renderer->sprite = rooms[static_cast<size_t>(room_)].background;
     if (fadeLayer)
         showLayer(*fadeLayer, false);
+    showLife();
+}
+
+void RandomBG::showLife()
+{
+    for (size_t i = 0; i < rooms.size(); ++i)
+        if (rooms[i].life)
+            rooms[i].life->setActive(static_cast<int>(i) == room_);
 }

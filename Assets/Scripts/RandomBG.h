@@ -55,6 +55,8 @@ class RandomBG : public engine::Component
     void enterRoom(int index, bool fade);
     /// Ends a running fade: the background shows the room and the layer is hidden.
     void finishFade();
+    /// Activates the moving pieces of the room shown and deactivates every other room's.
+    void showLife();
 
     int room_ = -1;
     /// Seconds into the running fade; negative when none runs.

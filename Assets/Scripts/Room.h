@@ -1,8 +1,10 @@
 // One wardrobe room as the scenes list it: the background picture, the music that belongs to it, the
-// picture the photo room shows of it while no camera picture comes and the colour around the game.
+// picture the photo room shows of it while no camera picture comes, the colour around the game and its
+// moving pieces.
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Registry.h"
 #include "engine/render/SpriteCodec.h"
 
@@ -18,6 +20,9 @@ struct Room
     /// The camera's background while the room shows: the colour around the game on a window narrower
     /// than 4:3 or wider than 21:9. Alpha 0 (unset) keeps the camera's own.
     engine::Color surround{0, 0, 0, 0};
+    /// The room's moving pieces (clouds, a butterfly, ...): active only while the room is shown (may be
+    /// unset).
+    engine::Ref<engine::GameObject> life;
 
     static void describe(engine::RecordBuilder<Room>& record);
 };

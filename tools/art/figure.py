@@ -275,6 +275,23 @@ def pupil_elements(f):
     return els
 
 
+def lid_elements(f):
+    """Both eyes shut: a lid over each eye white (its outline kept), a lash curve smiling down across it, and
+    for the mother two lashes at the outer corner."""
+    ex, ey = f.eye
+    els = []
+    for side in (-1, 1):
+        x0 = side * ex
+        els.append(E(x0, ey, f.eye_rx + 2.5, f.eye_ry + 2.5, pal.shade(f.skin, 0.04), True, sw=0.8))
+        lash = geom.quad((x0 - f.eye_rx * 0.95, ey + 2), (x0, ey + f.eye_ry * 0.75), (x0 + f.eye_rx * 0.95, ey + 2), 10)
+        els.append(stroke_line(lash, sw=1.1))
+        if f.adult:
+            tip = (x0 + side * f.eye_rx * 0.95, ey + 2)
+            els.append(stroke_line([tip, (tip[0] + side * 7, tip[1] + 5)], sw=0.9))
+            els.append(stroke_line([(tip[0] - side * 6, tip[1] + 6), (tip[0] - side * 2, tip[1] + 12)], sw=0.9))
+    return els
+
+
 def mouth_elements(f, open_mouth):
     mx, my = f.mouth
     w = f.mouth_w

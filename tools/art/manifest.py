@@ -66,6 +66,25 @@ def num(v):
     return f"{v:.2f}".replace("-0.00", "0.00")
 
 
+def room_life_table():
+    """Where each room's moving pieces rest in the wardrobe room: world position (the background's centre at
+    the origin) and scale."""
+    import rooms
+
+    boxes = {e["name"]: e["viewbox"] for e in REGISTER}
+    out = ["## Room life\n",
+           "Moving pieces of each room (children of the room's life object under \"MainBG\", order -10, after the",
+           "background); world position with the background centred on the origin.\n",
+           "| room | sprite | world position | scale |", "|---|---|---|---|"]
+    for room, pieces in rooms.ROOM_LIFE.items():
+        for name, x, y, s in pieces:
+            if x is None:
+                x, y = centre_of(boxes[name])
+            out.append(f"| {room} | `{name}` | ({num((x - 1200) / 100)}, {num((500 - y) / 100)}) | {s} |")
+    out.append("")
+    return out
+
+
 def write(path, frames):
     out = [INTRO.format(root=ROOT_Y, drop=f"- {abs(ROOT_Y)}" if ROOT_Y < 0 else f"+ {ROOT_Y}")]
     out.append("## Rig layout\n")
@@ -107,6 +126,7 @@ def write(path, frames):
     out.append("## Trigger outline\n")
     out.append("The whole-figure trigger collider of \"ravlo\" is built from the outline of `ravlo_silhouette`, that")
     out.append("of \"ravlo_mom\" from `mom_silhouette`, each centred on the root (offset (0, 0)).\n")
+    out += room_life_table()
     out.append("## Sprites\n")
     sections = list(dict.fromkeys(e["section"] for e in REGISTER))
     for section in sections:

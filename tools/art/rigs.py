@@ -44,6 +44,11 @@ def write_rig(f):
              f"{who}'s {what}, drawn turned 180 degrees about the neck point (the viewBox centre)", section,
              rig=f.key, order=order, note="rest rotation z 180")
 
+    lids = fig.lid_elements(f)
+    emit(p + "lids", around(rotated_box(f, svg.box_of(lids)), 3, centre=(nx, ny)), [fig.rotated_about_neck(f, lids)],
+         "both eyes shut (a blink), drawn turned 180 degrees about the neck point like the head; shown over the "
+         "pupils for a moment", section, rig=f.key, order=12, note="child of the head; rest rotation z 180")
+
     eyes = fig.pupil_elements(f)
     ex, ey = f.eye
     emit(p + "eyes", around(svg.box_of(eyes, False), 3, centre=(0, ey + 2)), eyes,

@@ -15,7 +15,7 @@ import patterns
 import scenes
 import svg
 from scenes import FULL, H, W, bunting, cloud, patterns_piece, sparkles
-from sprites import emit
+from sprites import around, emit
 from svg import C, P, R, outlined, stroke_line
 
 SAND = "#ffe7b8"
@@ -112,16 +112,11 @@ def beach():
     sun_c = (2050, 150)
     els.append(C(*sun_c, 120, pal.PASTEL_LEMON, opacity="0.7"))
     els.append(C(*sun_c, 84, pal.SUN, True))
-    els += cloud(420, 130, 80) + cloud(1250, 90, 60) + cloud(1700, 200, 70)
     sea = [(0, 520)] + geom.wavy_line((0, 520), (W, 520), 6, 20) + [(W, 700), (0, 700)]
     els.append(P(sea, SEA))
     for y, amp in ((575, 5), (625, 4)):
         els.append(stroke_line(geom.wavy_line((40, y), (W - 40, y), amp, 24), stroke=SEA_LIGHT, sw=3, opacity="0.8"))
     els.append(stroke_line(geom.wavy_line((0, 520), (W, 520), 6, 20), sw=0.8))
-    boat = geom.round_corners([(1560, 470), (1700, 470), (1670, 505), (1590, 505)], 8)
-    els.append(stroke_line([(1630, 470), (1630, 380)], sw=0.8))
-    els.append(outlined([(1634, 384), (1634, 462), (1694, 462)], pal.WHITE, sw=0.8))
-    els.append(outlined(boat, pal.CORAL, sw=0.8))
     shore = [(0, 690)] + geom.wavy_line((0, 690), (W, 690), 10, 9) + [(W, H), (0, H)]
     els.append(P(shore, SAND))
     els.append(stroke_line(geom.wavy_line((0, 690), (W, 690), 10, 9), stroke=pal.WHITE, sw=4, opacity="0.9"))
@@ -205,16 +200,83 @@ def party_hall():
     els += bunting(24, 0, W, [pal.BERRY, pal.SUN, pal.SKY, pal.MINT, pal.ORANGE, pal.LILAC])
     els += bunting(150, 300, 900, [pal.PINK, pal.SUN, pal.MINT], 34)
     els += bunting(150, 1500, 2100, [pal.SKY, pal.PINK, pal.SUN], 34)
-    els += disco_ball(1380, 190, 44)
-    for x, y, r, c in ((180, 400, 70, pal.CORAL), (300, 380, 62, pal.SUN), (2120, 390, 70, pal.SKY),
-                       (2240, 380, 60, pal.PINK), (2010, 430, 56, pal.MINT)):
-        els += balloon(x, y, r, c)
     els += cake_table(520, 820)
     els += gift(1750, 830, 110, pal.SKY, pal.PINK) + gift(1880, 840, 80, pal.SUN, pal.BERRY)
     els += gift(2110, 820, 120, pal.MINT, pal.CORAL)
     for x in (120, 2300):
         els += scenes.plant(x, 760, 0.9)
     return els, []
+
+
+def boat():
+    hull = geom.round_corners([(1560, 470), (1700, 470), (1670, 505), (1590, 505)], 8)
+    return [stroke_line([(1630, 470), (1630, 380)], sw=0.8),
+            outlined([(1634, 384), (1634, 462), (1694, 462)], pal.WHITE, sw=0.8), outlined(hull, pal.CORAL, sw=0.8)]
+
+
+def balloons(bunch):
+    return [e for x, y, r, c in bunch for e in balloon(x, y, r, c)]
+
+
+def sparkle():
+    """A four-pointed twinkle with a soft halo, centred on the origin."""
+    return [C(0, 0, 26, pal.PASTEL_LEMON, opacity="0.55"),
+            P(geom.star(0, 0, 40, 0.22, 4, soft=2), pal.WHITE, stroke=pal.SUN, sw=0.6),
+            P(geom.star(0, 0, 16, 0.4, 4, rot=-45, soft=1), pal.SUN, opacity="0.8")]
+
+
+BALLOONS_LEFT = ((180, 400, 70, pal.CORAL), (300, 380, 62, pal.SUN))
+BALLOONS_RIGHT = ((2120, 390, 70, pal.SKY), (2240, 380, 60, pal.PINK), (2010, 430, 56, pal.MINT))
+WINDOW = (1660, 180, 1940, 460)
+DISCO_BALL = (1380, 190, 44)
+
+# The moving pieces of the rooms, drawn apart from the backgrounds so that clips can move them: one entry
+# per picture, (name, drawing, what it is). Pieces drawn around the origin are placed by ROOM_LIFE; the
+# others are drawn where they stand in their room.
+LIFE_SPRITES = [
+    ("cloud", lambda: cloud(0, 0, 100), "a drifting cloud (scaled per room)"),
+    ("butterfly", lambda: scenes.butterfly(0, 0, 1.0), "a butterfly, wings open; flies a loop over the garden"),
+    ("butterfly_shut", lambda: scenes.butterfly(0, 0, 1.0, 0.35),
+     "the same butterfly with its wings folded up (the other flap picture, on the same centre)"),
+    ("room_sparkle", sparkle, "a twinkle that shines now and then on a toy or the disco ball"),
+    ("bg1_curtain_left", lambda: scenes.curtain(*WINDOW, pal.PINK, 0),
+     "the bedroom window's left curtain, stirring"),
+    ("bg1_curtain_right", lambda: scenes.curtain(*WINDOW, pal.PINK, 1),
+     "the bedroom window's right curtain, stirring"),
+    ("bg3_boat", boat, "the little sailing boat bobbing on the beach's sea"),
+    ("bg4_disco_ball", lambda: disco_ball(*DISCO_BALL), "the party hall's disco ball, swinging on its string"),
+    ("bg4_balloons_left", lambda: balloons(BALLOONS_LEFT), "the party hall's left balloons, bobbing"),
+    ("bg4_balloons_right", lambda: balloons(BALLOONS_RIGHT), "the party hall's right balloons, bobbing"),
+]
+
+# Where each room's pieces rest, in room units: (sprite, centre x, centre y, scale); None for a piece
+# drawn in place. The photo room's backdrop shows them there, still.
+ROOM_LIFE = {
+    "bg1": [("bg1_curtain_left", None, None, 1), ("bg1_curtain_right", None, None, 1), ("room_sparkle", 1822, 596, 0.7)],
+    "bg2": [("cloud", 900, 140, 0.9), ("cloud", 1560, 90, 0.7), ("cloud", 2100, 170, 1.0),
+            ("butterfly", 1780, 430, 1.0), ("butterfly", 700, 460, 0.8)],
+    "bg3": [("cloud", 420, 130, 0.8), ("cloud", 1250, 90, 0.6), ("cloud", 1700, 200, 0.7), ("bg3_boat", None, None, 1),
+            ("room_sparkle", 980, 600, 0.6)],
+    "bg4": [("bg4_disco_ball", None, None, 1), ("bg4_balloons_left", None, None, 1), ("bg4_balloons_right", None, None, 1), ("room_sparkle", 1364.6, 174.6, 0.6)],
+}
+
+
+def at_rest(room):
+    """The room's moving pieces drawn where they rest (for the photo room's still backdrop)."""
+    drawn = {name: draw() for name, draw, _ in LIFE_SPRITES}
+    els = []
+    for name, x, y, s in ROOM_LIFE[room]:
+        if x is None:
+            els += drawn[name]
+        else:
+            els.append(svg.G(drawn[name], transform=f"translate({x} {y}) scale({s})"))
+    return els
+
+
+def write_life():
+    for name, draw, what in LIFE_SPRITES:
+        els = draw()
+        emit(name, around(svg.box_of(els), 3), els, what, "Room life")
 
 
 ROOMS = [
@@ -241,8 +303,9 @@ def write_all():
     for name, draw, what in ROOMS:
         els, defs = draw()
         emit(name, FULL, els, f"wardrobe room background: {what}", "Backgrounds", defs=defs)
-        emit(f"photo_{name}", PHOTO_CUT, els,
+        emit(f"photo_{name}", PHOTO_CUT, els + at_rest(name),
              f"photo room backdrop without a camera: the centre 16:9 of `{name}`, stretched to the view",
              "Photo corner", defs=defs)
+    write_life()
     emit("next_room_button", scenes.centred(140, 140), room_button(), "to the next room: a little picture and an arrow",
          "Wardrobe room")

@@ -97,7 +97,20 @@ def teddy(cx, base_y, s=1.0):
     return els
 
 
-def window(x0, y0, x1, y1, curtain):
+def curtain(x0, y0, x1, y1, colour, side):
+    """One curtain of a window (side 0 left, 1 right), hanging from the rod at y0 - 36, with its tie."""
+    cx = x0 - 30 if side == 0 else x1 + 30
+    d = 1 if side == 0 else -1
+    pts = [(cx - d * 30, y0 - 36), (cx + d * 90, y0 - 36)]
+    pts += geom.quad((cx + d * 90, y0 - 36), (cx + d * 10, (y0 + y1) / 2), (cx + d * 40, y1 + 40), 12)
+    pts += [(cx - d * 30, y1 + 40)]
+    els = patterns_piece(pts, colour, patterns.motifs("dots", pal.WHITE, 6, 30))
+    els.append(outlined(geom.ellipse(cx + d * 18, (y0 + y1) / 2 + 40, 26, 12), pal.SUN, sw=0.8))
+    return els
+
+
+def window(x0, y0, x1, y1, curtain_colour=None):
+    """A window with a cloud and the sun in it; with a colour, its two curtains are drawn too."""
     els = [outlined(geom.rect(x0 - 16, y0 - 16, x1 + 16, y1 + 16, 14), pal.WHITE),
            P(geom.rect(x0, y0, x1, y1, 8), pal.SKY, stroke=True)]
     els += cloud(x0 + (x1 - x0) * 0.35, y0 + (y1 - y0) * 0.35, 50)
@@ -105,14 +118,9 @@ def window(x0, y0, x1, y1, curtain):
     els.append(stroke_line([((x0 + x1) / 2, y0), ((x0 + x1) / 2, y1)], stroke=pal.WHITE, sw=3))
     els.append(stroke_line([(x0, (y0 + y1) / 2), (x1, (y0 + y1) / 2)], stroke=pal.WHITE, sw=3))
     els.append(P(geom.rect(x0, y0, x1, y1, 8), stroke=True))
-    for side in (0, 1):
-        cx = x0 - 30 if side == 0 else x1 + 30
-        d = 1 if side == 0 else -1
-        pts = [(cx - d * 30, y0 - 40), (cx + d * 90, y0 - 40)]
-        pts += geom.quad((cx + d * 90, y0 - 40), (cx + d * 10, (y0 + y1) / 2), (cx + d * 40, y1 + 40), 12)
-        pts += [(cx - d * 30, y1 + 40)]
-        els += patterns_piece(pts, curtain, patterns.motifs("dots", pal.WHITE, 6, 30))
-        els.append(outlined(geom.ellipse(cx + d * 18, (y0 + y1) / 2 + 40, 26, 12), pal.SUN, sw=0.8))
+    if curtain_colour:
+        for side in (0, 1):
+            els += curtain(x0, y0, x1, y1, curtain_colour, side)
     els.append(outlined(geom.rect(x0 - 70, y0 - 54, x1 + 70, y0 - 36, 9), pal.WOOD_DARK))
     return els
 
@@ -169,7 +177,7 @@ def bedroom():
     els += patterns_piece(rug, pal.PASTEL_LILAC, patterns.motifs("hearts", pal.PINK, 9, 46))
     els += bunting(24, 0, W, [pal.CORAL, pal.SUN, pal.MINT, pal.SKY, pal.PINK, pal.LILAC])
     els += bookshelf(430, 470, 780, 690)
-    els += window(1660, 180, 1940, 460, pal.PINK)
+    els += window(1660, 180, 1940, 460)
     els += plant(2120, 700, 1.1)
     els += teddy(1790, 760, 1.0)
     els.append(outlined(geom.ellipse(620, 790, 52, 52), pal.SKY))
@@ -220,7 +228,6 @@ def garden():
         ray = geom.rotate(geom.rect(sun_c[0] + 110, sun_c[1] - 12, sun_c[0] + 160, sun_c[1] + 12, 12), sun_c, a)
         els.append(P(ray, pal.SUN, opacity="0.8"))
     els.append(C(*sun_c, 90, pal.SUN, True))
-    els += cloud(900, 140, 90) + cloud(1560, 90, 70) + cloud(2100, 170, 100)
     for cx, r, col in ((200, 420, "#bfe8a0"), (900, 520, "#b3e393"), (1700, 480, "#bfe8a0"), (2350, 420, "#b3e393")):
         els.append(P(geom.ellipse(cx, 620, r, 170), col, stroke=True, sw=0.8))
     els.append(R(0, 600, W, H - 600, pal.GRASS))
@@ -248,15 +255,17 @@ def garden():
     for x in range(60, 760, 90):
         y = 800 + (x * 53) % 60
         els += flower(x, y, 18, (pal.SUN, pal.PINK, pal.WHITE)[(x // 90) % 3])
-    els += butterfly(1780, 430, 1.0) + butterfly(700, 460, 0.8)
     return els, defs
 
 
-def butterfly(cx, cy, s):
+def butterfly(cx, cy, s, spread=1.0):
+    """A butterfly; `spread` below 1 draws the wings folded towards the body (the other flap picture)."""
     els = []
     for side in (-1, 1):
-        els.append(outlined(geom.ellipse(cx + side * 24 * s, cy - 12 * s, 24 * s, 18 * s, 24, rot=side * -30), pal.PINK, sw=0.7))
-        els.append(outlined(geom.ellipse(cx + side * 18 * s, cy + 14 * s, 16 * s, 12 * s, 24, rot=side * 30), pal.LILAC, sw=0.7))
+        els.append(outlined(geom.ellipse(cx + side * 24 * s * spread, cy - 12 * s, 24 * s * spread, 18 * s, 24,
+                                         rot=side * -30 * spread), pal.PINK, sw=0.7))
+        els.append(outlined(geom.ellipse(cx + side * 18 * s * spread, cy + 14 * s, 16 * s * spread, 12 * s, 24,
+                                         rot=side * 30 * spread), pal.LILAC, sw=0.7))
     els.append(outlined(geom.ellipse(cx, cy, 6 * s, 22 * s), pal.OUTLINE, sw=0.5))
     return els
 
