@@ -29,7 +29,6 @@ class OutfitControls : public ::testing::Test
     {
         GameObject* hud = scene.world.createObject("OutfitButtons");
         buttons = hud->addComponent<OutfitButtons>();
-        buttons->sparkle = engine::loadSprite("sparkle");
         scene.step();
     }
 

@@ -1,5 +1,6 @@
-// The kept outfit: its stored text, and the wardrobe putting it back when the game starts again on the
-// same preference file, both on the wardrobe alone and on the whole game started twice.
+// The kept outfit: its stored text, what makes it whole, and the wardrobe putting it back when the
+// game starts again on the same preference file, both on the wardrobe alone and on the whole game
+// started twice.
 #include "Scripts/Outfit.h"
 #include "app/App.h"
 #include "engine/platform/linux/UserFolders.h"
@@ -40,6 +41,29 @@ TEST(OutfitText, ReadsWhatItWritesAndRefusesTheRest)
         reason.clear();
         EXPECT_FALSE(readOutfit(c.text, reason));
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    }
+}
+
+TEST(WholeOutfit, TopAndBottomOrALongGarmentWithShoesAccessoriesAside)
+{
+    struct Case
+    {
+        std::map<std::string, std::string> worn;
+        const char* whole;
+    };
+    for (const Case& c : {
+             Case{{}, ""},
+             Case{{{"ust", "t"}, {"alt", "b"}}, ""},
+             Case{{{"ust", "t"}, {"ayakkabi", "s"}}, ""},
+             Case{{{"alt", "b"}, {"ayakkabi", "s"}, {"sapka", "h"}}, ""},
+             Case{{{"ust", "t"}, {"alt", "b"}, {"ayakkabi", "s"}}, "alt=b;ayakkabi=s;ust=t"},
+             Case{{{"uzun", "d"}, {"ayakkabi", "s"}}, "ayakkabi=s;uzun=d"},
+             Case{{{"uzun", "d"}, {"ayakkabi", "s"}, {"sapka", "h"}, {"canta", "g"}}, "ayakkabi=s;uzun=d"},
+         })
+    {
+        Outfit outfit;
+        outfit.worn = c.worn;
+        EXPECT_EQ(wholeOutfit(outfit), c.whole);
     }
 }
 

@@ -145,6 +145,13 @@ float scrollPosition(engine::World& world, const char* tag, float current)
     auto* scroll = kFind.component<engine::ScrollRect>(view, "ScrollRect");
     return scroll ? scroll->verticalNormalizedPosition() : current;
 }
+/// The room's control that asks to leave for `level` (hud.json): the photo-room button, else the back
+/// button.
+engine::GameObject* leavingControl(engine::World& world, const std::string& level)
+{
+    return world.find(level == "RoomPhoto" ? "PhotoRoomButton" : "BackButton");
+}
+
 } // namespace
 
 void OpenScene::start()
@@ -342,7 +349,7 @@ void OpenScene::checkPhotoBGClickOp(const std::string& name)
     auto* left = kFind.component<BoxAnimLeft>(character, "BoxAnimLeft");
     if (!right || !left)
         return;
-    if (!refuseWhileBusy(world(), nullptr))
+    if (!refuseWhileBusy(world(), leavingControl(world(), name)))
         openScene(name);
 }
 

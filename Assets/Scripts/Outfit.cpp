@@ -79,3 +79,16 @@ std::optional<Outfit> readOutfit(const std::string& text, std::string& reason)
     }
     return outfit;
 }
+
+std::string wholeOutfit(const Outfit& outfit)
+{
+    auto worn = [&outfit](const char* group) { return outfit.worn.count(group) != 0; };
+    bool dressed = (worn("ust") && worn("alt")) || worn("uzun");
+    if (!dressed || !worn("ayakkabi"))
+        return {};
+    std::string garments;
+    for (const char* group : {"alt", "ayakkabi", "ust", "uzun"})
+        if (worn(group))
+            garments += (garments.empty() ? "" : ";") + std::string(group) + "=" + outfit.worn.at(group);
+    return garments;
+}

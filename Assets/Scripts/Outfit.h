@@ -24,3 +24,8 @@ std::string writeOutfit(const Outfit& outfit);
 /// Reads a stored outfit; nullopt with `reason` set when the text is of an unknown version, is not
 /// well formed, or breaks the wearing rules (a long garment worn with a top or a bottom).
 std::optional<Outfit> readOutfit(const std::string& text, std::string& reason);
+
+/// The garments that make `outfit` a whole one, "group=name" joined by ';' in group order: a top and a
+/// bottom, or a long garment, together with shoes. Empty when the outfit is not whole; accessories never
+/// count, so two whole outfits differ only when one of these garments does.
+std::string wholeOutfit(const Outfit& outfit);

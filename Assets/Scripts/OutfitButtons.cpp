@@ -4,30 +4,18 @@
 #include "Scripts/BoxAnimLeft.h"
 #include "Scripts/BoxAnimRight.h"
 #include "Scripts/GamePreferences.h"
-#include "Scripts/ObjectAnimations.h"
 #include "Scripts/Refusal.h"
 #include "Scripts/SurpriseOutfit.h"
 #include "engine/core/World.h"
-#include "engine/render/SpriteRenderer.h"
 
 #include <set>
 #include <string>
-
-namespace
-{
-
-/// Drawn over the whole figure, under an item in the finger.
-constexpr int kSparkleOrder = 14;
-constexpr float kSparkleScale = 1.1f;
-
-} // namespace
 
 void OutfitButtons::describe(engine::TypeBuilder<OutfitButtons>& type)
 {
     type.field("undressButton", &OutfitButtons::undressButton)
         .field("surpriseButton", &OutfitButtons::surpriseButton)
         .field("staggerSeconds", &OutfitButtons::staggerSeconds)
-        .field("sparkle", &OutfitButtons::sparkle)
         .property("dressing", [](const OutfitButtons& buttons) { return engine::Value(buttons.dressing_); })
         .operation("undressAll", &OutfitButtons::undressAll)
         .operation("surpriseMe", &OutfitButtons::surpriseMe);
@@ -91,21 +79,6 @@ engine::Routine OutfitButtons::dressUp(std::vector<SurpriseItem> outfit)
         }
         WardrobeBox& box = outfit[i].left ? *left : *right;
         box.wearClothes(outfit[i].id);
-        showSparkle(box, outfit[i].id);
     }
     dressing_ = false;
-}
-
-void OutfitButtons::showSparkle(const WardrobeBox& box, int id)
-{
-    const engine::SpriteRenderer* area = box.wornArea(id);
-    if (!sparkle || !area)
-        return;
-    engine::GameObject* object = world().createObject("Sparkle");
-    object->transform().setPosition(area->bounds().center);
-    object->transform().setLocalScale({kSparkleScale, kSparkleScale, kSparkleScale});
-    auto* renderer = object->addComponent<engine::SpriteRenderer>();
-    renderer->sprite = sparkle;
-    renderer->sortingOrder = kSparkleOrder;
-    object->addComponent<ObjectAnimations>()->turn_smaller = true;
 }

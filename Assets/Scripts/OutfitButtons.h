@@ -1,7 +1,7 @@
 // The wardrobe room's two outfit controls. "Undress all" sends every worn item back to its panel at
 // once, with one sound for the whole outfit. "Surprise me" puts on a random whole outfit (see
-// SurpriseOutfit.h), item by item with a short stagger and a sparkle where each item lands; each item
-// goes on through the box's wearClothes, exactly as a tap on its button, so the wearing rules, the
+// SurpriseOutfit.h), item by item with a short stagger; each item goes on through the box's wearClothes,
+// exactly as a tap on its button (with its chime and sparkle), so the wearing rules, the
 // dressing count, the area entries and the icons stay what a tap makes them. What the new outfit does not
 // cover comes off first. Both controls wait while the wardrobe is busy (Refusal.h), and a surprise under
 // way makes the wardrobe busy until its last item is on.
@@ -11,7 +11,6 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Routine.h"
-#include "engine/render/SpriteCodec.h"
 
 #include <vector>
 
@@ -27,8 +26,6 @@ class OutfitButtons : public engine::Component
     engine::Ref<engine::GameObject> surpriseButton;
     /// Seconds of game time between two items of a surprise outfit.
     float staggerSeconds = 0.15f;
-    /// The picture of the sparkle where a surprise item lands (scene data; none: no sparkle).
-    engine::SpriteRef sparkle;
 
     /// Takes off everything the chosen character wears (the undress control's click).
     void undressAll();
@@ -43,7 +40,6 @@ class OutfitButtons : public engine::Component
     /// The chosen character's left and right boxes, when both are set up.
     bool findBoxes(WardrobeBox*& left, WardrobeBox*& right);
     engine::Routine dressUp(std::vector<SurpriseItem> outfit);
-    void showSparkle(const WardrobeBox& box, int id);
 
     bool dressing_ = false;
 };

@@ -1,8 +1,10 @@
 #include "Scripts/Refusal.h"
 
+#include "Scripts/AudioController.h"
 #include "Scripts/BoxAnimLeft.h"
 #include "Scripts/BoxAnimRight.h"
 #include "Scripts/GamePreferences.h"
+#include "Scripts/NotNow.h"
 #include "Scripts/OutfitButtons.h"
 #include "engine/core/World.h"
 
@@ -30,7 +32,18 @@ bool wardrobeBusy(engine::World& world)
     return buttons && buttons->dressing();
 }
 
-bool refuseWhileBusy(engine::World& world, engine::GameObject* /*control*/)
+bool refuseWhileBusy(engine::World& world, engine::GameObject* control)
 {
-    return wardrobeBusy(world);
+    if (!wardrobeBusy(world))
+        return false;
+    refuseTap(world, control);
+    return true;
+}
+
+void refuseTap(engine::World& world, engine::GameObject* control)
+{
+    if (control)
+        NotNow::refuse(*control);
+    else
+        AudioController::playSound(world, Sound::NotNow);
 }

@@ -24,8 +24,16 @@ enum class Sound : int
     ChildVoice = 18,
     /// The child's line when her photo page opens.
     ChildPhoto = 20,
-    /// Her whole outfit taken off at once (a soft whoosh).
+    /// An item thrown away, or her whole outfit taken off at once (a soft whoosh).
     ItemAway = 21,
     /// The photo page of a photo the gallery did not keep: a soft, falling "oh-oh".
     PhotoNotKept = 22,
+    /// An item lands on her: a soft chime.
+    ItemOn = 23,
+    /// The child's delight at a whole outfit.
+    ChildOutfit = 24,
+    /// The mother's delight at a whole outfit.
+    MotherOutfit = 25,
+    /// A tap on a control that cannot act now.
+    NotNow = 26,
 };

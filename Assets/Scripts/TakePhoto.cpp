@@ -13,6 +13,7 @@
 #include "Scripts/GamePreferences.h"
 #include "Scripts/Lookup.h"
 #include "Scripts/Refusal.h"
+#include "Scripts/Voice.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/World.h"
 #include "engine/render/Screenshot.h"
@@ -325,16 +326,7 @@ void TakePhoto::playPhotoSound()
 
 engine::Routine TakePhoto::playMouth()
 {
-    AudioController* audio = AudioController::find(world());
-    if (!audio)
-        co_return;
     bool mother = prefs::get(world(), prefs::kPlayer, 0) != 0;
-    const char* parameter = mother ? "mouthMom" : "mouth";
-    Sound line = mother ? Sound::MotherVoice : Sound::ChildVoice;
-    if (engine::Animator* mouth = player_ ? animatorOf(player_, "player") : nullptr)
-        mouth->setBool(parameter, true);
-    AudioController::playSound(world(), line);
-    co_await engine::WaitSeconds{audio->soundWait(line)};
-    if (engine::Animator* mouth = player_ ? animatorOf(player_, "player") : nullptr)
-        mouth->setBool(parameter, false);
+    return speak(world(), player_, mother ? "mouthMom" : "mouth",
+                 mother ? Sound::MotherVoice : Sound::ChildVoice);
 }

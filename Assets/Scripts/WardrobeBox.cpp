@@ -18,7 +18,9 @@
 #include "Scripts/ItemList.h"
 #include "Scripts/LongPressEventTrigger.h"
 #include "Scripts/Lookup.h"
+#include "Scripts/Refusal.h"
 #include "Scripts/SampleButton.h"
+#include "Scripts/Sparkle.h"
 #include "Scripts/TalkScript.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
@@ -68,6 +70,11 @@ constexpr Lookup kFind{"wardrobe"};
 constexpr float kArrival = 0.01f;
 constexpr float kFadeStep = 0.05f;
 constexpr int kDragOrder = 15;
+/// The sparkle where an item lands: over her figure, under an item in the finger.
+constexpr int kSparkleOrder = 14;
+/// World units from where an item was lifted beyond which letting it go away from her throws it away
+/// (closer, it is only put back).
+constexpr float kThrowDistance = 1.0f;
 constexpr Vec3 kButtonRestScale{0.3f, 0.3f, 0.3f};
 constexpr const char* kUzun = "uzun";
 constexpr const char* kUst = "ust";
@@ -218,6 +225,30 @@ void WardrobeBox::raiseScore()
         ++right->lastScore;
 }
 
+void WardrobeBox::answerLanding(const Item& item) const
+{
+    AudioController::playSound(world(), Sound::ItemOn);
+    int entry = entryIndex(item.getGroup());
+    if (entry >= 0)
+        Sparkle::spawn(world(), "Sparkle", engine::loadSprite("sparkle"),
+                       areaItemList[static_cast<size_t>(entry)].position, kSparkleOrder);
+}
+
+void WardrobeBox::answerThrow(const GameObject& dragObject)
+{
+    engine::Vec2 letGo = dragObject.transform().position().xy();
+    if (thrown_ || (letGo - liftedAt_).length() < kThrowDistance)
+        return;
+    thrown_ = true;
+    AudioController::playSound(world(), Sound::ItemAway);
+}
+
+void WardrobeBox::refuseButton(int id) const
+{
+    if (GameObject* button = world().find(buttonName(id)))
+        refuseTap(world(), button);
+}
+
 void WardrobeBox::setEyes(bool follow)
 {
     if (auto* look = kFind.component<EyesLook>(world(), "eyes", "EyesLook"))
@@ -267,7 +298,12 @@ void WardrobeBox::start()
     GameObject* panel = kFind.object(world(), side().panel);
     for (GameObject* opener : {kFind.child(panel, 2), kFind.child(panel, 3)}) // the open button, the box
         if (auto* button = kFind.component<engine::Button>(opener, "button"))
-            button->onClick.add(*this, [this] { openBox(); });
+            button->onClick.add(*this,
+                                [this, opener]
+                                {
+                                    if (!openBoxFrom(false))
+                                        refuseTap(world(), opener);
+                                });
     boxCatchesTaps(true);
 
     cameraStatus = checkerInView();
@@ -346,10 +382,10 @@ void WardrobeBox::openBox()
     openBoxFrom(false);
 }
 
-void WardrobeBox::openBoxFrom(bool calledByTwin)
+bool WardrobeBox::openBoxFrom(bool calledByTwin)
 {
     if (!ready_)
-        return;
+        return true;
     WardrobeBox* other = twin();
     if (!calledByTwin && other && other->boxState && !isPlaying(anim) && !isPlaying(other->anim))
     {
@@ -363,7 +399,7 @@ void WardrobeBox::openBoxFrom(bool calledByTwin)
     }
 
     if (isPlaying(kFind.object(world(), side().other().panel)) && !onceClick)
-        return;
+        return false;
     onceClick = false;
     if (auto* hint = kFind.component<TalkScript>(world(), "MainBG", "TalkScript"))
         hint->stopTimer();
@@ -372,7 +408,7 @@ void WardrobeBox::openBoxFrom(bool calledByTwin)
     if (anim && !clip)
         kFind.error("'" + anim->gameObject().name() + "' has no clip '" + side().clip + "'");
     if (isPlaying(anim))
-        return;
+        return false;
     boxState = !boxState;
     boxCatchesTaps(!boxState);
     if (boxState && !cameraStatus)
@@ -381,6 +417,7 @@ void WardrobeBox::openBoxFrom(bool calledByTwin)
     AudioController::playSound(world(), side().sound);
     if (!boxState && !cameraStatus)
         setCamera(false);
+    return true;
 }
 
 void WardrobeBox::boxCatchesTaps(bool catches) const
@@ -606,6 +643,11 @@ WardrobeBox::Carried WardrobeBox::carry(const Item& item)
         AudioController::playSound(world(), Sound::Pop);
         carried.object = createDragObject(item);
         carried.taken = true;
+        if (engine::Camera* camera = mainCamera(world()))
+        {
+            engine::Vec2 pointer = world().input().pointerPosition();
+            liftedAt_ = camera->screenToWorldPoint({pointer.x, pointer.y, 0}).xy();
+        }
         setEyes(true);
     }
     else if (carried.over)
@@ -630,6 +672,7 @@ GameObject* WardrobeBox::createDragObject(const Item& item)
 
 void WardrobeBox::followFinger(GameObject& dragObject)
 {
+    thrown_ = false;
     engine::Camera* camera = mainCamera(world());
     if (!camera)
         return;
@@ -671,6 +714,8 @@ bool WardrobeBox::arrive(const Item& item, GameObject& dragObject)
 void WardrobeBox::settle(const Item& item, GameObject& dragObject)
 {
     putOn(item, false);
+    answerLanding(item);
+    thrown_ = false;
     world().destroy(&dragObject);
     setEyes(false);
     returnDisplaced(item);
@@ -678,6 +723,7 @@ void WardrobeBox::settle(const Item& item, GameObject& dragObject)
 
 bool WardrobeBox::fadeBack(const Item& item, GameObject& dragObject)
 {
+    answerThrow(dragObject);
     auto* renderer = dragObject.getComponent<SpriteRenderer>();
     if (renderer && renderer->color.a > 0)
     {
@@ -709,6 +755,7 @@ void WardrobeBox::sendBack(const Item& item, GameObject* dragObject)
 {
     world().destroy(dragObject);
     setEyes(false);
+    thrown_ = false;
     if (GameObject* button = kFind.object(world(), buttonName(item.getId())))
         returnToPanel(button, 0, item.getId());
     sendElement = false;
@@ -808,11 +855,16 @@ void WardrobeBox::wearClothes(int type)
     setScrolling(BoxSide::kLeft.panel, false);
     WardrobeBox* other = twin();
     int otherPull = other ? other->pullObject : 0;
+    // An item held or on its way refuses other buttons' presses; the press of the held item's own
+    // button ends with a click on it, which is no refusal.
+    bool held = pullObject != 0 || otherPull != 0;
     if (type >= 100)
     {
         int id = type / 100;
-        if (itemWithId(id) && pullObject == 0 && otherPull == 0 && shownInPanel(iconOfItem(id)))
+        if (itemWithId(id) && !held && shownInPanel(iconOfItem(id)))
             pullObject = id;
+        else if (held && id != pullObject)
+            refuseButton(id);
         return;
     }
     if (type <= -100)
@@ -823,7 +875,9 @@ void WardrobeBox::wearClothes(int type)
         return;
     }
     const Item* clicked = itemWithId(type);
-    if (pullObject != 0 || otherPull != 0 || !clicked || !canPlace(*clicked))
+    if (held && type != pullObject && clicked)
+        refuseButton(type);
+    if (held || !clicked || !canPlace(*clicked))
         return;
     for (const Item& item : itemList)
     {
@@ -845,6 +899,7 @@ void WardrobeBox::wearClothes(int type)
         }
     }
     AudioController::playSound(world(), Sound::Pop);
+    answerLanding(*clicked);
     raiseScore();
 }
 

@@ -146,6 +146,8 @@ class WardrobeBox : public engine::Component
     bool ready() const { return ready_; }
     /// Which box this is.
     const BoxSide& side() const { return *side_; }
+    /// Adds what this box's areas wear to `outfit`; false while an area object is missing.
+    bool collectWorn(Outfit& outfit) const;
 
   protected:
     /// `side` is one of BoxSide's two sides.
@@ -201,8 +203,9 @@ class WardrobeBox : public engine::Component
     WardrobeBox* twin() const;
     /// The item list resource for the chosen character.
     const char* listResource() const;
-    /// openBox; a call from the twin (closing it) does not call the twin back.
-    void openBoxFrom(bool calledByTwin);
+    /// openBox; a call from the twin (closing it) does not call the twin back. False when the box
+    /// refuses because a box is moving.
+    bool openBoxFrom(bool calledByTwin);
     /// Whether the closed box picture (panel child 3) takes taps: only while the box is closed, so that
     /// the open panel's cells get them.
     void boxCatchesTaps(bool catches) const;
@@ -229,6 +232,12 @@ class WardrobeBox : public engine::Component
     int entryIndex(const std::string& group) const;
     void setScrolling(const char* panel, bool enabled) const;
     void raiseScore();
+    /// The answers to the child: a chime and a sparkle where `item` lands on her; the whoosh of an
+    /// item thrown away (once per throw; an item let go near where it was lifted is only put back);
+    /// the "not now" of the button of item `id`.
+    void answerLanding(const Item& item) const;
+    void answerThrow(const engine::GameObject& dragObject);
+    void refuseButton(int id) const;
 
     void putOn(const Item& item, bool byClick);
     void buttonScan(const std::string& group, int slot, const std::string& otherwiseGroup, int otherwiseSlot);
@@ -250,8 +259,6 @@ class WardrobeBox : public engine::Component
     const Item* itemNamed(const std::string& name, const std::string& group) const;
     /// Puts `item` on at once: worn sprite, bare body hidden, icon out of the panel.
     void wearAtOnce(const Item& item);
-    /// Adds what this box's areas wear to `outfit`; false while an area object is missing.
-    bool collectWorn(Outfit& outfit) const;
     /// The left box puts the kept outfit back on its first frame, then keeps the outfit of both boxes
     /// whenever it changes.
     void keepOutfit();
@@ -287,4 +294,8 @@ class WardrobeBox : public engine::Component
     /// those this box faded back into the panel (the only way an icon's alpha drops). The frame loop's
     /// icon restore looks at these alone, so a full panel costs it nothing.
     std::vector<int> iconsBelowFull_;
+    /// The item let go away from her has had its whoosh.
+    bool thrown_ = false;
+    /// World point where the finger lifted the item being moved.
+    engine::Vec2 liftedAt_;
 };

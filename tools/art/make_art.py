@@ -10,6 +10,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import effects  # noqa: E402
 import manifest  # noqa: E402
 import rigs  # noqa: E402
 import rooms  # noqa: E402
@@ -35,6 +36,7 @@ def main():
     rigs.write_all()
     scenes.write_all()
     rooms.write_all()
+    effects.write_all()
     frames = wardrobe.write_all(os.path.join(ROOT, "data"))
     manifest.write(os.path.join(ROOT, "docs", "art.md"), frames)
     packaging_art = load_packaging_art()

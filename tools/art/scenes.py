@@ -324,7 +324,7 @@ def controls():
          "undress all: a T-shirt and a round arrow back", "Wardrobe room")
     emit("surprise_button", centred(150, 150), icons.round_button(66, pal.ORANGE, icons.magic_wand(0, 0, 88)),
          "surprise me: a magic wand", "Wardrobe room")
-    emit("sparkle", centred(120, 120), icons.sparkle(58), "a sparkle where a surprise item lands", "Wardrobe room")
+    emit("sparkle", centred(120, 120), icons.sparkle(58), "a sparkle where an item lands on her", "Wardrobe room")
     emit("close_button", centred(150, 150), icons.round_button(66, pal.CORAL, icons.cross(0, 0, 70)),
          "close the photo page: a round cross", "Photo corner")
     emit("photo_not_kept", centred(300, 300), icons.round_button(132, pal.shade(pal.SKY, -0.3),
