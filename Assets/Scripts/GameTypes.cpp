@@ -25,6 +25,7 @@
 #include "Scripts/SwipeAndPinch.h"
 #include "Scripts/TakePhoto.h"
 #include "Scripts/TalkScript.h"
+#include "Scripts/Viewfinder.h"
 #include "Scripts/WebCamPhotoCamera.h"
 #include "engine/core/Registry.h"
 
@@ -55,5 +56,6 @@ void registerGameTypes()
     engine::registerComponent<SwipeAndPinch>("SwipeAndPinch");
     engine::registerComponent<TakePhoto>("TakePhoto");
     engine::registerComponent<TalkScript>("TalkScript");
+    engine::registerComponent<Viewfinder>("Viewfinder");
     engine::registerComponent<WebCamPhotoCamera>("WebCamPhotoCamera");
 }
