@@ -174,4 +174,35 @@ expect AlbumPage.active == false
               "");
 }
 
+TEST_F(Album, TheGridShowsAndAnswersOnlyInsideItsWindow)
+{
+    for (int i = 0; i < 30; ++i)
+        plantPhoto(root / "pictures" / "Ravlo" / ("Velkinor_" + std::to_string(i) + ".jpg"),
+                   std::chrono::seconds(i));
+    startInTheRoom();
+    // On this 640x360 screen the window's upper edge stands at y 67. Scrolled up a little, Thumb_0
+    // spans y 33 to 105 (its centre at world y 3.08): a touch on its hidden upper part opens nothing.
+    EXPECT_EQ(play(R"(
+press AlbumButton
+wait until AlbumPage.PhotoAlbum.thumbnailsShown == 30 10s
+expect Thumb_27.asleep == true
+touch down 0 320 250
+touch move 0 320 200 0.5s
+wait 0.5s
+touch up 0
+wait 1s
+expect Thumb_0.position.y ~= 3.08 0.05
+expect Thumb_0.asleep == false
+expect Thumb_27.asleep == true
+tap 180 50
+wait 2f
+expect AlbumViewer.active == false
+tap 180 85
+wait 2f
+expect AlbumViewer.active == true
+expect AlbumPage.PhotoAlbum.shownIndex == 0
+)"),
+              "");
+}
+
 } // namespace
