@@ -79,7 +79,10 @@ struct RasterWorker::State
         {
             wake.wait(lock, [this] { return stopping || !jobs.empty(); });
             if (stopping)
+            {
+                rasterizer->endThread();
                 return;
+            }
             Job job = std::move(jobs.front());
             jobs.pop_front();
             running = 1;

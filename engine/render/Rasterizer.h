@@ -26,6 +26,9 @@ class Rasterizer
     /// The rasteriser's name and the version of it this process runs ("SDL_image 2.6.3"): pictures kept
     /// on disk are only used by the version that made them.
     virtual std::string version() const = 0;
+    /// Frees what the rasteriser keeps for the calling thread (an error text, say); a thread of our own
+    /// that called it calls this last, before it ends.
+    virtual void endThread() const {}
 };
 
 /// Makes `rasterizer` the one sprites are loaded and rasterised with (null: none). Call before the

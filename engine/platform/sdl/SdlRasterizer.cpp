@@ -36,6 +36,9 @@ class SdlRasterizer final : public Rasterizer
     }
 
     std::string version() const override { return sdl::rasteriserVersion(); }
+
+    // SDL frees a thread's error text when one of its own threads ends, never for a std::thread.
+    void endThread() const override { SDL_TLSCleanup(); }
 };
 
 } // namespace
