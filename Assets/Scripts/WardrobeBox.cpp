@@ -510,6 +510,12 @@ void WardrobeBox::update()
     keepOutfit();
 }
 
+void WardrobeBox::onDisable()
+{
+    if (ready_ && pullObject != 0)
+        abandonMove();
+}
+
 void WardrobeBox::fadeSlot(int slot)
 {
     int& id = uiObjectAnim[static_cast<size_t>(slot)];
@@ -759,6 +765,26 @@ void WardrobeBox::sendBack(const Item& item, GameObject* dragObject)
     if (GameObject* button = kFind.object(world(), buttonName(item.getId())))
         returnToPanel(button, 0, item.getId());
     sendElement = false;
+    pullObject = 0;
+    refusedItem_ = 0;
+}
+
+void WardrobeBox::abandonMove()
+{
+    const Item* item = itemWithId(pullObject);
+    if (GameObject* dragObject = item ? world().find(objectName(item->getId())) : nullptr)
+    {
+        world().destroy(dragObject);
+        if (GameObject* button = world().find(buttonName(item->getId())))
+            returnToPanel(button, 0, item->getId());
+    }
+    if (auto* look = gameObject().getComponentInChildren<EyesLook>())
+        look->moveEyes = false;
+    headPos = false;
+    sendElement = false;
+    moving = false;
+    order = -1;
+    objectStatus = 0;
     pullObject = 0;
     refusedItem_ = 0;
 }

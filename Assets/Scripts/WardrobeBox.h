@@ -114,6 +114,10 @@ class WardrobeBox : public engine::Component
     /// Frame loop: tests the camera again after a resize, moves the held item, fades returning icons,
     /// switches scrolling back on, takes area taps, restores icon alpha.
     void update() override;
+    /// A box stopped while it moves an item (its character hidden, as by the photo page, or the scene
+    /// left) lets the item go: one lifted out of the panel or off the body goes back to the panel at
+    /// once and its drag object goes, so nothing is left floating over the page or off the screen.
+    void onDisable() override;
     /// Contacts of the character's trigger with drag objects.
     void onTriggerEnter2D(engine::Collider2D& other) override;
     void onTriggerStay2D(engine::Collider2D& other) override;
@@ -279,6 +283,9 @@ class WardrobeBox : public engine::Component
     void setEyes(bool follow);
     bool canPlace(const Item& item);
     void sendBack(const Item& item, engine::GameObject* dragObject);
+    /// Ends the move of pullObject at once (see onDisable); no sound, no error line for objects a scene
+    /// change took first.
+    void abandonMove();
 
     const BoxSide* side_;
     bool ready_ = false;
