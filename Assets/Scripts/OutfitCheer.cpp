@@ -44,13 +44,24 @@ bool OutfitCheer::look(std::string& garments) const
     if (!left || !right || !left->ready() || !right->ready() || !left->isActiveAndEnabled() ||
         !right->isActiveAndEnabled() || left->pullObject != 0 || right->pullObject != 0)
         return false;
-    if (const auto* buttons = world().findComponent<OutfitButtons>(); buttons && buttons->dressing())
+    if (const OutfitButtons* buttons = surprises_.get();
+        buttons && buttons->isActiveAndEnabled() && buttons->dressing())
         return false; // a surprise outfit is one change, looked at once it is all on
     Outfit outfit;
     if (!left->collectWorn(outfit) || !right->collectWorn(outfit))
         return false;
     garments = wholeOutfit(outfit);
     return true;
+}
+
+void OutfitCheer::start()
+{
+    world().visit(
+        [this](engine::GameObject& object)
+        {
+            if (!surprises_)
+                surprises_ = object.getComponent<OutfitButtons>();
+        });
 }
 
 void OutfitCheer::lateUpdate()

@@ -12,10 +12,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Registry.h"
 #include "engine/render/SpriteCodec.h"
 
 #include <string>
+
+class OutfitButtons;
 
 /// The whole-outfit reaction (component on a character object with both wardrobe boxes).
 class OutfitCheer : public engine::Component
@@ -30,6 +33,7 @@ class OutfitCheer : public engine::Component
     float jumpHeight = 0.3f;
     float jumpSeconds = 0.45f;
 
+    void start() override;
     void lateUpdate() override;
     void onDisable() override;
 
@@ -52,6 +56,8 @@ class OutfitCheer : public engine::Component
     /// her itself).
     void hop();
 
+    /// The room's undress and surprise controls, found once: a surprise going on is not looked at.
+    engine::Ref<const OutfitButtons> surprises_;
     bool seen_ = false;
     std::string last_;
     int cheers_ = 0;
