@@ -25,11 +25,6 @@ bool SettingsToggle::isOn() const
     return (setting == "sound" ? controller->soundState() : controller->musicState()) == 1;
 }
 
-float SettingsToggle::holdProgress() const
-{
-    return hold_.progress(world().time());
-}
-
 void SettingsToggle::toggle()
 {
     AudioController* controller = AudioController::find(world());
@@ -60,50 +55,23 @@ void SettingsToggle::toggle()
 
 void SettingsToggle::start()
 {
-    restScale_ = transform().localScale();
-    hold_.seconds = holdSeconds;
+    HeldControl::start();
     showState();
 }
 
 void SettingsToggle::update()
 {
-    hold_.seconds = holdSeconds;
-    if (hold_.acts(world().time()))
-        toggle();
-    hold_.pose(transform(), restScale_, world().time());
+    HeldControl::update();
     showState();
 }
 
-bool SettingsToggle::isWiggling() const
+void SettingsToggle::holdDone()
 {
-    return hold_.wiggling(world().time());
+    toggle();
 }
 
 void SettingsToggle::showState()
 {
     if (auto* image = gameObject().getComponent<engine::UiImage>())
         image->sprite = isOn() ? onSprite : offSprite;
-}
-
-bool SettingsToggle::onPointerDown(const engine::PointerEvent&)
-{
-    hold_.press(world().time());
-    return true;
-}
-
-bool SettingsToggle::onPointerUp(const engine::PointerEvent&)
-{
-    hold_.release(world().time());
-    return true;
-}
-
-bool SettingsToggle::onPointerExit(const engine::PointerEvent&)
-{
-    hold_.cancel();
-    return true;
-}
-
-void SettingsToggle::onDisable()
-{
-    hold_.reset(transform(), restScale_);
 }

@@ -5,15 +5,14 @@
 // sound.
 #pragma once
 
-#include "Scripts/PressHold.h"
-#include "engine/core/Component.h"
+#include "Scripts/HeldControl.h"
 #include "engine/core/Registry.h"
 #include "engine/render/SpriteCodec.h"
 
 #include <string>
 
 /// A held-press music or sound switch (component on a UI object with an Image).
-class SettingsToggle : public engine::Component
+class SettingsToggle : public HeldControl
 {
   public:
     /// Which switch: "music" or "sound" (scene data).
@@ -21,30 +20,20 @@ class SettingsToggle : public engine::Component
     /// Pictures shown while the switch is on and off (scene data).
     engine::SpriteRef onSprite;
     engine::SpriteRef offSprite;
-    /// Seconds of game time a press must be held to flip the switch.
-    float holdSeconds = 2;
 
     /// Flips the switch through the AudioController (the held press calls it); nothing without one.
     void toggle();
     /// The switch is on (state 1); false without an AudioController.
     bool isOn() const;
-    /// Share of the hold done for the press under way, 0 to 1 (0 when none).
-    float holdProgress() const;
-    /// The picture is wiggling after a press let go too soon.
-    bool isWiggling() const;
 
     void start() override;
     void update() override;
-    bool onPointerDown(const engine::PointerEvent& event) override;
-    bool onPointerUp(const engine::PointerEvent& event) override;
-    bool onPointerExit(const engine::PointerEvent& event) override;
-    void onDisable() override;
 
     static void describe(engine::TypeBuilder<SettingsToggle>& type);
 
+  protected:
+    void holdDone() override;
+
   private:
     void showState();
-
-    engine::Vec3 restScale_{1, 1, 1};
-    PressHold hold_;
 };
