@@ -5,45 +5,37 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
-#include "engine/platform/linux/UserFolders.h"
 #include "engine/platform/sdl/SdlImageCodec.h"
-#include "scenario/ScenarioRunner.h"
+#include "game_run.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 namespace
 {
 
 namespace fs = std::filesystem;
 
-class Album : public ::testing::Test
+class Album : public game_run::GameRun
 {
   protected:
+    Album() : GameRun("album") {}
+
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "ravlo-album-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        if (const char* outer = std::getenv("XDG_PICTURES_DIR"))
-            outerPictures = outer;
-        ::setenv("XDG_PICTURES_DIR", (root / "pictures").c_str(), 1);
+        makeRoot("album");
+        redirectUserFolders(root / "data", root / "pictures");
         engine::setContentRoot(RAVLO_SOURCE_DIR);
         engine::log::setEcho(false);
     }
     void TearDown() override
     {
-        app.reset();
+        closeGame();
         engine::log::setEcho(true);
-        ::unsetenv("XDG_DATA_HOME");
-        outerPictures ? ::setenv("XDG_PICTURES_DIR", outerPictures->c_str(), 1)
-                      : ::unsetenv("XDG_PICTURES_DIR");
+        restoreUserFolders();
         fs::remove_all(root);
     }
 
@@ -65,12 +57,7 @@ class Album : public ::testing::Test
     /// Starts the game and brings the child into her wardrobe room.
     void startInTheRoom()
     {
-        engine::AppOptions options;
-        options.headless = true;
-        options.width = 640;
-        options.height = 360;
-        app = std::make_unique<engine::App>(options);
-        ASSERT_TRUE(app->ok());
+        ASSERT_TRUE(openGame(640, 360));
         ASSERT_EQ(play(R"(
 wait until scene.name == CharacterChooser 5s
 wait 2s
@@ -83,45 +70,11 @@ wait 3s
                   "");
     }
 
-    std::string play(const std::string& script)
-    {
-        engine::ScenarioHost host;
-        host.world = &app->world();
-        host.outDir = root / "out";
-        host.userData = engine::userDataFolder();
-        host.userPictures = engine::userPicturesFolder();
-        host.start = [&]
-        {
-            if (!started)
-            {
-                EXPECT_TRUE(app->startFirstScene());
-            }
-            started = true;
-        };
-        host.step = [&] { app->frame(1.0f / engine::kScenarioFps); };
-        host.key = [&](const std::string& key)
-        {
-            if (key == "escape")
-                engine::App::pressBack(app->world());
-            return key == "escape";
-        };
-        engine::ScenarioResult result = engine::runScenario(engine::parseScenario(script, "album"), host);
-        std::string failures;
-        for (const std::string& failure : result.failures)
-            failures += failure + "\n";
-        return failures;
-    }
-
     PhotoAlbum& album()
     {
         engine::GameObject* page = app->world().findAll("AlbumPage").at(0);
         return *page->getComponent<PhotoAlbum>();
     }
-
-    fs::path root;
-    std::optional<std::string> outerPictures;
-    std::unique_ptr<engine::App> app;
-    bool started = false;
 };
 
 TEST_F(Album, PhotosOfTheOldFolderShowBesideTheNewOnesNewestFirst)

@@ -424,14 +424,13 @@ TEST_F(PreloadTest, PreparedPicturesDrawLikeOnesMadeOnTheSpotAndAreHeldUntilTheS
     EXPECT_EQ(renderer->preparing(), 0) << "not in the build order";
 }
 
-TEST(RasterWorker, APictureWantedNowGoesAheadOfTheQueue)
+/// A small picture that takes a while to make at 900 x 900 pixels.
+const std::string kDot = "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
+                         "<circle cx='32' cy='32' r='30' fill='#f80'/></svg>";
+
+/// Waits for the worker's jobs to end; their ids in the order they finished.
+std::vector<long> finishedJobs(RasterWorker& worker)
 {
-    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
-                            "<circle cx='32' cy='32' r='30' fill='#f80'/></svg>";
-    RasterWorker worker;
-    for (long id = 1; id <= 6; ++id)
-        worker.add(id, svg, 900, 900);
-    worker.add(99, svg, 8, 8, true);
     std::vector<long> done;
     while (worker.pending() > 0)
     {
@@ -441,6 +440,16 @@ TEST(RasterWorker, APictureWantedNowGoesAheadOfTheQueue)
     }
     for (auto& [id, image] : worker.takeFinished())
         done.push_back(id);
+    return done;
+}
+
+TEST(RasterWorker, APictureWantedNowGoesAheadOfTheQueue)
+{
+    RasterWorker worker;
+    for (long id = 1; id <= 6; ++id)
+        worker.add(id, kDot, 900, 900);
+    worker.add(99, kDot, 8, 8, true);
+    std::vector<long> done = finishedJobs(worker);
     ASSERT_EQ(done.size(), 7u);
     const auto wanted = std::find(done.begin(), done.end(), 99) - done.begin();
     EXPECT_LE(wanted, 1) << "behind the job already running at most";
@@ -493,21 +502,11 @@ TEST(RasterWorker, PictureFilesAreReadShrunkToFitOrRefusedWithTheirName)
 
 TEST(RasterWorker, DroppedJobsNeverComeBack)
 {
-    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
-                            "<circle cx='32' cy='32' r='30' fill='#f80'/></svg>";
     RasterWorker worker;
     for (long id = 1; id <= 20; ++id)
-        worker.add(id, svg, 900, 900);
+        worker.add(id, kDot, 900, 900);
     worker.dropQueued();
-    std::vector<long> done;
-    while (worker.pending() > 0)
-    {
-        for (auto& [id, image] : worker.takeFinished())
-            done.push_back(id);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    for (auto& [id, image] : worker.takeFinished())
-        done.push_back(id);
+    const std::vector<long> done = finishedJobs(worker);
     EXPECT_LE(done.size(), 1u) << "only the job already running";
 }
 

@@ -28,6 +28,7 @@
 #include "engine/services/Push.h"
 #include "engine/services/SoundFile.h"
 #include "fake_v4l2.h"
+#include "game_run.h"
 #include "scenario/ScenarioRunner.h"
 #include "sound_files.h"
 
@@ -90,33 +91,28 @@ expect ust.SpriteRenderer.enabled == true
 
 /// The real game over a content root of its own: data/ mirrors the shipped files (hard links), except
 /// for the ones a case removes or replaces; scenes/ is the shipped folder; the user data folder is empty.
-class BrokenGame : public ::testing::Test
+class BrokenGame : public game_run::GameRun
 {
   protected:
+    BrokenGame() : GameRun("fault script") {}
+
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "ravlo-faults-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        makeRoot("faults");
         home = root / "home";
         pictures = root / "pictures";
-        if (const char* outer = std::getenv("XDG_PICTURES_DIR"))
-            outerPictures = outer;
         fs::create_directories(home / "ravlo");
         engine::log::setEcho(false);
         engine::clearAnimationCache();
     }
     void TearDown() override
     {
-        app.reset();
-        started = false;
+        closeGame();
         capture.reset();
         engine::log::setEcho(true);
         engine::clearAnimationCache();
         engine::setContentRoot(kSource);
-        ::unsetenv("XDG_DATA_HOME");
-        outerPictures ? ::setenv("XDG_PICTURES_DIR", outerPictures->c_str(), 1)
-                      : ::unsetenv("XDG_PICTURES_DIR");
+        restoreUserFolders();
         fs::remove_all(root);
     }
 
@@ -157,50 +153,11 @@ class BrokenGame : public ::testing::Test
         fs::create_directory_symlink(kSource / "scenes", root / "scenes");
         engine::setContentRoot(root);
         if (!withoutHome)
-        {
-            ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-            ::setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
-        }
+            redirectUserFolders(home, pictures);
         capture = std::make_unique<engine::log::Capture>();
-        engine::AppOptions options;
-        options.headless = true;
-        options.width = 320;
-        options.height = 180;
-        app = std::make_unique<engine::App>(options);
-        ASSERT_TRUE(app->ok());
+        ASSERT_TRUE(openGame(320, 180));
         if (adjust)
             adjust(app->world());
-    }
-
-    /// Runs a script on the game; the failed lines, one per line (empty when all held).
-    std::string play(const std::string& script)
-    {
-        engine::Scenario scenario = engine::parseScenario(script, "fault script");
-        engine::ScenarioHost host;
-        host.world = &app->world();
-        host.outDir = root / "out";
-        host.userData = engine::userDataFolder();
-        host.userPictures = engine::userPicturesFolder();
-        host.start = [&]
-        {
-            if (!started)
-            {
-                EXPECT_TRUE(app->startFirstScene());
-            }
-            started = true;
-        };
-        host.step = [&] { app->frame(1.0f / engine::kScenarioFps); };
-        host.key = [&](const std::string& key)
-        {
-            if (key == "escape")
-                engine::App::pressBack(app->world());
-            return key == "escape";
-        };
-        engine::ScenarioResult result = engine::runScenario(scenario, host);
-        std::string failures;
-        for (const std::string& failure : result.failures)
-            failures += failure + "\n";
-        return failures;
     }
 
     /// True when a logged line contains the text.
@@ -223,17 +180,13 @@ class BrokenGame : public ::testing::Test
         return names;
     }
 
-    fs::path root;
     /// XDG_DATA_HOME of the game (its data folder is home/ravlo).
     fs::path home;
-    /// XDG_PICTURES_DIR of the game (its album is pictures/Ravlo), and the one the test found.
+    /// XDG_PICTURES_DIR of the game (its album is pictures/Ravlo).
     fs::path pictures;
-    std::optional<std::string> outerPictures;
     std::map<std::string, std::optional<std::string>> overrides;
     std::map<std::string, std::function<void(const fs::path&)>> planted;
     std::unique_ptr<engine::log::Capture> capture;
-    std::unique_ptr<engine::App> app;
-    bool started = false;
     /// The game starts with XDG_DATA_HOME and XDG_PICTURES_DIR left as the test found them, not
     /// pointed at `home` and `pictures`.
     bool withoutHome = false;

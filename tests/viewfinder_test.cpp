@@ -9,17 +9,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/RectTransform.h"
-#include "scenario/ScenarioRunner.h"
+#include "game_run.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace
@@ -40,65 +37,28 @@ expect Viewfinder.Viewfinder.shown == true
 )";
 
 /// The game headless at a screen size, its user data and pictures in a scratch folder.
-class PhotoRoomFrame : public ::testing::Test
+class PhotoRoomFrame : public game_run::GameRun
 {
   protected:
+    PhotoRoomFrame() : GameRun("frame script") {}
+
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "ravlo-viewfinder-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home = pattern;
-        for (const char* variable : {"XDG_DATA_HOME", "XDG_PICTURES_DIR"})
-        {
-            const char* value = std::getenv(variable);
-            saved[variable] = value ? std::optional<std::string>(value) : std::nullopt;
-        }
-        ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-        ::setenv("XDG_PICTURES_DIR", (home / "Pictures").c_str(), 1);
+        makeRoot("viewfinder");
+        redirectUserFolders(root, root / "Pictures");
         engine::log::setEcho(false);
         engine::setContentRoot(RAVLO_SOURCE_DIR);
     }
     void TearDown() override
     {
-        app.reset();
+        closeGame();
         engine::log::setEcho(true);
-        for (const auto& [variable, value] : saved)
-            if (value)
-                ::setenv(variable.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(variable.c_str());
-        fs::remove_all(home);
+        restoreUserFolders();
+        fs::remove_all(root);
     }
 
     /// A fresh game of `width` x `height` pixels in the photo room; false when it did not get there.
-    bool openRoom(int width, int height)
-    {
-        app.reset();
-        engine::AppOptions options;
-        options.headless = true;
-        options.width = width;
-        options.height = height;
-        app = std::make_unique<engine::App>(options);
-        return app->ok() && play(kToThePhotoRoom).empty();
-    }
-
-    /// Runs script lines; the failed ones, one per line.
-    std::string play(const std::string& script)
-    {
-        engine::ScenarioHost host;
-        host.world = &app->world();
-        host.outDir = home / "out";
-        host.userData = home / "ravlo";
-        host.userPictures = home / "Pictures";
-        host.start = [this] { started = started || app->startFirstScene(); };
-        host.step = [this] { app->frame(1.0f / engine::kScenarioFps); };
-        engine::ScenarioResult result =
-            engine::runScenario(engine::parseScenario(script, "frame script"), host);
-        std::string failures;
-        for (const std::string& failure : result.failures)
-            failures += failure + "\n";
-        return failures;
-    }
+    bool openRoom(int width, int height) { return openGame(width, height) && play(kToThePhotoRoom).empty(); }
 
     engine::World& world() { return app->world(); }
 
@@ -123,12 +83,6 @@ class PhotoRoomFrame : public ::testing::Test
         EXPECT_EQ(play("press PhotoButton\nwait 1.2s\nexpect PhotoBG.active == true\n"), "");
         return photo;
     }
-
-    fs::path home;
-    /// The user folder variables as the test found them.
-    std::map<std::string, std::optional<std::string>> saved;
-    std::unique_ptr<engine::App> app;
-    bool started = false;
 };
 
 TEST_F(PhotoRoomFrame, TheFrameIsTheCaptureBandAtEveryAspect)
