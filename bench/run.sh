@@ -3,6 +3,7 @@
 # measured in the same run (docs/performance.md explains the figures).
 #
 #   bench/run.sh [--runs N] [--no-window] [--build DIR]
+#   RAVLO_BENCH_SIZES="1280x720 2560x1440" RAVLO_BENCH_MINUTES=10 bench/run.sh   # fewer sizes, a shorter play
 #
 #   --runs N      start-up runs per program (default 21; the median counts)
 #   --no-window   skip the windowed start-up row (it needs xvfb-run when there is no display)
@@ -28,10 +29,10 @@ log="$work/log.txt"
 note() { printf '%s\n' "$*" >&2; }
 
 note "building the release preset in $build ..."
-cmake --preset release -S "$source_dir" -B "$build" -DRAVLO_TESTS=OFF -DRAVLO_BENCH=ON >"$log" 2>&1 ||
+cmake --preset release -S "$source_dir" -B "$build" -DRAVLO_TESTS=ON -DRAVLO_BENCH=ON >"$log" 2>&1 ||
     { cat "$log" >&2; exit 1; }
 # The install rules (figure 6) also need the icons and the documentation files made.
-cmake --build "$build" -j4 --target ravlo ravlo_icons ravlo_docs ravlo_bare ravlo_runproc ravlo_game_bench ravlo_hidden \
+cmake --build "$build" -j4 --target ravlo ravlo_icons ravlo_docs ravlo_bare ravlo_runproc ravlo_game_bench ravlo_hidden ravlo_soak \
     >>"$log" 2>&1 ||
     { tail -40 "$log" >&2; exit 1; }
 
@@ -226,6 +227,22 @@ for size in $sizes; do
     size_lines+=("$size $g_ir $b_ir $g_cpu $b_cpu $g_p99 $p_ir $s_long $s_p99 $(field maxrss_kb <<<"$out")")
 done
 
+# 8. Session length: random play from the splash (the soak's monkey, invariants checked every frame),
+# the resident memory after each game minute; it must not creep once the play has seen every room.
+minutes="${RAVLO_BENCH_MINUTES:-60}"
+note "8. session length: $minutes minutes of random play ..."
+"$runproc" --keep-output "$build/tests/soak/ravlo_soak" --seed 7 --minutes "$minutes" --window 1280x720 \
+    >"$work/soak.txt" 2>>"$log" || { note "the random play failed"; tail -20 "$work/soak.txt" >&2; exit 1; }
+rss_at() { awk -v m="$1" '$1 == "soak:" && $2 == "minute" && $3 == m ":" {print $9}' "$work/soak.txt"; }
+soak_curve=""
+for m in 1 10 30 60; do
+    [ "$m" -le "$minutes" ] && soak_curve="$soak_curve${soak_curve:+, }$m min: $(rss_at "$m") MiB"
+done
+soak_loads="$(awk '$1 == "soak:" && $2 == "minute" {n = $6} END {print n}' "$work/soak.txt")"
+rss_first="$(rss_at $((minutes < 10 ? 1 : 10)))"
+rss_last="$(rss_at "$minutes")"
+soak_peak_kb="$(field maxrss_kb <"$work/soak.txt")"
+
 # The table.
 mb() { awk -v b="$1" 'BEGIN {printf "%.2f MB", b / 1e6}'; }
 row() { printf '| %s | %s | %s | %s | %s | %s |\n' "$@"; }
@@ -270,6 +287,10 @@ r="$(ratio "$size_total" 5000000)"
 row "6. installed size (cmake --install --strip)" "$(mb "$size_total")" "5 MB" "$r" "≤ 1" "$(verdict "$size_total" 5000000)"
 row "7. CPU while the window is hidden for 10 s (video driver $hidden_driver)" "$hidden_cpu % of a core" \
     "0 % (asleep)" "-" "< 1 %" "$(verdict "$hidden_cpu" 0.9999)"
+r="$(ratio "$rss_last" "$rss_first")"
+row "8. session length: resident memory in $minutes minutes of random play at 1280x720 ($soak_loads scene loads)" \
+    "$soak_curve; at most $((soak_peak_kb / 1024)) MiB" "$rss_first MiB (at minute $((minutes < 10 ? 1 : 10)))" "$r×" \
+    "≤ 1.05× (no creep)" "$(verdict "$r" 1.05)"
 echo
 echo "Screen sizes (headless, SDL's software renderer: the drawing of a window without a graphics card;"
 echo "instructions under callgrind, $cg_frames frames; times are the main thread's CPU, median of $hold_frames frames):"

@@ -2,11 +2,14 @@
 // checks the invariants after every frame. Prints the events run, the frames, the invariant failures and
 // how to replay a run; exits 1 when an invariant failed (a crash or a sanitizer report ends the process).
 //
-//   ravlo_soak [--seed N] [--seeds K] [--events N] [--window WxH] [--content DIR] [--dump DIR] [--log]
-//              [--sabotage]
+//   ravlo_soak [--seed N] [--seeds K] [--events N | --minutes M] [--window WxH] [--content DIR]
+//              [--dump DIR] [--log] [--sabotage]
 //
 // --seeds K runs seeds N .. N+K-1 one after the other, each in a fresh game with a fresh user data
 // folder. Photos the game saves are counted and removed as the run goes, so long runs keep the disk.
+// --minutes M plays M minutes of game time instead of a number of events and prints the resident
+// memory after every game minute ("soak: minute N: ... MiB resident, ... MiB at most"): the curve of a
+// long session, where memory must not creep.
 #include "Invariants.h"
 #include "Monkey.h"
 
@@ -41,6 +44,7 @@ namespace
 constexpr float kFrame = 1.0f / 60;
 constexpr long kQuietFrames = 60;
 constexpr long kChunkFrames = 3000;
+constexpr long kMinuteFrames = 3600;
 constexpr long kProgressEvents = 100000;
 
 struct Options
@@ -48,6 +52,8 @@ struct Options
     std::uint64_t seed = 1;
     int seeds = 1;
     long events = 20000;
+    /// Game minutes to play instead of a number of events (0: play `events`).
+    int minutes = 0;
     /// A small screen keeps the software renderer's share of a frame small; the game lays out the same.
     int width = 320;
     int height = 180;
@@ -101,6 +107,8 @@ bool parse(int argc, char** argv, Options& options)
             options.dumpFolder = argv[++i];
         else if (arg == "--events")
             options.events = std::atol(argv[++i]);
+        else if (arg == "--minutes")
+            options.minutes = std::atoi(argv[++i]);
         else if (arg == "--window")
         {
             if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2)
@@ -109,7 +117,8 @@ bool parse(int argc, char** argv, Options& options)
         else
             return false;
     }
-    return options.seeds > 0 && options.events > 0 && options.width >= 64 && options.height >= 64;
+    return options.seeds > 0 && options.events > 0 && options.minutes >= 0 && options.width >= 64 &&
+           options.height >= 64;
 }
 
 /// Counts and removes the photos saved so far (files in the album folders of the user data folder).
@@ -147,15 +156,22 @@ void writeFailure(const fs::path& folder, std::uint64_t seed, engine::World& wor
     std::printf("soak: first failure written to %s/%s.{json,txt}\n", folder.c_str(), stem.c_str());
 }
 
-/// Resident memory now, in MiB (a leak shows as growth between the progress lines).
-long residentMiB()
+/// A field of /proc/self/status in MiB: "VmRSS" is the resident memory now (a leak shows as growth
+/// between the progress lines), "VmHWM" the most it has been.
+long statusMiB(const std::string& field = "VmRSS")
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6) / 1024;
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atol(line.c_str() + field.size() + 1) / 1024;
     return 0;
+}
+
+/// True once the run has played what it was asked to: its events, or its game minutes.
+bool playedEnough(const Options& options, const soak::Monkey& monkey, const engine::World& world)
+{
+    return options.minutes > 0 ? world.time() >= options.minutes * 60.0 : monkey.events() >= options.events;
 }
 
 /// Breaks the game the three ways --sabotage promises; false while there is no idle wardrobe to break.
@@ -251,7 +267,7 @@ Outcome runSeed(const Options& options, std::uint64_t seed, soak::Invariants& in
                     writeFailure(options.dumpFolder, seed, world, monkey, invariants);
                 break;
             }
-            if (settleUntil < 0 && monkey.events() >= options.events && !monkey.fingersDown() &&
+            if (settleUntil < 0 && playedEnough(options, monkey, world) && !monkey.fingersDown() &&
                 !options.sabotage)
                 settleUntil = world.frameCount() + 2 * kQuietFrames;
             if (monkey.events() >= nextProgress)
@@ -261,9 +277,17 @@ Outcome runSeed(const Options& options, std::uint64_t seed, soak::Invariants& in
                 std::printf(
                     "soak: seed %llu: %ld events, %lld frames, %ld invariant failures, %.0f s, %ld MiB\n",
                     static_cast<unsigned long long>(seed), monkey.events(), world.frameCount(),
-                    invariants.failures(), seconds, residentMiB());
+                    invariants.failures(), seconds, statusMiB());
                 std::fflush(stdout);
                 nextProgress += kProgressEvents;
+            }
+            if (options.minutes > 0 && world.frameCount() % kMinuteFrames == 0)
+            {
+                std::printf(
+                    "soak: minute %lld: %lld frames, %d scene loads, %ld MiB resident, %ld MiB at most\n",
+                    world.frameCount() / kMinuteFrames, world.frameCount(), world.sceneLoads(), statusMiB(),
+                    statusMiB("VmHWM"));
+                std::fflush(stdout);
             }
             if (world.frameCount() % kChunkFrames == 0)
             {
@@ -291,8 +315,8 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: ravlo_soak [--seed N] [--seeds K] [--events N] [--window WxH] "
-                             "[--content DIR] [--dump DIR] [--log] [--sabotage]\n");
+        std::fprintf(stderr, "usage: ravlo_soak [--seed N] [--seeds K] [--events N | --minutes M] "
+                             "[--window WxH] [--content DIR] [--dump DIR] [--log] [--sabotage]\n");
         return 2;
     }
     engine::registerEngineTypes();
@@ -305,9 +329,11 @@ int main(int argc, char** argv)
     for (int run = 0; run < options.seeds; ++run)
     {
         const std::uint64_t seed = options.seed + static_cast<std::uint64_t>(run);
-        std::printf("soak: seed %llu, %ld events (replay: ravlo_soak --seed %llu --events %ld)\n",
-                    static_cast<unsigned long long>(seed), options.events,
-                    static_cast<unsigned long long>(seed), options.events);
+        const std::string length = options.minutes > 0 ? "--minutes " + std::to_string(options.minutes)
+                                                       : "--events " + std::to_string(options.events);
+        std::printf("soak: seed %llu (replay: ravlo_soak --seed %llu %s)\n",
+                    static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed),
+                    length.c_str());
         std::fflush(stdout);
         soak::Invariants invariants;
         const auto start = std::chrono::steady_clock::now();
