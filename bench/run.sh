@@ -278,8 +278,8 @@ row "3. the same with 99 items in every panel" "$ir_items_99 instructions" "$ir_
     "$r×" "≤ 1.05× (items out of view cost nothing)" "$([ "$r" = - ] && echo - || verdict "$r" 1.05)"
 row "4. longest frame of the session ($session_frames frames; median of 3)" \
     "$longest_ms ms wall (frame $longest_frame); main thread's CPU at most $busiest_ms ms (frame $busiest_frame)" \
-    "33.3 ms (2 frames)" \
-    "$(ratio "$longest_ms" 33.333)" "< 1" "$(verdict "$longest_ms" 33.33)"
+    "16.7 ms of main-thread CPU (a 60 fps frame)" \
+    "$(ratio "$busiest_ms" 16.667)" "< 1" "$(verdict "$busiest_ms" 16.66)"
 r="$(ratio "$rss_game" "$rss_bare")"
 row "5. peak memory of the session" "$((rss_game / 1024)) MB" "$((rss_bare / 1024)) MB (bare, $sprites sprites)" "$r×" \
     "≤ 1.5×" "$(verdict "$r" 1.5)"
