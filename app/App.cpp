@@ -112,8 +112,8 @@ std::string appUsage(const GameDescription& game)
            "~/Pictures).\n"
            "Settings and the window's place are kept in $XDG_DATA_HOME/" +
            name + "\n(~/.local/share/" + name +
-           "); pictures made for the screen, to start faster, in\n$XDG_CACHE_HOME/" + name + " (~/.cache/" +
-           name + "), which may be deleted at any time.\n";
+           "); pictures made for the screen and the renderer chosen, to start faster,\nin $XDG_CACHE_HOME/" +
+           name + " (~/.cache/" + name + "), which may be deleted at any time.\n";
 }
 
 namespace
@@ -346,6 +346,8 @@ App::App(const AppOptions& options) : options_(options)
     windowOptions.headless = options.headless;
     windowOptions.vsync = !options.headless;
     windowOptions.renderer = options.renderer;
+    if (!options.headless)
+        windowOptions.rendererMemory = userCacheFolder() / "renderer";
     windowOptions.title = describedGame().title;
     windowOptions.desktopId = describedGame().desktopId;
     if (!options.headless)

@@ -47,13 +47,20 @@ TEST(RendererChoice, SoftwareOnlyWhereOpenGlRunsOnTheCpuOrWhenAskedFor)
 TEST(RendererChoice, TheLogLineSaysWhatDrawsWhyAndThePacing)
 {
     EXPECT_EQ(
-        rendererChoiceLine(RendererRequest::Auto, "software", "llvmpipe (LLVM 15.0.6, 256 bits)", 60),
+        rendererChoiceLine(ChoiceBasis::Tried, "software", "llvmpipe (LLVM 15.0.6, 256 bits)", 60),
         "renderer: software (chosen; the OpenGL here is llvmpipe (LLVM 15.0.6, 256 bits)), frames paced "
         "at 60 Hz");
-    EXPECT_EQ(rendererChoiceLine(RendererRequest::OpenGl, "opengl", "NVIDIA GeForce GTX 1050", 0),
+    EXPECT_EQ(rendererChoiceLine(ChoiceBasis::Asked, "opengl", "NVIDIA GeForce GTX 1050", 0),
               "renderer: opengl (asked for; OpenGL by NVIDIA GeForce GTX 1050)");
-    EXPECT_EQ(rendererChoiceLine(RendererRequest::Software, "software", "", 75),
+    EXPECT_EQ(rendererChoiceLine(ChoiceBasis::Asked, "software", "", 75),
               "renderer: software (asked for), frames paced at 75 Hz");
+    EXPECT_EQ(rendererChoiceLine(ChoiceBasis::Remembered, "software", "", 60),
+              "renderer: software (remembered; the OpenGL here ran on the CPU), frames paced at 60 Hz");
+    EXPECT_EQ(rendererChoiceLine(ChoiceBasis::Remembered, "opengl", "Mesa Intel(R) UHD Graphics 620", 0),
+              "renderer: opengl (remembered; OpenGL by Mesa Intel(R) UHD Graphics 620)");
+    EXPECT_EQ(rendererChoiceLine(ChoiceBasis::NoGraphicsDevice, "software", "", 60),
+              "renderer: software (chosen; no graphics device here, so OpenGL would run on the CPU), frames "
+              "paced at 60 Hz");
 }
 
 TEST(FramePacer, FramesStartOnePeriodApartAndALateFrameBringsNoBurst)

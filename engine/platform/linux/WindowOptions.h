@@ -43,6 +43,9 @@ struct WindowOptions
     bool vsync = true;
     /// Which renderer draws the window (headless: always SDL's software renderer).
     RendererRequest renderer = RendererRequest::Auto;
+    /// The file that remembers the automatic choice between runs, for one graphics set-up (owned by the
+    /// user's cache); nothing is remembered when empty.
+    std::filesystem::path rendererMemory = {};
     /// The window's title (the game's, see GameDescription::title).
     std::string title = {};
     /// The window's class (GameDescription::desktopId); SDL's default (the program's name) when empty.

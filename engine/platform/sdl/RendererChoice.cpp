@@ -50,13 +50,18 @@ bool choosesSoftwareRenderer(RendererRequest request, std::string_view driver, s
     return isOpenGlDriver(driver) && isSoftwareRasteriser(glRenderer);
 }
 
-std::string rendererChoiceLine(RendererRequest request, std::string_view driver, std::string_view glRenderer,
+std::string rendererChoiceLine(ChoiceBasis basis, std::string_view driver, std::string_view glRenderer,
                                int pacedHz)
 {
-    std::string line = "renderer: " + std::string(driver) + " (" +
-                       (request == RendererRequest::Auto ? "chosen" : "asked for");
+    static constexpr std::array<std::string_view, 4> kBasis = {
+        "asked for", "chosen", "remembered",
+        "chosen; no graphics device here, so OpenGL would run on the CPU"};
+    std::string line =
+        "renderer: " + std::string(driver) + " (" + std::string(kBasis[static_cast<size_t>(basis)]);
     if (!glRenderer.empty())
         line += (driver == "software" ? "; the OpenGL here is " : "; OpenGL by ") + std::string(glRenderer);
+    else if (basis == ChoiceBasis::Remembered && driver == "software")
+        line += "; the OpenGL here ran on the CPU";
     line += ")";
     if (pacedHz > 0)
         line += ", frames paced at " + std::to_string(pacedHz) + " Hz";

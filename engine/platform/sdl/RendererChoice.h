@@ -20,9 +20,22 @@ bool isSoftwareRasteriser(std::string_view glRenderer);
 /// an OpenGL one whose GL_RENDERER string (`glRenderer`, empty when unknown) is a software rasteriser.
 bool choosesSoftwareRenderer(RendererRequest request, std::string_view driver, std::string_view glRenderer);
 
-/// The one log line that tells which renderer draws and why; `pacedHz` is the rate the game paces its
-/// frames at (0: presenting waits for the display).
-std::string rendererChoiceLine(RendererRequest request, std::string_view driver, std::string_view glRenderer,
+/// How the renderer that draws was decided on.
+enum class ChoiceBasis
+{
+    /// `--renderer` named it.
+    Asked,
+    /// OpenGL was made and its GL_RENDERER read.
+    Tried,
+    /// An earlier start on the same graphics set-up tried it.
+    Remembered,
+    /// There is no graphics device for OpenGL to run on.
+    NoGraphicsDevice,
+};
+
+/// The one log line that tells which renderer draws and why; `glRenderer` is empty when OpenGL was not
+/// made; `pacedHz` is the rate the game paces its frames at (0: presenting waits for the display).
+std::string rendererChoiceLine(ChoiceBasis basis, std::string_view driver, std::string_view glRenderer,
                                int pacedHz);
 
 } // namespace engine

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/RendererChoice.h"
+#include "engine/platform/sdl/RendererMemory.h"
 #include "engine/platform/sdl/SdlRenderDevice.h"
 
 #include <SDL.h>
@@ -88,6 +89,14 @@ int pacedRate(bool paced, int hz)
     return paced ? (hz > 0 ? hz : 60) : 0;
 }
 
+std::string sdlVersion()
+{
+    SDL_version version;
+    SDL_GetVersion(&version);
+    return std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+           std::to_string(version.patch);
+}
+
 /// The window's renderer as the options ask; logs the choice. `presentWaits` tells whether showing a
 /// frame waits for the display (SDL's software renderer never does).
 SDL_Renderer* makeWindowRenderer(SDL_Window* window, const WindowOptions& options, bool& presentWaits)
@@ -95,10 +104,16 @@ SDL_Renderer* makeWindowRenderer(SDL_Window* window, const WindowOptions& option
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
     if (options.vsync)
         flags |= SDL_RENDERER_PRESENTVSYNC;
-    SDL_Renderer* renderer = nullptr;
-    if (options.renderer != RendererRequest::Software)
-        renderer = SDL_CreateRenderer(window, -1, flags);
+    const char* videoDriver = SDL_GetCurrentVideoDriver();
+    RendererPlan plan = planRenderer(options.renderer,
+                                     options.renderer == RendererRequest::Software
+                                         ? GraphicsSetup{}
+                                         : currentGraphicsSetup(videoDriver ? videoDriver : "", sdlVersion()),
+                                     options.rendererMemory);
+    SDL_Renderer* renderer = plan.tryOpenGl ? SDL_CreateRenderer(window, -1, flags) : nullptr;
     const std::string glName = glRendererName(renderer);
+    if (renderer)
+        plan.basis = settleRenderer(plan, options.rendererMemory, rendererDriver(renderer), glName);
     if (!renderer || choosesSoftwareRenderer(options.renderer, rendererDriver(renderer), glName))
     {
         if (renderer)
@@ -111,7 +126,7 @@ SDL_Renderer* makeWindowRenderer(SDL_Window* window, const WindowOptions& option
     SDL_GetRendererInfo(renderer, &info);
     presentWaits = !options.vsync || ((info.flags & SDL_RENDERER_SOFTWARE) == 0 &&
                                       (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
-    log::info(rendererChoiceLine(options.renderer, rendererDriver(renderer), glName,
+    log::info(rendererChoiceLine(plan.basis, rendererDriver(renderer), glName,
                                  pacedRate(!presentWaits, refreshRate(window))));
     return renderer;
 }
