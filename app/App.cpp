@@ -351,8 +351,6 @@ App::App(const AppOptions& options) : options_(options)
     windowOptions.title = describedGame().title;
     windowOptions.desktopId = describedGame().desktopId;
     if (!options.headless)
-        windowOptions.icon = iconFile();
-    if (!options.headless)
         windowOptions = rememberedWindow(windowOptions, loadWindowSettings(windowSettingsFile()),
                                          options.windowGiven, options.fullscreen);
     windowOptions.requireDisplay = !options.headless;
@@ -492,7 +490,10 @@ int App::runLoop()
                 pacer = FramePacer(refreshPeriod(hz), now);
             std::this_thread::sleep_until(pacer.nextStart(clock::now()));
         }
-        ++frames;
+        // Nobody sees the icon before the window's first picture, which it would hold up.
+        if (++frames == 1 && !options_.headless)
+            if (fs::path icon = iconFile(); !icon.empty())
+                window_->setIcon(icon);
     }
     if (!options_.headless)
         saveWindowSettings(windowSettingsFile(), window_->state());

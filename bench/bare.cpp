@@ -237,7 +237,8 @@ int main(int argc, char** argv)
     {
         window = SDL_CreateWindow("Ravlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                   options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (window && options.renderer == "software")
+        // Frames shown through the window system's picture, not an OpenGL texture SDL would test for first.
+        if (window && options.renderer == "software" && SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"))
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         else if (window)
             renderer = SDL_CreateRenderer(window, -1,

@@ -328,8 +328,9 @@ TEST(WindowIcon, AnUnreadableIconIsLoggedAndTheWindowStillOpens)
     const fs::path icon = makeTempFolder("ravlo-icon") / "icon.png";
     writeText(icon, "not a picture");
     log::Capture capture;
-    auto window = Window::create({.width = 640, .height = 480, .icon = icon, .vsync = false});
-    EXPECT_NE(window, nullptr);
+    auto window = Window::create({.width = 640, .height = 480, .vsync = false});
+    ASSERT_NE(window, nullptr);
+    window->setIcon(icon);
     EXPECT_EQ(capture.count("window icon " + icon.string() + " could not be read"), 1);
     window.reset();
     fs::remove_all(icon.parent_path());

@@ -31,8 +31,6 @@ struct WindowOptions
     int y = -1;
     /// The display to open on (SDL's index) when no position is given or it lies on no display; -1: any.
     int display = -1;
-    /// A picture (PNG or SVG) for the window's icon; none when empty.
-    std::filesystem::path icon = {};
     bool fullscreen = false;
     /// No window: draw into an off-screen picture (tests, scenarios). Uses SDL's dummy video driver.
     bool headless = false;

@@ -89,6 +89,16 @@ int pacedRate(bool paced, int hz)
     return paced ? (hz > 0 ? hz : 60) : 0;
 }
 
+/// SDL's software renderer for a window, showing its frames through the window system's own picture
+/// (X11: shared memory). SDL would otherwise make an OpenGL context to find out whether to show them
+/// through an OpenGL texture instead, which on a CPU-only OpenGL costs more than the whole first frame
+/// and then every frame; a user's SDL_FRAMEBUFFER_ACCELERATION still decides.
+SDL_Renderer* makeSoftwareRenderer(SDL_Window* window)
+{
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+}
+
 std::string sdlVersion()
 {
     SDL_version version;
@@ -118,7 +128,7 @@ SDL_Renderer* makeWindowRenderer(SDL_Window* window, const WindowOptions& option
     {
         if (renderer)
             SDL_DestroyRenderer(renderer);
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        renderer = makeSoftwareRenderer(window);
     }
     if (!renderer)
         return nullptr;
@@ -566,8 +576,6 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options)
             platform->renderer = makeWindowRenderer(platform->window, options, presentWaits);
             platform->paced = !presentWaits;
             platform->refreshHz = refreshRate(platform->window);
-            if (!options.icon.empty())
-                platform->setIcon(options.icon);
             platform->windowed = {x, y, width, height, false, std::max(0, options.display)};
             platform->rememberWindowed();
         }
@@ -703,6 +711,12 @@ bool Window::fullscreen() const
 void Window::setFullscreen(bool fullscreen)
 {
     platform_->setFullscreen(fullscreen);
+}
+
+void Window::setIcon(const std::filesystem::path& file)
+{
+    if (platform_->window && !platform_->headless)
+        platform_->setIcon(file);
 }
 
 void Window::resize(Screen size)

@@ -12,6 +12,7 @@
 #include "engine/platform/linux/WindowOptions.h"
 #include "engine/render/RenderDevice.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -78,6 +79,9 @@ class Window
     /// Asks for a new size in points (headless: pixels); the layout follows from the next pollEvents.
     void resize(Screen size);
     void setFullscreen(bool fullscreen);
+    /// Gives the window its icon, a picture (PNG or SVG) read now; an unreadable one is logged. Nothing
+    /// headless. Reading a picture takes a while: the program calls this once the first frame is shown.
+    void setIcon(const std::filesystem::path& file);
     bool headless() const;
 
     /// The window's render device (for the renderer); lives as long as the window.
