@@ -123,6 +123,19 @@ class RenderTest : public ::testing::Test
         return renderer->captureScreen();
     }
 
+    /// Draws frames until the raster worker has handed back every picture asked of it; the last frame.
+    Image frameWhenPrepared()
+    {
+        Image shown = frame();
+        for (int wait = 0; wait < 1000 && renderer->preparing() > 0; ++wait)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            shown = frame();
+        }
+        EXPECT_EQ(renderer->preparing(), 0);
+        return frame();
+    }
+
     std::unique_ptr<Window> window;
     std::unique_ptr<World> world;
     Renderer* renderer = nullptr;
@@ -355,15 +368,9 @@ TEST_F(RenderTest, VectorSpritesDrawnLargerThanTheirSizeAreRasterisedForTheirScr
     SpriteRenderer* large = addSprite("render_stripe", {0, 0, 0}, 0);
     large->gameObject().transform().setLocalScale({8, 8, 1});
     addSprite("render_stripe", {7, 3, 0}, 1);
-    Image shown = frame();
+    frame();
     EXPECT_EQ(renderer->quadsDrawn(), 2);
-    for (int wait = 0; wait < 1000 && renderer->preparing() > 0; ++wait)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        shown = frame();
-    }
-    ASSERT_EQ(renderer->preparing(), 0);
-    shown = frame();
+    Image shown = frameWhenPrepared();
     int green = 0;
     for (int x = 0; x < shown.width / 2 + 200; ++x)
         green += near(colourAt(shown, x, shown.height / 2), {0, 255, 0}, 60);
@@ -373,14 +380,16 @@ TEST_F(RenderTest, VectorSpritesDrawnLargerThanTheirSizeAreRasterisedForTheirScr
 
 TEST_F(RenderTest, PicturesDrawnAtAnotherSizeAreRasterisedAtTheSizeTheyAreShown)
 {
-    // The stripe sprite (1 × 1 unit) drawn 2.5 units wide: once it has kept that size for a frame it is
-    // its SVG rasterised at the drawn size and copied as it is, not its square texture stretched.
+    // The stripe sprite (1 × 1 unit) drawn 2.5 units wide: once it has kept that size for a frame the
+    // worker rasterises its SVG at the drawn size, which is then copied as it is, not its square
+    // texture stretched. No frame rasterises it on the spot: until the worker's picture is back the
+    // texture is drawn stretched.
     SpriteRenderer* stripe = addSprite("render_stripe", {0, 0, 0}, 0);
     stripe->transform().setLocalScale({2.5f, 1, 1});
     Image stretched = frame();
     EXPECT_EQ(renderer->quadsDrawn(), 1) << "the first frame draws the texture stretched";
-    frame();
-    Image shown = frame();
+    EXPECT_EQ(frame().rgba, stretched.rgba) << "the second frame asks the worker and draws it stretched";
+    Image shown = frameWhenPrepared();
     const int unit = static_cast<int>(std::lround(renderer->pixelsPerUnit()));
     const int w = static_cast<int>(std::lround(2.5f * static_cast<float>(unit))), h = unit;
     std::string error;

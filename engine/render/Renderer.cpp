@@ -5,7 +5,8 @@
 // largest size it is drawn at this frame, in half-octave steps so that a growing picture re-rasterises
 // a few times rather than every frame. A cached texture dies with its sprite, or with the device,
 // whichever goes first. The game is drawn into the device's viewport (the whole frame, or its centred
-// part of a supported shape when the frame is narrower than 4:3 or wider than 21:9); drawing, the world's screen and captures all count pixels from its corner.
+// part of a supported shape when the frame is narrower than 4:3 or wider than 21:9); drawing, the world's
+// screen and captures all count pixels from its corner.
 //
 // Prepared sprites (a scene's pictures made while a loading screen shows) are rasterised by a
 // RasterWorker and uploaded after a frame is shown, a few milliseconds' worth per frame; a sprite drawn
@@ -294,7 +295,8 @@ struct Renderer::Textures
 
     /// The sprite's picture made for the size an upright quad draws it at in frame `frame`, when that
     /// differs from its texture's size and was drawn in the frame before too; null otherwise (the
-    /// texture is drawn scaled meanwhile). A large picture comes from the worker.
+    /// texture is drawn scaled meanwhile). A vector picture comes from the worker: a scene's first
+    /// frames ask for dozens of them at once (its buttons, cells and panels), tens of milliseconds.
     const Texture* shownPicture(const SpriteRef& spriteRef, Screen size, long long frame)
     {
         const Sprite& sprite = *spriteRef;
@@ -329,16 +331,9 @@ struct Renderer::Textures
         if (stretched.empty())
             return nullptr;
         picture.version = sprite.version();
-        if (static_cast<long>(size.width) * size.height > kLargestPictureOnTheSpot)
-        {
-            picture.pending = true;
-            requestShown(spriteRef, size, std::move(stretched));
-            return nullptr;
-        }
-        std::string error;
-        Image image = rasterizer()->rasteriseSvg(stretched, size.width, size.height, error);
-        picture.texture = image.empty() ? nullptr : upload(image, error, TextureAlpha::Detect);
-        return picture.texture.get();
+        picture.pending = true;
+        requestShown(spriteRef, size, std::move(stretched));
+        return nullptr;
     }
 
     /// A pixel picture resampled to the drawn size, once per version of the sprite (a live camera image
