@@ -1,12 +1,15 @@
 // What the renderer needs of a graphics device: textures made from images, a frame cleared to a
-// colour, textured quads drawn into it, the drawn pixels read back, and the frame shown. The SDL
-// backend (platform/sdl) implements it for a window and for headless runs' off-screen picture.
+// colour, textured quads drawn into it, the drawn pixels read back, and the frame shown. A device that
+// keeps its frame between frames (a software renderer's window surface, an off-screen picture) also
+// redraws and shows only some areas of it. The SDL backend (platform/sdl) implements it for a window
+// and for headless runs' off-screen picture.
 #pragma once
 
 #include "engine/core/Image.h"
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,6 +32,22 @@ class Texture
 {
   public:
     virtual ~Texture() = default;
+    /// A number no other texture's pixels have had: new for each texture and each time its pixels are
+    /// replaced, so that a frame can tell a texture's old pixels (or a freed texture's) from its new ones.
+    std::uint64_t pixelsId() const { return pixelsId_; }
+    /// Gives the texture a new pixelsId; devices call it when they replace its pixels.
+    void pixelsReplaced() { pixelsId_ = nextPixelsId(); }
+
+  protected:
+    Texture() = default;
+
+  private:
+    static std::uint64_t nextPixelsId()
+    {
+        static std::atomic<std::uint64_t> next{0};
+        return ++next;
+    }
+    std::uint64_t pixelsId_ = nextPixelsId();
 };
 
 /// How a texture made from an image keeps its alpha.
@@ -46,6 +65,7 @@ enum class TextureAlpha
 struct Color8
 {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    friend bool operator==(Color8, Color8) = default;
 };
 
 /// One quad to draw: corners in the game's pixels from its top-left (bottom-left, bottom-right,
@@ -59,6 +79,7 @@ struct TexturedQuad
     Vec2 uv[4];
     Color8 color;
     std::optional<PixelRect> clip;
+    friend bool operator==(const TexturedQuad&, const TexturedQuad&) = default;
 };
 
 /// A graphics device the renderer draws on; owned by the window (or whatever made it).
@@ -90,6 +111,24 @@ class RenderDevice
     virtual void drawQuads(std::span<const TexturedQuad> quads) = 0;
     /// Shows the frame; its pixels stay readable until the next frame begins.
     virtual void present() = 0;
+
+    /// True when the frame still holds the last shown frame's pixels, so that a frame may redraw only
+    /// some areas (drawAreas) or nothing: the device keeps its frame between frames and has not lost it
+    /// since (the window was not exposed, resized or moved to another display). False until a frame has
+    /// begun, and always on a device whose frame is undefined after it is shown (OpenGL).
+    virtual bool frameKept() const = 0;
+    /// True when drawing the quad inside a narrower clip gives exactly the pixels the whole quad gives
+    /// there (a plain blit); false when it must be drawn whole to give the same pixels (scaled, turned).
+    virtual bool cutsCleanly(const TexturedQuad& quad) const = 0;
+    /// Redraws areas of a kept frame (disjoint; game pixels from the top-left of the game's part of the
+    /// last frame begun): fills them with the background, then draws the frame's quads in order where
+    /// they reach an area, each inside the area and its own clip. A quad the device cannot cut cleanly
+    /// lies wholly inside the one area it reaches, if any (damagedAreas); quads reaching none are not
+    /// drawn, but count as drawn for what the device keeps from frame to frame.
+    virtual void drawAreas(std::span<const PixelRect> areas, Color background,
+                           std::span<const TexturedQuad> quads) = 0;
+    /// Shows a kept frame of which only these areas (game pixels) were redrawn.
+    virtual void presentAreas(std::span<const PixelRect> areas) = 0;
     /// The drawn pixels of an area of the game's part (pixels from its top-left, inside it); an empty
     /// image when they cannot be read.
     virtual Image readPixels(PixelRect area) = 0;

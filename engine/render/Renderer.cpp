@@ -455,27 +455,30 @@ Renderer::~Renderer() = default;
 void Renderer::run(World& world)
 {
     quadsDrawn_ = 0;
+    redrawnPixels_ = 0;
     ++frame_;
     if (!textures_->alive())
         return;
     PixelRect viewport = device_.viewport();
     Camera* camera = Camera::main(world);
     game_ = viewport;
-    device_.beginFrame(viewport, camera ? camera->background : Color{0, 0, 0, 1});
     pixelsPerUnit_ = 0;
+    quads_.clear();
     if (camera && camera->orthographicSize > 0)
     {
         pixelsPerUnit_ = static_cast<float>(viewport.height) / (2 * camera->orthographicSize);
-        draw(world, *camera);
+        placeQuads(world, *camera);
     }
-    device_.present();
+    redrawnPixels_ = presenter_.show(device_, game_, camera ? camera->background : Color{0, 0, 0, 1}, quads_);
+    quadsDrawn_ = static_cast<int>(quads_.size());
+    quads_.clear();
     textures_->uploadPrepared();
     if (!held_.empty() && world.sceneLoads() > heldUntilLoads_)
         held_.clear();
     prepareRequested(world);
 }
 
-void Renderer::draw(World& world, const Camera& camera)
+void Renderer::placeQuads(World& world, const Camera& camera)
 {
     collectDrawList(world, items_);
     cullDrawList(items_, camera);
@@ -487,7 +490,6 @@ void Renderer::draw(World& world, const Camera& camera)
             float& enlargement = enlargements.try_emplace(item.quad.sprite.get(), 1.0f).first->second;
             enlargement = std::max(enlargement, enlargementFor(stretchOf(item.quad)));
         }
-    quads_.clear();
     for (const DrawItem& item : items_)
     {
         const Sprite& sprite = *item.quad.sprite;
@@ -503,10 +505,7 @@ void Renderer::draw(World& world, const Camera& camera)
                 placed.texture = shown;
         quads_.push_back(placed);
     }
-    device_.drawQuads(quads_);
-    quadsDrawn_ = static_cast<int>(quads_.size());
     items_.clear();
-    quads_.clear();
 }
 
 void Renderer::prepareRequested(World& world)
@@ -566,6 +565,7 @@ Image Renderer::capture(Rect area) const
     int y1 = std::clamp(static_cast<int>(std::lround(area.yMax())), 0, game_.height);
     if (x1 <= x0 || y1 <= y0)
         return {};
+    presenter_.redrawWhole();
     Image image = device_.readPixels({x0, game_.height - y1, x1 - x0, y1 - y0});
     if (image.empty())
         log::error("frame could not be read: " + device_.lastError());

@@ -1,12 +1,14 @@
-// Drawing: every frame the renderer clears the screen to the main camera's background, collects the
-// drawables (enabled drawable components of active objects), sorts them by drawing order and then
-// scene order, and draws each as a textured quad through the main camera. Without a camera nothing
-// but the clear is drawn. The drawn frame stays readable (capture) until the next frame is drawn.
+// Drawing: every frame the renderer collects the drawables (enabled drawable components of active
+// objects), sorts them by drawing order and then scene order, and places each as a textured quad through
+// the main camera, over the camera's background. Without a camera the frame is only the background. The
+// frame is drawn whole, or, on a device that keeps its frame, only where it differs from the last one
+// (nothing at all on a still screen). The drawn frame stays readable (capture) until the next frame.
 #pragma once
 
 #include "engine/core/Image.h"
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/FramePresenter.h"
 #include "engine/render/Preload.h"
 #include "engine/render/RenderDevice.h"
 
@@ -56,8 +58,11 @@ class Renderer : public System
     /// their frame has come).
     int preparing() const;
 
-    /// Number of quads drawn in the last frame.
+    /// Number of quads in the last frame (drawn, or kept from the frame before).
     int quadsDrawn() const { return quadsDrawn_; }
+    /// Pixels of the game's part redrawn in the last frame: all of them when it was drawn whole, none
+    /// when it showed what the frame before showed.
+    long long redrawnPixels() const { return redrawnPixels_; }
     /// Largest texture side in pixels the renderer makes (its device's limit).
     int maxTextureSize() const;
     /// Screen pixels per world unit in the last frame (0 without a camera).
@@ -66,7 +71,8 @@ class Renderer : public System
     struct Textures;
 
   private:
-    void draw(World& world, const Camera& camera);
+    /// Fills quads_ with the frame's quads.
+    void placeQuads(World& world, const Camera& camera);
     void prepareRequested(World& world);
 
     RenderDevice& device_;
@@ -76,6 +82,10 @@ class Renderer : public System
     /// The game's part of the last frame.
     PixelRect game_;
     int quadsDrawn_ = 0;
+    long long redrawnPixels_ = 0;
+    /// What the device shows. A frame read is followed by a whole one (reading may rebind the device's
+    /// frame; a whole frame after a photo costs one frame).
+    mutable FramePresenter presenter_;
     /// Frames drawn so far (pictures made for a drawn size are kept by the frames they were last used).
     long long frame_ = 0;
     float pixelsPerUnit_ = 0;

@@ -6,20 +6,33 @@
 // becomes SDL's clip rectangle (relative to the game's viewport) while it draws, and a plain blit is cut
 // to the clip as to the frame.
 //
-// SDL's software renderer turns a picture into a temporary surface on every turned copy. A picture
-// drawn turned the same way (angle, size, mirroring) two frames running is turned once into a texture
-// of its own, which later frames copy as it is until the turn changes.
+// The software renderer draws into the window surface (headless: the off-screen one), which keeps the
+// frame after it is shown, so a frame may redraw only some areas and show just those
+// (SDL_UpdateWindowSurfaceRects); the window being exposed, resized or moved to another display, or the
+// renderer being reset, loses it (an event watch notes it) and the next frame is drawn whole. Only plain
+// blits are cut by an area's clip exactly as they are drawn whole: SDL cuts a scaled copy at whole
+// source pixels, which moves its samples.
+//
+// SDL's software renderer turns a picture into a temporary surface on every turned copy. A turned
+// picture is turned into a texture of its own instead, which later frames copy as it is until the turn
+// (angle, size, mirroring) changes. Every turned copy goes through that texture, the first one too: a
+// picture turned on the spot differs from its turned texture by a few pixel values (and, across the
+// frame's edge, by a pixel's place), and a frame redrawn in part must give the pixels of the whole frame
+// whichever frame first drew the turn.
 #include "engine/platform/sdl/SdlRenderDevice.h"
 
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/FrameDamage.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace engine
 {
@@ -73,15 +86,14 @@ class SdlTexture final : public Texture
         }
     };
 
-    /// The picture already turned this way, or null; remembers the turn asked for, so a turn asked for
-    /// in two calls running is made (by `make`) and kept.
+    /// The picture turned this way: the one kept from the last call when the turn is the same, else
+    /// one made now (by `make`; null when it cannot be made).
     template <typename Make> SDL_Texture* turned(const Turn& turn, Make make) const
     {
         if (!(turn == lastTurn_))
         {
             dropTurned();
             lastTurn_ = turn;
-            return nullptr;
         }
         if (!turned_)
             turned_ = make();
@@ -110,6 +122,71 @@ const SdlTexture& sdlOf(const Texture* texture)
     return *static_cast<const SdlTexture*>(texture);
 }
 
+/// A rectangle quad as SDL's copy path draws it: the part of the texture, where, turned and mirrored.
+struct RectangleCopy
+{
+    SDL_Rect source{};
+    SDL_FRect target{};
+    double degrees = 0;
+    bool mirrored = false;
+
+    /// Drawn upright within half a percent of the picture's own size: a plain blit.
+    bool plain() const
+    {
+        auto near = [](float drawn, int own)
+        { return std::abs(drawn - static_cast<float>(own)) <= std::max(0.5f, 0.005f * drawn); };
+        return upright() && near(target.w, source.w) && near(target.h, source.h);
+    }
+    bool upright() const { return !mirrored && std::abs(degrees) < 1e-3; }
+};
+
+/// The copy that draws a quad; nothing for a sheared quad.
+std::optional<RectangleCopy> rectangleCopy(const TexturedQuad& quad)
+{
+    const Vec2* v = quad.corners;
+    Vec2 along = v[1] - v[0], up = v[3] - v[0];
+    float width = std::hypot(along.x, along.y);
+    float height = std::hypot(up.x, up.y);
+    if (width <= 0 || height <= 0 || std::abs(along.x * up.x + along.y * up.y) > 1e-3f * width * height)
+        return std::nullopt;
+    float radians = std::atan2(along.y, along.x);
+    int textureWidth = 0, textureHeight = 0;
+    SDL_QueryTexture(sdlOf(quad.texture).sdl(), nullptr, nullptr, &textureWidth, &textureHeight);
+    float tw = static_cast<float>(textureWidth), th = static_cast<float>(textureHeight);
+    const Vec2* uv = quad.uv;
+    RectangleCopy copy;
+    copy.source = {static_cast<int>(std::lround(uv[0].x * tw)), static_cast<int>(std::lround(uv[3].y * th)),
+                   static_cast<int>(std::lround((uv[1].x - uv[0].x) * tw)),
+                   static_cast<int>(std::lround((uv[0].y - uv[3].y) * th))};
+    Vec2 centre{(v[0].x + v[2].x) / 2, (v[0].y + v[2].y) / 2};
+    copy.target = {centre.x - width / 2, centre.y - height / 2, width, height};
+    copy.degrees = radians * 180.0 / M_PI;
+    copy.mirrored = up.x * std::sin(radians) - up.y * std::cos(radians) < 0;
+    return copy;
+}
+
+/// Where the frame (or the window showing it) no longer holds the frame last shown.
+bool losesFrame(const SDL_Event& event, Uint32 windowId)
+{
+    if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET)
+        return true;
+    if (event.type != SDL_WINDOWEVENT || event.window.windowID != windowId)
+        return false;
+    switch (event.window.event)
+    {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        return true;
+    default:
+        return false;
+    }
+}
+
 class SdlRenderDevice final : public RenderDevice
 {
   public:
@@ -126,10 +203,15 @@ class SdlRenderDevice final : public RenderDevice
         int largest = std::min(info.max_texture_width, info.max_texture_height);
         if (largest > 0)
             maxTextureSize_ = largest;
+        keepsFrame_ = software_ && !useTarget_;
+        if (SDL_Window* shown = SDL_RenderGetWindow(sdl_))
+            windowId_ = SDL_GetWindowID(shown);
+        SDL_AddEventWatch(&SdlRenderDevice::watch, this);
     }
 
     ~SdlRenderDevice() override
     {
+        SDL_DelEventWatch(&SdlRenderDevice::watch, this);
         if (target_ && !rendererAlive_.expired())
             SDL_DestroyTexture(target_);
     }
@@ -160,12 +242,15 @@ class SdlRenderDevice final : public RenderDevice
     {
         const SdlTexture& sdlTexture = sdlOf(&texture);
         sdlTexture.dropTurned();
+        texture.pixelsReplaced();
         SDL_UpdateTexture(sdlTexture.sdl(), nullptr, image.rgba.data(), image.width * 4);
     }
 
     void beginFrame(PixelRect game, Color background) override
     {
         game_ = game;
+        begun_ = true;
+        lost_ = false;
         bindFrame();
         SDL_RenderSetViewport(sdl_, nullptr);
         SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
@@ -174,6 +259,7 @@ class SdlRenderDevice final : public RenderDevice
         SDL_RenderClear(sdl_);
         SDL_Rect area{game.x, game.y, game.width, game.height};
         SDL_RenderSetViewport(sdl_, &area);
+        resetClip();
     }
 
     void drawQuads(std::span<const TexturedQuad> quads) override
@@ -196,6 +282,54 @@ class SdlRenderDevice final : public RenderDevice
         SDL_RenderPresent(sdl_);
     }
 
+    bool frameKept() const override { return keepsFrame_ && begun_ && !lost_; }
+
+    bool cutsCleanly(const TexturedQuad& quad) const override
+    {
+        std::optional<RectangleCopy> copy = software_ ? rectangleCopy(quad) : std::nullopt;
+        return copy && copy->plain();
+    }
+
+    void drawAreas(std::span<const PixelRect> areas, Color background,
+                   std::span<const TexturedQuad> quads) override
+    {
+        SDL_Rect game{game_.x, game_.y, game_.width, game_.height};
+        SDL_RenderSetViewport(sdl_, &game);
+        resetClip();
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        Color8 fill = color8(background);
+        SDL_SetRenderDrawColor(sdl_, fill.r, fill.g, fill.b, fill.a);
+        for (PixelRect area : areas)
+        {
+            SDL_Rect filled{area.x, area.y, area.width, area.height};
+            SDL_RenderFillRect(sdl_, &filled);
+        }
+        const Screen size{game_.width, game_.height};
+        for (const TexturedQuad& quad : quads)
+        {
+            const PixelRect reach = reachOf(quad, size);
+            for (PixelRect area : areas)
+                if (overlaps(reach, area))
+                {
+                    clipTo(quad.clip ? intersection(*quad.clip, area) : area);
+                    draw(quad);
+                }
+        }
+        clipTo(std::nullopt);
+    }
+
+    void presentAreas(std::span<const PixelRect> areas) override
+    {
+        std::vector<SDL_Rect> rects;
+        rects.reserve(areas.size());
+        for (PixelRect area : areas)
+            rects.push_back({game_.x + area.x, game_.y + area.y, area.width, area.height});
+        SDL_RenderFlush(sdl_);
+        SDL_Window* shown = SDL_RenderGetWindow(sdl_);
+        if (!shown || SDL_UpdateWindowSurfaceRects(shown, rects.data(), static_cast<int>(rects.size())) != 0)
+            SDL_RenderPresent(sdl_);
+    }
+
     Image readPixels(PixelRect area) override
     {
         Image image;
@@ -215,6 +349,21 @@ class SdlRenderDevice final : public RenderDevice
     }
 
   private:
+    static int SDLCALL watch(void* self, SDL_Event* event)
+    {
+        auto* device = static_cast<SdlRenderDevice*>(self);
+        if (losesFrame(*event, device->windowId_))
+            device->lost_ = true;
+        return 0;
+    }
+
+    static PixelRect intersection(PixelRect a, PixelRect b)
+    {
+        int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+        int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+        return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+
     /// Makes the target texture the frame's size (windows only) and draws into it.
     void bindFrame()
     {
@@ -238,6 +387,13 @@ class SdlRenderDevice final : public RenderDevice
         }
         if (target_)
             SDL_SetRenderTarget(sdl_, target_);
+    }
+
+    /// No clip, in SDL too (whatever SDL's clip became meanwhile).
+    void resetClip()
+    {
+        clip_.reset();
+        SDL_RenderSetClipRect(sdl_, nullptr);
     }
 
     /// Sets SDL's clip rectangle for the next quads (none: the whole game's part).
@@ -271,6 +427,12 @@ class SdlRenderDevice final : public RenderDevice
         SDL_Color color{quad.color.r, quad.color.g, quad.color.b, quad.color.a};
         const SdlTexture& picture = sdlOf(quad.texture);
         SDL_Texture* texture = picture.drawnIn(color);
+        if (software_)
+            if (std::optional<RectangleCopy> copy = rectangleCopy(quad))
+            {
+                copyRectangle(*copy, color, picture);
+                return;
+            }
         SDL_Vertex vertices[4];
         for (int i = 0; i < 4; ++i)
         {
@@ -278,50 +440,32 @@ class SdlRenderDevice final : public RenderDevice
             vertices[i].color = color;
             vertices[i].tex_coord = {quad.uv[i].x, quad.uv[i].y};
         }
-        if (software_ && copyRectangle(vertices, color, picture))
-            return;
         static const int indices[6] = {0, 1, 2, 0, 2, 3};
         SDL_RenderGeometry(sdl_, texture, vertices, 4, indices, 6);
     }
 
-    /// Draws a rectangle quad (turned or mirrored) through the copy path; false for a sheared quad.
-    bool copyRectangle(const SDL_Vertex (&v)[4], SDL_Color color, const SdlTexture& picture)
+    /// Draws a rectangle quad (turned or mirrored) through the copy path.
+    void copyRectangle(const RectangleCopy& copy, SDL_Color color, const SdlTexture& picture)
     {
         SDL_Texture* texture = picture.sdl();
-        SDL_FPoint along{v[1].position.x - v[0].position.x, v[1].position.y - v[0].position.y};
-        SDL_FPoint up{v[3].position.x - v[0].position.x, v[3].position.y - v[0].position.y};
-        float width = std::hypot(along.x, along.y);
-        float height = std::hypot(up.x, up.y);
-        if (width <= 0 || height <= 0 || std::abs(along.x * up.x + along.y * up.y) > 1e-3f * width * height)
-            return false;
-        float radians = std::atan2(along.y, along.x);
-        bool mirrored = up.x * std::sin(radians) - up.y * std::cos(radians) < 0;
-        int textureWidth = 0, textureHeight = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
-        float tw = static_cast<float>(textureWidth), th = static_cast<float>(textureHeight);
-        const SDL_FPoint uv[4] = {v[0].tex_coord, v[1].tex_coord, v[2].tex_coord, v[3].tex_coord};
-        SDL_Rect source{static_cast<int>(std::lround(uv[0].x * tw)),
-                        static_cast<int>(std::lround(uv[3].y * th)),
-                        static_cast<int>(std::lround((uv[1].x - uv[0].x) * tw)),
-                        static_cast<int>(std::lround((uv[0].y - uv[3].y) * th))};
-        SDL_FPoint centre{(v[0].position.x + v[2].position.x) / 2, (v[0].position.y + v[2].position.y) / 2};
-        SDL_FRect target{centre.x - width / 2, centre.y - height / 2, width, height};
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
-        double degrees = radians * 180.0 / M_PI;
-        SDL_RendererFlip flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-        if (!mirrored && std::abs(degrees) < 1e-3)
-            copyUpright(texture, source, target);
-        else if (!copyTurned(picture, {source, target.w, target.h, degrees, flip}, target))
-            SDL_RenderCopyExF(sdl_, texture, &source, &target, degrees, nullptr, flip);
-        return true;
+        SDL_RendererFlip flip = copy.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+        SDL_FRect target = copy.target;
+        if (copy.upright())
+            copyUpright(texture, copy.source, target, copy.plain());
+        else if (!copyTurned(picture, turnOf(copy), target))
+            SDL_RenderCopyExF(sdl_, texture, &copy.source, &target, copy.degrees, nullptr, flip);
     }
 
-    /// Copies a picture turned as it was in the last frame from the texture it was turned into then;
-    /// false when the turn is new (or could not be kept), for the caller to turn it on the spot. SDL's
-    /// software renderer turns a picture at whole pixels (it truncates the rectangle), so the picture
-    /// turned into the texture at the same size, a whole number of pixels in, is the same picture.
-    bool copyTurned(const SdlTexture& picture, const SdlTexture::Turn& turn, SDL_FRect target)
+    /// Where a turned picture's texture goes: the picture's place in it (margins as wide on both sides)
+    /// and the texture's place in the frame.
+    struct TurnedPlace
+    {
+        SDL_Rect inside{};
+        SDL_Rect placed{};
+    };
+    TurnedPlace turnedPlace(const SdlTexture::Turn& turn, SDL_FRect target) const
     {
         const float radians = static_cast<float>(turn.degrees * M_PI / 180.0);
         const float c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
@@ -330,8 +474,29 @@ class SdlRenderDevice final : public RenderDevice
             static_cast<int>(std::ceil((turn.width * c + turn.height * s - static_cast<float>(w)) / 2)) + 2;
         const int marginY =
             static_cast<int>(std::ceil((turn.width * s + turn.height * c - static_cast<float>(h)) / 2)) + 2;
-        const SDL_Rect inside{marginX, marginY, w, h};
-        SDL_Texture* turned = picture.turned(turn, [&] { return turnInto(picture.sdl(), turn, inside); });
+        // SDL truncates the turned copy's place in the frame's pixels, the game's corner added.
+        const int x = static_cast<int>(static_cast<float>(game_.x) + target.x) - game_.x;
+        const int y = static_cast<int>(static_cast<float>(game_.y) + target.y) - game_.y;
+        SDL_Rect placed{x - marginX, y - marginY, w + 2 * marginX, h + 2 * marginY};
+        return TurnedPlace{{marginX, marginY, w, h}, placed};
+    }
+
+    /// The turn a rectangle quad is drawn at, for its picture's kept turned copy.
+    static SdlTexture::Turn turnOf(const RectangleCopy& copy)
+    {
+        return {copy.source, copy.target.w, copy.target.h, copy.degrees,
+                copy.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE};
+    }
+
+    /// Copies a picture turned through its turned texture (made when the turn is new); false when the
+    /// texture cannot be made, for the caller to turn it on the spot. SDL's software renderer turns a
+    /// picture at whole pixels (it truncates the rectangle), so the picture turned into the texture at
+    /// the same size, a whole number of pixels in, is in the same place.
+    bool copyTurned(const SdlTexture& picture, const SdlTexture::Turn& turn, SDL_FRect target)
+    {
+        const TurnedPlace place = turnedPlace(turn, target);
+        SDL_Texture* turned =
+            picture.turned(turn, [&] { return turnInto(picture.sdl(), turn, place.inside); });
         if (!turned)
             return false;
         SDL_Color mods;
@@ -339,9 +504,7 @@ class SdlRenderDevice final : public RenderDevice
         SDL_GetTextureAlphaMod(picture.sdl(), &mods.a);
         SDL_SetTextureColorMod(turned, mods.r, mods.g, mods.b);
         SDL_SetTextureAlphaMod(turned, mods.a);
-        SDL_Rect placed{static_cast<int>(target.x) - marginX, static_cast<int>(target.y) - marginY,
-                        w + 2 * marginX, h + 2 * marginY};
-        SDL_RenderCopy(sdl_, turned, nullptr, &placed);
+        SDL_RenderCopy(sdl_, turned, nullptr, &place.placed);
         return true;
     }
 
@@ -385,11 +548,9 @@ class SdlRenderDevice final : public RenderDevice
 
     /// An upright copy within the frame: within half a percent of the picture's own size it is drawn at
     /// exactly that size, and the part outside the frame and the clip is cut off first.
-    void copyUpright(SDL_Texture* texture, SDL_Rect source, SDL_FRect target)
+    void copyUpright(SDL_Texture* texture, SDL_Rect source, SDL_FRect target, bool plain)
     {
-        auto near = [](float drawn, int own)
-        { return std::abs(drawn - static_cast<float>(own)) <= std::max(0.5f, 0.005f * drawn); };
-        if (near(target.w, source.w) && near(target.h, source.h))
+        if (plain)
         {
             target.x = std::round(target.x + (target.w - static_cast<float>(source.w)) / 2);
             target.y = std::round(target.y + (target.h - static_cast<float>(source.h)) / 2);
@@ -424,6 +585,12 @@ class SdlRenderDevice final : public RenderDevice
     const Window& window_;
     bool software_ = false;
     bool useTarget_ = false;
+    /// The frame holds what was drawn into it until the next frame (the software renderer's surfaces).
+    bool keepsFrame_ = false;
+    bool begun_ = false;
+    /// Set by the event watch, which may run on another thread.
+    std::atomic<bool> lost_ = false;
+    Uint32 windowId_ = 0;
     int maxTextureSize_ = 4096;
     SDL_Texture* target_ = nullptr;
     /// The game's part of the frame, in frame pixels from the top-left.
