@@ -118,31 +118,60 @@ Reading wavLength(const Bytes& bytes)
     return refused("no data chunk");
 }
 
-/// The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, not reflected, over the page with its
-/// checksum field read as zero.
-std::uint32_t oggChecksum(const Bytes& bytes, size_t at, size_t size)
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+/// Tables for the Ogg checksum eight bytes at a time: [0] is the byte-wise table, [k] the effect of a
+/// byte followed by k zero bytes.
+const CrcTables& crcTables()
 {
-    static const std::array<std::uint32_t, 256> table = []
+    static const CrcTables tables = []
     {
-        std::array<std::uint32_t, 256> t{};
+        CrcTables t{};
         for (std::uint32_t i = 0; i < 256; ++i)
         {
             std::uint32_t r = i << 24;
             for (int bit = 0; bit < 8; ++bit)
                 r = r & 0x80000000u ? r << 1 ^ 0x04C11DB7u : r << 1;
-            t[i] = r;
+            t[0][i] = r;
         }
+        for (size_t k = 1; k < t.size(); ++k)
+            for (size_t i = 0; i < 256; ++i)
+                t[k][i] = t[k - 1][i] << 8 ^ t[0][t[k - 1][i] >> 24];
         return t;
     }();
-    constexpr size_t kChecksumField = 22;
-    std::uint32_t crc = 0;
-    for (size_t i = 0; i < size; ++i)
+    return tables;
+}
+
+std::uint32_t crcByte(std::uint32_t crc, std::uint8_t byte)
+{
+    return crc << 8 ^ crcTables()[0][(crc >> 24 ^ byte) & 0xFF];
+}
+
+std::uint32_t crcBytes(std::uint32_t crc, const std::uint8_t* bytes, size_t size)
+{
+    const CrcTables& t = crcTables();
+    for (; size >= 8; bytes += 8, size -= 8)
     {
-        const bool inField = i >= kChecksumField && i < kChecksumField + 4;
-        const std::uint8_t byte = inField ? 0 : static_cast<std::uint8_t>(bytes[at + i]);
-        crc = crc << 8 ^ table[(crc >> 24 ^ byte) & 0xFF];
+        crc ^= std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 |
+               bytes[3];
+        crc = t[7][crc >> 24] ^ t[6][crc >> 16 & 0xFF] ^ t[5][crc >> 8 & 0xFF] ^ t[4][crc & 0xFF] ^
+              t[3][bytes[4]] ^ t[2][bytes[5]] ^ t[1][bytes[6]] ^ t[0][bytes[7]];
     }
+    for (; size > 0; ++bytes, --size)
+        crc = crcByte(crc, *bytes);
     return crc;
+}
+
+/// The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, not reflected, over the page with its
+/// checksum field read as zero.
+std::uint32_t oggChecksum(const Bytes& bytes, size_t at, size_t size)
+{
+    constexpr size_t kChecksumField = 22, kFieldSize = 4;
+    const auto* page = reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
+    std::uint32_t crc = crcBytes(0, page, kChecksumField);
+    for (size_t i = 0; i < kFieldSize; ++i)
+        crc = crcByte(crc, 0);
+    return crcBytes(crc, page + kChecksumField + kFieldSize, size - kChecksumField - kFieldSize);
 }
 
 /// One Ogg page whose checksum holds.
