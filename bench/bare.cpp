@@ -3,9 +3,10 @@
 // does) and presents frames. With a sprite list it rasterises those SVG sprites once at the listed
 // texture sizes and keeps them (--load), or draws them every frame (--draw) the way the fastest correct
 // SDL program would: each rasterised once at the size it is shown at, upright ones copied to whole-pixel
-// rectangles without scaling or filtering, opaque ones unblended, turned ones through SDL's rotating
-// copy. It writes the same frame-times file as the game (frame, wall ms, process CPU ms, main-thread
-// CPU ms, end of the frame in microseconds since the epoch).
+// rectangles without scaling or filtering (cut into tiles no larger than the renderer's largest
+// texture), opaque ones unblended, turned ones through SDL's rotating copy. It writes the same frame-times
+// file as the game (frame, wall ms, process CPU ms, main-thread CPU ms, end of the frame in microseconds
+// since the epoch).
 //
 // Sprite list lines: NAME TEXTURE_W TEXTURE_H X Y W H ANGLE (screen pixels from the top-left, degrees;
 // W and H 0 in --load lists); a name with no data/sprites/NAME.svg (a camera picture, a photo) gets an
@@ -51,9 +52,15 @@ struct Listed
     int textureWidth = 0, textureHeight = 0;
     SDL_FRect target{};
     double angle = 0;
-    SDL_Texture* texture = nullptr;
-    /// Opaque and upright: copied unblended.
-    bool plain = false;
+    /// The picture, in tiles no larger than the renderer's largest texture when it is upright (one
+    /// texture when it fits, or when it is turned); each opaque upright tile is copied unblended.
+    struct Tile
+    {
+        SDL_Texture* texture;
+        /// The tile's part of the shown picture, from its top-left.
+        SDL_Rect part;
+    };
+    std::vector<Tile> tiles;
 };
 
 struct FrameTime
@@ -149,10 +156,8 @@ bool opaque(const SDL_Surface* surface)
     return true;
 }
 
-/// The sprite rasterised once at the size it is shown at (its SVG stretched to that size), as the
-/// fastest correct program would: no scaling on any frame, opaque pictures copied unblended, and no
-/// filtering but for a turned picture.
-SDL_Texture* rasterise(SDL_Renderer* renderer, const std::string& content, const Listed& entry, bool& plain)
+/// The sprite rasterised once at the size it is shown at (its SVG stretched to that size), in RGBA.
+SDL_Surface* rasterise(const std::string& content, const Listed& entry)
 {
     SDL_Rect shown = shownRect(entry);
     SDL_Surface* surface = nullptr;
@@ -175,18 +180,61 @@ SDL_Texture* rasterise(SDL_Renderer* renderer, const std::string& content, const
     if (!surface &&
         (surface = SDL_CreateRGBSurfaceWithFormat(0, shown.w, shown.h, 32, SDL_PIXELFORMAT_RGBA32)))
         SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 128, 128, 128, 255));
-    plain = surface && entry.angle == 0 && opaque(surface);
-    SDL_Surface* upload = plain ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_XBGR8888, 0) : surface;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, upload);
-    if (upload != surface)
+    return surface;
+}
+
+/// A texture of part of the picture, as the fastest correct program makes it: an opaque upright one
+/// without alpha and copied unblended, and no filtering but for a turned picture.
+SDL_Texture* uploadPart(SDL_Renderer* renderer, SDL_Surface* picture, SDL_Rect part, bool upright)
+{
+    SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!cut)
+        return nullptr;
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(picture, &part, cut, nullptr);
+    bool plain = upright && opaque(cut);
+    SDL_Surface* upload = plain ? SDL_ConvertSurfaceFormat(cut, SDL_PIXELFORMAT_XBGR8888, 0) : cut;
+    SDL_Texture* texture = upload ? SDL_CreateTextureFromSurface(renderer, upload) : nullptr;
+    if (upload != cut)
         SDL_FreeSurface(upload);
-    SDL_FreeSurface(surface);
+    SDL_FreeSurface(cut);
     if (texture)
     {
         SDL_SetTextureBlendMode(texture, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, entry.angle == 0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(texture, upright ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
     return texture;
+}
+
+/// The renderer's largest texture side; SDL's software renderer names none, and the game keeps to 4096
+/// there, as a program must that runs on any renderer.
+int largestTexture(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    int largest = SDL_GetRendererInfo(renderer, &info) == 0
+                      ? std::min(info.max_texture_width, info.max_texture_height)
+                      : 0;
+    return largest > 0 ? largest : 4096;
+}
+
+/// The listed sprite's tiles: the picture cut at multiples of the largest texture side when upright.
+std::vector<Listed::Tile> tilesOf(SDL_Renderer* renderer, const std::string& content, const Listed& entry)
+{
+    SDL_Surface* picture = rasterise(content, entry);
+    if (!picture)
+        return {};
+    const bool upright = entry.angle == 0;
+    const int limit = upright ? largestTexture(renderer) : std::max(picture->w, picture->h);
+    std::vector<Listed::Tile> tiles;
+    for (int y = 0; y < picture->h; y += limit)
+        for (int x = 0; x < picture->w; x += limit)
+        {
+            SDL_Rect part{x, y, std::min(limit, picture->w - x), std::min(limit, picture->h - y)};
+            if (SDL_Texture* texture = uploadPart(renderer, picture, part, upright))
+                tiles.push_back({texture, part});
+        }
+    SDL_FreeSurface(picture);
+    return tiles;
 }
 
 long long unixMicros()
@@ -254,7 +302,7 @@ int main(int argc, char** argv)
     std::vector<Listed> sprites =
         options.spriteList.empty() ? std::vector<Listed>{} : readList(options.spriteList);
     for (Listed& entry : sprites)
-        entry.texture = rasterise(renderer, options.content, entry, entry.plain);
+        entry.tiles = tilesOf(renderer, options.content, entry);
 
     std::vector<FrameTime> times;
     times.reserve(static_cast<size_t>(options.frames));
@@ -275,14 +323,16 @@ int main(int argc, char** argv)
         for (size_t i = 0; options.draw && i < sprites.size(); ++i)
         {
             const Listed& entry = sprites[i];
-            if (entry.angle == 0)
-            {
-                SDL_Rect shown = shownRect(entry);
-                SDL_RenderCopy(renderer, entry.texture, nullptr, &shown);
-            }
-            else
-                SDL_RenderCopyExF(renderer, entry.texture, nullptr, &entry.target, entry.angle, nullptr,
-                                  SDL_FLIP_NONE);
+            const SDL_Rect shown = shownRect(entry);
+            for (const Listed::Tile& tile : entry.tiles)
+                if (entry.angle == 0)
+                {
+                    SDL_Rect placed{shown.x + tile.part.x, shown.y + tile.part.y, tile.part.w, tile.part.h};
+                    SDL_RenderCopy(renderer, tile.texture, nullptr, &placed);
+                }
+                else
+                    SDL_RenderCopyExF(renderer, tile.texture, nullptr, &entry.target, entry.angle, nullptr,
+                                      SDL_FLIP_NONE);
         }
         SDL_RenderPresent(renderer);
         double wall =
@@ -303,7 +353,8 @@ int main(int argc, char** argv)
         std::fclose(out);
     }
     for (Listed& entry : sprites)
-        SDL_DestroyTexture(entry.texture);
+        for (const Listed::Tile& tile : entry.tiles)
+            SDL_DestroyTexture(tile.texture);
     SDL_DestroyRenderer(renderer);
     if (surface)
         SDL_FreeSurface(surface);

@@ -520,7 +520,7 @@ int drawList(const fs::path& file, const fs::path& script, Screen size)
     game.app->frame(kStep);
     auto* renderer = game.world().system<Renderer>();
     std::vector<ListedSprite> sprites =
-        drawnSprites(game.world(), renderer->pixelsPerUnit(), renderer->maxTextureSize());
+        drawnSprites(game.world(), renderer->pixelsPerUnit(), renderer->largestPicture());
     if (static_cast<int>(sprites.size()) != renderer->quadsDrawn())
         std::fprintf(stderr, "warning: %zu sprites listed, the renderer drew %d\n", sprites.size(),
                      renderer->quadsDrawn());
@@ -584,7 +584,7 @@ int spriteList(const fs::path& file, const fs::path& script)
         long long bytes = 0;
         float ppu = app.world().system<Renderer>()->pixelsPerUnit();
         std::vector<ListedSprite> held = heldSprites(app.world(), ppu > 0 ? ppu : kHeight / 10.0f,
-                                                     app.world().system<Renderer>()->maxTextureSize(), bytes);
+                                                     app.world().system<Renderer>()->largestPicture(), bytes);
         if (bytes > largestBytes)
         {
             largestBytes = bytes;

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <unordered_map>
 
 #include <unistd.h>
 
@@ -67,6 +68,74 @@ bool near(Rgb a, Rgb b, int tolerance = 3)
     return true;
 }
 
+/// The headless device with its largest texture forced down. It remembers the size of each texture it
+/// made and counts the quads of the last frame that are not plain copies (upright, at whole pixels, at
+/// their texture's size) and the textures made larger than the limit.
+class SmallTextureDevice final : public RenderDevice
+{
+  public:
+    SmallTextureDevice(RenderDevice& device, int limit) : device_(device), limit_(limit) {}
+
+    int scaledQuads = 0;
+    int oversizeTextures = 0;
+
+    Screen frameSize() const override { return device_.frameSize(); }
+    PixelRect viewport() const override { return device_.viewport(); }
+    int maxTextureSize() const override { return limit_; }
+    std::weak_ptr<void> lifetime() const override { return device_.lifetime(); }
+    std::string lastError() const override { return device_.lastError(); }
+    std::unique_ptr<Texture> makeTexture(const Image& image, TextureAlpha alpha) override
+    {
+        oversizeTextures += image.width > limit_ || image.height > limit_;
+        std::unique_ptr<Texture> texture = device_.makeTexture(image, alpha);
+        sizes_[texture.get()] = {image.width, image.height};
+        return texture;
+    }
+    void updateTexture(Texture& texture, const Image& image) override
+    {
+        device_.updateTexture(texture, image);
+    }
+    void beginFrame(PixelRect game, Color background) override
+    {
+        scaledQuads = 0;
+        device_.beginFrame(game, background);
+    }
+    void drawQuads(std::span<const TexturedQuad> quads) override
+    {
+        for (const TexturedQuad& quad : quads)
+            scaledQuads += !plainCopy(quad);
+        device_.drawQuads(quads);
+    }
+    void present() override { device_.present(); }
+    /// Every frame is drawn whole, so that each counts all of its quads.
+    bool frameKept() const override { return false; }
+    bool cutsCleanly(const TexturedQuad& quad) const override { return device_.cutsCleanly(quad); }
+    void drawAreas(std::span<const PixelRect> areas, Color background,
+                   std::span<const TexturedQuad> quads) override
+    {
+        device_.drawAreas(areas, background, quads);
+    }
+    void presentAreas(std::span<const PixelRect> areas) override { device_.presentAreas(areas); }
+    Image readPixels(PixelRect area) override { return device_.readPixels(area); }
+
+  private:
+    bool plainCopy(const TexturedQuad& quad) const
+    {
+        const Screen size = sizes_.at(quad.texture);
+        const Vec2 along = quad.corners[1] - quad.corners[0], up = quad.corners[3] - quad.corners[0];
+        auto whole = [](float v) { return std::abs(v - std::round(v)) < 0.01f; };
+        bool wholePixels = std::all_of(std::begin(quad.corners), std::end(quad.corners),
+                                       [&](Vec2 c) { return whole(c.x) && whole(c.y); });
+        return wholePixels && std::abs(along.y) < 0.01f && std::abs(up.x) < 0.01f &&
+               std::abs(along.x - (quad.uv[1].x - quad.uv[0].x) * static_cast<float>(size.width)) < 0.01f &&
+               std::abs(-up.y - (quad.uv[0].y - quad.uv[3].y) * static_cast<float>(size.height)) < 0.01f;
+    }
+
+    RenderDevice& device_;
+    int limit_;
+    std::unordered_map<const Texture*, Screen> sizes_;
+};
+
 class RenderTest : public ::testing::Test
 {
   protected:
@@ -78,18 +147,23 @@ class RenderTest : public ::testing::Test
     void TearDown() override
     {
         world.reset();
+        smallDevice.reset();
         window.reset();
         setContentRoot(RAVLO_SOURCE_DIR);
     }
 
-    void open(int width, int height)
+    /// A world drawn on a headless window; on a SmallTextureDevice when `textureLimit` is not zero.
+    void open(int width, int height, int textureLimit = 0)
     {
         world.reset();
+        smallDevice.reset();
         window = Window::create({.width = width, .height = height, .headless = true});
         ASSERT_NE(window, nullptr);
         world = std::make_unique<World>();
         world->setScreen(window->screen());
-        auto owned = std::make_unique<Renderer>(window->renderDevice());
+        if (textureLimit > 0)
+            smallDevice = std::make_unique<SmallTextureDevice>(window->renderDevice(), textureLimit);
+        auto owned = std::make_unique<Renderer>(smallDevice ? *smallDevice : window->renderDevice());
         renderer = owned.get();
         world->addSystem(std::move(owned));
         GameObject* eye = world->createObject("Main Camera");
@@ -137,6 +211,7 @@ class RenderTest : public ::testing::Test
     }
 
     std::unique_ptr<Window> window;
+    std::unique_ptr<SmallTextureDevice> smallDevice;
     std::unique_ptr<World> world;
     Renderer* renderer = nullptr;
     Camera* camera = nullptr;
@@ -407,6 +482,66 @@ TEST_F(RenderTest, PicturesDrawnAtAnotherSizeAreRasterisedAtTheSizeTheyAreShown)
     };
     EXPECT_EQ(differing(shown), 0);
     EXPECT_GT(differing(stretched), 0) << "the stretched texture is not the same picture";
+}
+
+TEST_F(RenderTest, PicturesLargerThanATextureAreDrawnFromTilesCopiedAsTheyAre)
+{
+    // The same frame drawn on the plain device and on one whose textures are at most 64 pixels: a
+    // 3 × 1 unit picture at its size (216 × 72) a fraction of a pixel off whole pixels and half off the left
+    // edge, the same stretched (a picture made for its drawn size), stretched large (the worker's picture,
+    // 1296 × 432) and a pixel picture stretched over part of the screen, then replaced. Each draws the same
+    // pixels from its tiles, and every tile is a plain copy.
+    auto settle = [&]
+    {
+        frame();
+        frame();
+        for (int wait = 0; wait < 1000 && renderer->preparing() > 0; ++wait)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            frame();
+        }
+        return frame();
+    };
+    auto draw = [&](int textureLimit)
+    {
+        open(1280, 720, textureLimit);
+        addSprite("render_tiles", {-8.496f, 3.504f, 0}, 0);
+        addSprite("render_tiles", {2, 3.5f, 0}, 1)->transform().setLocalScale({2.5f, 1, 1});
+        addSprite("render_tiles", {0, -1.5f, 0}, 2)->transform().setLocalScale({6, 6, 1});
+        GameObject* surface = world->createObject("photo");
+        surface->transform().setPosition({5, -3, 0});
+        surface->transform().setLocalScale({6, 3, 1});
+        auto* backdrop = surface->addComponent<SurfaceRenderer>();
+        backdrop->sortingOrder = 3;
+        auto picture = [](int width, int height, int shift)
+        {
+            auto image = std::make_shared<Image>(*solidImage(width, height, kBlack));
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    image->pixel(x, y)[(x / 7 + y / 5 + shift) % 3] = static_cast<std::uint8_t>(40 + x + y);
+            return image;
+        };
+        auto live = std::make_shared<Sprite>("live", picture(150, 80, 0), Rect{0, 0, 150, 80},
+                                             Vec2{0.5f, 0.5f}, Sprite::kPixelsPerUnit);
+        backdrop->setPicture(live);
+        std::vector<Image> frames{settle()};
+        live->replaceImage(picture(150, 80, 1));
+        frames.push_back(settle());
+        return frames;
+    };
+    const std::vector<Image> whole = draw(0);
+    const std::vector<Image> tiled = draw(64);
+    EXPECT_EQ(smallDevice->oversizeTextures, 0);
+    EXPECT_EQ(smallDevice->scaledQuads, 0);
+    for (size_t i = 0; i < whole.size(); ++i)
+    {
+        ASSERT_EQ(whole[i].rgba.size(), tiled[i].rgba.size());
+        int differing = 0;
+        for (size_t b = 0; b < whole[i].rgba.size(); ++b)
+            differing += std::abs(whole[i].rgba[b] - tiled[i].rgba[b]) > 2;
+        EXPECT_EQ(differing, 0) << "frame " << i;
+    }
+    EXPECT_NE(whole[0].rgba, whole[1].rgba) << "the replaced pixel picture shows";
 }
 
 TEST_F(RenderTest, APictureTurnedTheSameWayAgainLooksTheSame)

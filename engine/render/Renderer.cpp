@@ -25,6 +25,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SvgStretch.h"
 #include "engine/render/TextureScale.h"
+#include "engine/render/TiledTexture.h"
 
 #include <algorithm>
 #include <cassert>
@@ -44,6 +45,9 @@ constexpr double kUploadBudgetMs = 4;
 /// Pixels of the largest picture rasterised in the frame that first draws it (about 512 × 512);
 /// larger ones come from the worker.
 constexpr long kLargestPictureOnTheSpot = 512L * 512;
+/// Pixels of the longest side of a picture the renderer makes (kept in tiles beyond the device's largest
+/// texture); a larger one is rasterised smaller and drawn scaled.
+constexpr int kLargestTiledPicture = 8192;
 /// A vector sprite drawn more than this many times its world size is rasterised larger.
 constexpr float kStretchedDrawing = 1.5f;
 
@@ -110,7 +114,7 @@ std::optional<Screen> uprightSize(const TexturedQuad& quad)
 /// True when a picture of `own` pixels is drawn at `drawn` without scaling (the device's plain blit).
 bool drawnAsItIs(int drawn, int own)
 {
-    return static_cast<float>(std::abs(drawn - own)) <= std::max(0.5f, 0.005f * static_cast<float>(drawn));
+    return drawnAtOwnSize(static_cast<float>(drawn), static_cast<float>(own));
 }
 
 /// The SVG text of a sprite that fills a texture of width × height pixels exactly: scaled to whole
@@ -132,6 +136,7 @@ struct Renderer::Textures
     RenderDevice& device;
     std::weak_ptr<void> deviceAlive;
     int maxTextureSize;
+    int largestPicture;
 
     /// A prepared sprite whose picture is being rasterised, by job id.
     struct Waiting
@@ -149,7 +154,8 @@ struct Renderer::Textures
     long nextJob = 0;
 
     explicit Textures(RenderDevice& drawingOn)
-        : device(drawingOn), deviceAlive(drawingOn.lifetime()), maxTextureSize(drawingOn.maxTextureSize())
+        : device(drawingOn), deviceAlive(drawingOn.lifetime()), maxTextureSize(drawingOn.maxTextureSize()),
+          largestPicture(std::max(maxTextureSize, kLargestTiledPicture))
     {
     }
 
@@ -157,7 +163,7 @@ struct Renderer::Textures
 
     float scaleFor(const Sprite& sprite, float rasterScale) const
     {
-        return textureScale(sprite, rasterScale, maxTextureSize);
+        return textureScale(sprite, rasterScale, largestPicture);
     }
 
     /// The sprite's cached texture if it was made on this device.
@@ -226,7 +232,7 @@ struct Renderer::Textures
             }
         }
         if (!sprite.isVector() && cached->texture && cached->width == width && cached->height == height)
-            device.updateTexture(*cached->texture, sprite.sourceImage());
+            updatePicture(device, *cached->texture, sprite.sourceImage());
         else
         {
             cached->texture.reset();
@@ -262,7 +268,7 @@ struct Renderer::Textures
     std::unique_ptr<Texture> upload(const Image& image, std::string& error,
                                     TextureAlpha alpha = TextureAlpha::Keep)
     {
-        std::unique_ptr<Texture> texture = device.makeTexture(image, alpha);
+        std::unique_ptr<Texture> texture = makePicture(device, image, alpha);
         if (!texture)
             error = device.lastError();
         return texture;
@@ -278,7 +284,7 @@ struct Renderer::Textures
         KeptPicture picture = kept->load(svgFilling(sprite, width, height), width, height);
         if (picture.image.empty())
             return nullptr;
-        return device.makeTexture(picture.image, picture.opaque ? TextureAlpha::Opaque : TextureAlpha::Keep);
+        return makePicture(device, picture.image, picture.opaque ? TextureAlpha::Opaque : TextureAlpha::Keep);
     }
 
     /// Makes a texture the sprite's picture at a texture scale; returns it.
@@ -301,8 +307,8 @@ struct Renderer::Textures
     {
         const Sprite& sprite = *spriteRef;
         std::shared_ptr<SpriteTexture> cached = cacheOf(sprite);
-        if (!cached || size.width <= 0 || size.height <= 0 || size.width > maxTextureSize ||
-            size.height > maxTextureSize ||
+        if (!cached || size.width <= 0 || size.height <= 0 || size.width > largestPicture ||
+            size.height > largestPicture ||
             (drawnAsItIs(size.width, rasterLength(sprite.sourceWidth(), cached->scale)) &&
              drawnAsItIs(size.height, rasterLength(sprite.sourceHeight(), cached->scale))))
             return nullptr;
@@ -346,9 +352,9 @@ struct Renderer::Textures
         Image image = resampled(source, picture.width, picture.height);
         bool opaque = isOpaque(image);
         if (picture.texture && picture.opaque == opaque)
-            device.updateTexture(*picture.texture, image);
+            updatePicture(device, *picture.texture, image);
         else
-            picture.texture = device.makeTexture(image, opaque ? TextureAlpha::Opaque : TextureAlpha::Keep);
+            picture.texture = makePicture(device, image, opaque ? TextureAlpha::Opaque : TextureAlpha::Keep);
         picture.opaque = opaque;
         picture.version = sprite.version();
         return picture.texture.get();
@@ -375,7 +381,7 @@ struct Renderer::Textures
             {
                 picture.pending = false;
                 if (!image.empty())
-                    picture.texture = device.makeTexture(image, TextureAlpha::Detect);
+                    picture.texture = makePicture(device, image, TextureAlpha::Detect);
             }
     }
 
@@ -436,7 +442,7 @@ struct Renderer::Textures
                 cached->pendingScale = 0;
             if (image.empty() || hasTextureAtLeast(sprite, prepared.scale))
                 continue;
-            if (std::unique_ptr<Texture> texture = device.makeTexture(image, TextureAlpha::Detect))
+            if (std::unique_ptr<Texture> texture = makePicture(device, image, TextureAlpha::Detect))
                 adopt(*cacheFor(sprite), std::move(texture), sprite, prepared.scale);
             if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
                     .count() > kUploadBudgetMs)
@@ -470,7 +476,6 @@ void Renderer::run(World& world)
         placeQuads(world, *camera);
     }
     redrawnPixels_ = presenter_.show(device_, game_, camera ? camera->background : Color{0, 0, 0, 1}, quads_);
-    quadsDrawn_ = static_cast<int>(quads_.size());
     quads_.clear();
     textures_->uploadPrepared();
     if (!held_.empty() && world.sceneLoads() > heldUntilLoads_)
@@ -503,7 +508,8 @@ void Renderer::placeQuads(World& world, const Camera& camera)
         if (std::optional<Screen> size = uprightSize(placed))
             if (const Texture* shown = textures_->shownPicture(item.quad.sprite, *size, frame_))
                 placed.texture = shown;
-        quads_.push_back(placed);
+        placePicture(placed, quads_);
+        ++quadsDrawn_;
     }
     items_.clear();
 }
@@ -548,6 +554,11 @@ void Renderer::keepPicturesIn(const std::filesystem::path& folder)
 int Renderer::maxTextureSize() const
 {
     return textures_->maxTextureSize;
+}
+
+int Renderer::largestPicture() const
+{
+    return textures_->largestPicture;
 }
 
 int Renderer::preparing() const

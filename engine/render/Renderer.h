@@ -58,13 +58,17 @@ class Renderer : public System
     /// their frame has come).
     int preparing() const;
 
-    /// Number of quads in the last frame (drawn, or kept from the frame before).
+    /// Number of quads in the last frame (drawn, or kept from the frame before; a picture kept in tiles
+    /// counts once).
     int quadsDrawn() const { return quadsDrawn_; }
     /// Pixels of the game's part redrawn in the last frame: all of them when it was drawn whole, none
     /// when it showed what the frame before showed.
     long long redrawnPixels() const { return redrawnPixels_; }
     /// Largest texture side in pixels the renderer makes (its device's limit).
     int maxTextureSize() const;
+    /// Longest side in pixels of a picture the renderer makes (one larger than a texture is kept in
+    /// tiles).
+    int largestPicture() const;
     /// Screen pixels per world unit in the last frame (0 without a camera).
     float pixelsPerUnit() const { return pixelsPerUnit_; }
 
