@@ -2,14 +2,17 @@
 #include "engine/core/Resources.h"
 #include "engine/headless/HeadlessAudio.h"
 #include "engine/platform/sdl/MixerAudio.h"
+#include "engine/platform/sdl/SoundDecoder.h"
 #include "engine/services/Audio.h"
 #include "engine/services/SoundFile.h"
 #include "sound_files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <optional>
@@ -402,6 +405,42 @@ TEST_F(Audio, MixerPlaysOnTheDummyDriver)
                             (root / "data" / "sounds" / "undecodable.wav").string() + ": "),
               1);
     fs::remove_all(root);
+}
+
+TEST_F(Audio, MixerWritesTheDecodedClipToTheDevice)
+{
+    const fs::path out = fs::temp_directory_path() / "ravlo-device-out.raw";
+    fs::remove(out);
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        ScopedEnv file("SDL_DISKAUDIOFILE", out.c_str());
+        auto audio = engine::createMixerAudio();
+        const int source = audio->newSource();
+        audio->setVolume(source, 0.5f);
+        audio->play(source, audio->load("tone"), false);
+        audio->beginFrame(0);
+        ASSERT_TRUE(waitUntilItEnds(*audio, source, 0));
+    }
+    std::ifstream in(out, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<float> played(bytes.size() / sizeof(float));
+    std::memcpy(played.data(), bytes.data(), played.size() * sizeof(float));
+    fs::remove(out);
+
+    std::string problem;
+    std::ifstream toneFile(kFixtures / "data" / "sounds" / "tone.ogg", std::ios::binary);
+    const std::optional<engine::Pcm> tone = engine::decodeSound(
+        {std::istreambuf_iterator<char>(toneFile), std::istreambuf_iterator<char>()}, problem);
+    ASSERT_TRUE(tone) << problem;
+    const auto first = std::find_if(played.begin(), played.end(), [](float s) { return s != 0; });
+    const auto from = static_cast<size_t>(first - played.begin()) & ~size_t{1};
+    const size_t wholeSecond = 2 * engine::kMixRate;
+    ASSERT_GE(played.size(), from + wholeSecond) << "a second of the tone reached the device";
+    size_t firstHeard = 0;
+    while (tone->samples[firstHeard] == 0)
+        ++firstHeard;
+    for (size_t i = 0; i < wholeSecond; ++i)
+        ASSERT_EQ(played[from + i], 0.5f * tone->samples[firstHeard - firstHeard % 2 + i] / 32768.0f) << i;
 }
 
 TEST_F(Audio, MixerPlaysAskedForBeforeTheDeviceOpenedWaitForIt)

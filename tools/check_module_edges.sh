@@ -28,6 +28,7 @@ libraries='
 nlohmann/ reflect
 pugixml reflect
 SDL platform/sdl
+vorbis/ platform/sdl
 box2d/ physics
 linux/videodev2 platform/linux
 libv4l2 platform/linux

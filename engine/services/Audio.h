@@ -1,4 +1,4 @@
-// Sound: clips loaded by resource name, and the device that plays them. The SDL_mixer device
+// Sound: clips loaded by resource name, and the device that plays them. The SDL audio device
 // (platform/sdl) plays for real; the headless one (headless) records every play and stop with its clip,
 // volume and game time, and still knows every clip's length. With no audio device the game runs
 // silently and says so once in the log.

@@ -1,34 +1,40 @@
-// The SDL_mixer device. Opening the audio device (SDL probes its drivers, slow on a machine without a
-// sound card) and decoding clips run on a worker thread the device owns, so neither delays the first
-// frame. The worker starts with the second frame: loading the library and probing the drivers hold
-// process-wide locks that slowed the first frame's components by several milliseconds. The worker loads the
-// mixer library (engine/platform/sdl/MixerLibrary.h: it is opened at run time, not linked), opens the audio
-// subsystem and the mixer, publishes the outcome in an atomic state (opening, open, failed), then decodes the
-// clips load() queued, in order; a clip somebody asked to play moves to the front of the queue. Each clip's
-// backend is a slot that receives its chunk; the queue and the hand-over are guarded by a mutex. The main
-// thread calls no mixer function before the open finished.
+// The SDL audio device: our own voice mixer (engine/platform/sdl/VoiceMixer.h) summed in SDL's audio
+// callback, on clips decoded to samples by engine/platform/sdl/SoundDecoder.h. Opening the audio device
+// (SDL probes its drivers, slow on a machine without a sound card) and decoding clips run on a worker
+// thread the device owns, so neither delays the first frame. The worker starts with the second frame:
+// probing the drivers holds process-wide locks that slowed the first frame's components by several
+// milliseconds. The worker opens the audio subsystem and a device for float stereo at kMixRate (SDL
+// converts to whatever the device plays), publishes the outcome in an atomic state (opening, open,
+// failed), then decodes the clips load() queued, in order; a clip somebody asked to play moves to the
+// front of the queue. Each clip's backend is a slot that receives its samples; the queue and the
+// hand-over are guarded by a mutex. The main thread touches the mixer only once the device is open, and
+// then only under SDL's device lock, for a few voice changes at a time; the callback neither allocates
+// nor waits on anything else.
 //
 // Clip names and lengths (from the files' headers) come at once from an AudioRecorder, which also keeps
 // the event record: every play and stop is recorded when it is asked for. A play asked before the device
 // is open or before its clip is decoded waits as a pending play, and starts on the main thread as soon as
-// its chunk is there (checked in beginFrame, once per frame, and in every call that loads, plays, stops or
-// changes a source). A pending one-shot that could not start within kOneShotPatience of game time is
+// its samples are there (checked in beginFrame, once per frame, and in every call that loads, plays, stops
+// or changes a source). A pending one-shot that could not start within kOneShotPatience of game time is
 // dropped; a pending current clip waits as long as it takes. A pending play counts as playing; stop and
 // releaseSource drop the source's pending plays, play replaces its pending current clip, and the source's
 // volume is read when a play starts. A clip that fails to decode never plays. When no device opens,
 // pending plays are dropped and the recorder is all there is. Only the destructor waits for the
-// worker: it joins it, then halts the channels, frees the chunks, closes the mixer and quits the audio
-// subsystem.
+// worker: it joins it, then closes the device (which waits for the callback) before the clips go.
 //
-// Every sound plays on a mixer channel of its own: a source's current clip on one, each one-shot on
-// another free one. Each channel remembers the source that started it last, so stopping a source halts
-// exactly its channels, and a channel that ended and was taken by another source is left alone.
+// Every sound is a voice of its own: a source's current clip one, each one-shot another. The device
+// remembers each voice's source, so stopping a source stops exactly its voices.
 #include "engine/platform/sdl/MixerAudio.h"
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "engine/platform/sdl/MixerLibrary.h"
+#include "engine/platform/sdl/SoundDecoder.h"
+#include "engine/platform/sdl/VoiceMixer.h"
 #include "engine/services/AudioRecorder.h"
+#include "engine/services/SoundFile.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
@@ -43,23 +49,15 @@ namespace engine
 namespace
 {
 
-constexpr int kFrequency = 44100;
-constexpr int kOutputChannels = 2;
-constexpr int kChunkSamples = 1024;
-constexpr int kMixerChannels = 32;
+/// Frames SDL asks the callback for at a time (23 ms at kMixRate).
+constexpr Uint16 kCallbackFrames = 1024;
 /// Game seconds a one-shot may wait for its clip; a click heard later than that only confuses.
 constexpr double kOneShotPatience = 0.5;
 /// The frame (counted in beginFrame calls) whose start starts the worker.
 constexpr int kWorkerFrame = 2;
 
-/// The mixer library; only called once the worker's open found it.
-const sdl::MixerLibrary& mixer()
-{
-    return *sdl::mixerLibrary();
-}
-
 /// A clip's decoded samples, filled in by the worker.
-struct ChunkSlot
+struct ClipSlot
 {
     enum class State
     {
@@ -67,19 +65,25 @@ struct ChunkSlot
         Ready,
         Failed
     };
-    explicit ChunkSlot(std::filesystem::path clipFile) : file(std::move(clipFile)) {}
-    ChunkSlot(const ChunkSlot&) = delete;
-    ChunkSlot& operator=(const ChunkSlot&) = delete;
-    ~ChunkSlot()
-    {
-        if (chunk)
-            mixer().FreeChunk(chunk);
-    }
+    explicit ClipSlot(std::filesystem::path clipFile) : file(std::move(clipFile)) {}
 
     const std::filesystem::path file;
-    /// Guarded by the device's mutex until the slot is Ready or Failed.
+    /// Guarded by the device's mutex until the slot is Ready or Failed; then never changed.
     State state = State::Queued;
-    Mix_Chunk* chunk = nullptr;
+    Pcm pcm;
+};
+
+/// Holds SDL's lock of an audio device: its callback does not run meanwhile.
+class DeviceLock
+{
+  public:
+    explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+    ~DeviceLock() { SDL_UnlockAudioDevice(device_); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+  private:
+    SDL_AudioDeviceID device_;
 };
 
 class MixerAudio final : public AudioDevice
@@ -97,12 +101,7 @@ class MixerAudio final : public AudioDevice
         SDL_WaitThread(worker_, nullptr);
         if (state_ != State::Open)
             return;
-        mixer().HaltChannel(-1);
-        pending_.clear();
-        queue_.clear();
-        clips_.clear();
-        recorder_.reset();
-        mixer().CloseAudio();
+        SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -117,7 +116,7 @@ class MixerAudio final : public AudioDevice
         AudioClip known = recorder_->load(name);
         if (!known || state_ == State::Failed)
             return known;
-        auto slot = std::make_shared<ChunkSlot>(*findResource(name, ResourceKind::Sound));
+        auto slot = std::make_shared<ClipSlot>(*findResource(name, ResourceKind::Sound));
         {
             std::lock_guard lock(mutex_);
             queue_.push_back(slot);
@@ -149,11 +148,10 @@ class MixerAudio final : public AudioDevice
             return;
         recorder_->play(source, clip, loop);
         std::erase_if(pending_, [&](const Pending& p) { return p.source == source && p.current; });
-        if (auto current = currentChannel_.find(source); current != currentChannel_.end())
+        if (auto current = currentVoice_.find(source); current != currentVoice_.end())
         {
-            if (channels_[current->second].source == source)
-                halt(current->second);
-            currentChannel_.erase(current);
+            halt(current->second);
+            currentVoice_.erase(current);
         }
         request({source, clip, 1, loop, true, time_});
     }
@@ -175,10 +173,9 @@ class MixerAudio final : public AudioDevice
             return true;
         if (state != State::Open)
             return false;
-        for (int channel = 0; channel < kMixerChannels; ++channel)
-            if (channels_[channel].source == source && mixer().Playing(channel))
-                return true;
-        return false;
+        DeviceLock lock(device_);
+        return std::any_of(voices_.begin(), voices_.end(),
+                           [&](const Voice& v) { return v.source == source && mixer_.playing(v.id); });
     }
 
     void setVolume(int source, float volume) override
@@ -186,9 +183,12 @@ class MixerAudio final : public AudioDevice
         recorder_->setVolume(source, volume);
         volumes_[source] = volume;
         if (state_ == State::Open)
-            for (int channel = 0; channel < kMixerChannels; ++channel)
-                if (channels_[channel].source == source)
-                    applyVolume(channel);
+        {
+            DeviceLock lock(device_);
+            for (const Voice& voice : voices_)
+                if (voice.source == source)
+                    mixer_.setVolume(voice.id, levelOf(voice.source, voice.volume));
+        }
         startReady();
     }
 
@@ -206,6 +206,7 @@ class MixerAudio final : public AudioDevice
             startWorker();
         recorder_->beginFrame(time);
         time_ = time;
+        forgetEnded();
         startReady();
     }
 
@@ -213,7 +214,10 @@ class MixerAudio final : public AudioDevice
     {
         recorder_->setPaused(paused);
         if (state_ == State::Open)
-            paused ? mixer().Pause(-1) : mixer().Resume(-1);
+        {
+            DeviceLock lock(device_);
+            mixer_.setPaused(paused);
+        }
     }
 
     bool paused() const override { return recorder_->paused(); }
@@ -227,11 +231,13 @@ class MixerAudio final : public AudioDevice
         Open,
         Failed
     };
-    struct Channel
+    /// A voice the mixer plays for a source.
+    struct Voice
     {
         int source = 0;
         /// The one-shot's volume factor (1 for a current clip).
         float volume = 1;
+        VoiceMixer::Voice id = 0;
     };
     /// A play waiting for the device to open or for its clip to be decoded.
     struct Pending
@@ -247,7 +253,7 @@ class MixerAudio final : public AudioDevice
         double asked = 0;
     };
 
-    static ChunkSlot& slotOf(const AudioClip& clip) { return *static_cast<ChunkSlot*>(clip->backend.get()); }
+    static ClipSlot& slotOf(const AudioClip& clip) { return *static_cast<ClipSlot*>(clip->backend.get()); }
 
     /// Starts the worker (from the second frame: see the note at the top).
     void startWorker()
@@ -273,7 +279,7 @@ class MixerAudio final : public AudioDevice
             return;
         for (;;)
         {
-            std::shared_ptr<ChunkSlot> slot;
+            std::shared_ptr<ClipSlot> slot;
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
@@ -282,24 +288,48 @@ class MixerAudio final : public AudioDevice
                 slot = std::move(queue_.front());
                 queue_.pop_front();
             }
-            Mix_Chunk* chunk = mixer().LoadWAV_RW(SDL_RWFromFile(slot->file.string().c_str(), "rb"), 1);
-            if (!chunk)
-                log::error("Audio: cannot decode the sound clip " + slot->file.string() + ": " +
-                           SDL_GetError());
+            std::optional<Pcm> pcm = decode(slot->file);
             std::lock_guard lock(mutex_);
-            slot->chunk = chunk;
-            slot->state = chunk ? ChunkSlot::State::Ready : ChunkSlot::State::Failed;
+            if (pcm)
+                slot->pcm = std::move(*pcm);
+            slot->state = pcm ? ClipSlot::State::Ready : ClipSlot::State::Failed;
         }
     }
 
-    /// Opens the audio subsystem and the mixer (worker thread); false, with the info line, when none opens.
-    static bool open()
+    /// The file's samples (worker thread); nothing, with an error line, when it cannot be read or decoded.
+    static std::optional<Pcm> decode(const std::filesystem::path& file)
     {
-        if (sdl::mixerLibrary() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+        std::string problem;
+        std::optional<Pcm> pcm;
+        if (std::optional<std::string> bytes = readRegularFile(file, kMaxSoundFileBytes, &problem))
+            pcm = decodeSound(*bytes, problem);
+        if (!pcm)
+            log::error("Audio: cannot decode the sound clip " + file.string() + ": " + problem);
+        return pcm;
+    }
+
+    /// Opens the audio subsystem and a device that plays the mixer (worker thread); false, with the info
+    /// line, when none opens.
+    bool open()
+    {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
         {
-            if (mixer().OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSamples) == 0)
+            SDL_AudioSpec wanted{};
+            wanted.freq = kMixRate;
+            wanted.format = AUDIO_F32SYS;
+            wanted.channels = 2;
+            wanted.samples = kCallbackFrames;
+            wanted.callback = [](void* device, Uint8* stream, int bytes)
             {
-                mixer().AllocateChannels(kMixerChannels);
+                static_cast<MixerAudio*>(device)->mixer_.mix(
+                    reinterpret_cast<float*>(stream), static_cast<size_t>(bytes) / (2 * sizeof(float)));
+            };
+            wanted.userdata = this;
+            SDL_AudioSpec obtained;
+            device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+            if (device_ != 0)
+            {
+                SDL_PauseAudioDevice(device_, 0);
                 return true;
             }
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -308,7 +338,7 @@ class MixerAudio final : public AudioDevice
         return false;
     }
 
-    /// Starts a play now when its chunk is there, else keeps it pending with its clip first in the queue.
+    /// Starts a play now when its samples are there, else keeps it pending with its clip first in the queue.
     void request(Pending play)
     {
         if (state_ == State::Failed)
@@ -319,7 +349,7 @@ class MixerAudio final : public AudioDevice
                                        [&](const auto& slot) { return slot.get() == &slotOf(play.clip); });
             if (queued != queue_.end())
             {
-                std::shared_ptr<ChunkSlot> slot = std::move(*queued);
+                std::shared_ptr<ClipSlot> slot = std::move(*queued);
                 queue_.erase(queued);
                 queue_.push_front(std::move(slot));
             }
@@ -328,7 +358,7 @@ class MixerAudio final : public AudioDevice
         startReady();
     }
 
-    /// Starts the pending plays whose chunks are there, in the order they were asked for, and drops the
+    /// Starts the pending plays whose samples are there, in the order they were asked for, and drops the
     /// ones that will never play or waited too long.
     void startReady()
     {
@@ -342,15 +372,15 @@ class MixerAudio final : public AudioDevice
         {
             if (!play.current && time_ > play.asked + kOneShotPatience)
                 continue;
-            ChunkSlot::State decoded = ChunkSlot::State::Queued;
+            ClipSlot::State decoded = ClipSlot::State::Queued;
             if (state == State::Open)
             {
                 std::lock_guard lock(mutex_);
                 decoded = slotOf(play.clip).state;
             }
-            if (decoded == ChunkSlot::State::Queued)
+            if (decoded == ClipSlot::State::Queued)
                 waiting.push_back(std::move(play));
-            else if (decoded == ChunkSlot::State::Ready)
+            else if (decoded == ClipSlot::State::Ready)
                 start(play);
         }
         pending_ = std::move(waiting);
@@ -358,61 +388,73 @@ class MixerAudio final : public AudioDevice
 
     void start(const Pending& play)
     {
-        const int channel = mixer().GroupAvailable(-1);
-        if (channel < 0)
+        DeviceLock lock(device_);
+        mixer_.setPaused(recorder_->paused());
+        const VoiceMixer::Voice id =
+            mixer_.start(slotOf(play.clip).pcm, levelOf(play.source, play.volume), play.loop);
+        if (id == 0)
             return;
-        channels_[channel] = {play.source, play.volume};
-        applyVolume(channel);
-        if (mixer().PlayChannelTimed(channel, slotOf(play.clip).chunk, play.loop ? -1 : 0, -1) < 0)
-        {
-            channels_[channel] = {};
-            return;
-        }
-        if (recorder_->paused())
-            mixer().Pause(channel);
+        voices_.push_back({play.source, play.volume, id});
         if (play.current)
-            currentChannel_[play.source] = channel;
+            currentVoice_[play.source] = id;
     }
 
-    void applyVolume(int channel)
+    /// The level a voice plays at: its volume factor × its source's volume.
+    float levelOf(int source, float volume) const
     {
-        auto found = volumes_.find(channels_[channel].source);
-        const float sourceVolume = found == volumes_.end() ? 1 : found->second;
-        const float volume = std::clamp(channels_[channel].volume * sourceVolume, 0.0f, 1.0f);
-        mixer().Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f));
+        auto found = volumes_.find(source);
+        return std::clamp(volume * (found == volumes_.end() ? 1 : found->second), 0.0f, 1.0f);
     }
 
-    void halt(int channel)
+    void halt(VoiceMixer::Voice id)
     {
-        mixer().HaltChannel(channel);
-        channels_[channel] = {};
+        if (state_ != State::Open)
+            return;
+        DeviceLock lock(device_);
+        mixer_.stop(id);
+        std::erase_if(voices_, [&](const Voice& v) { return v.id == id; });
     }
 
-    /// Halts the source's channels and drops its pending plays.
+    /// Stops the source's voices and drops its pending plays.
     void haltAll(int source)
     {
         std::erase_if(pending_, [&](const Pending& p) { return p.source == source; });
+        currentVoice_.erase(source);
         if (state_ != State::Open)
             return;
-        for (int channel = 0; channel < kMixerChannels; ++channel)
-            if (channels_[channel].source == source)
-                halt(channel);
-        currentChannel_.erase(source);
+        DeviceLock lock(device_);
+        for (const Voice& voice : voices_)
+            if (voice.source == source)
+                mixer_.stop(voice.id);
+        std::erase_if(voices_, [&](const Voice& v) { return v.source == source; });
+    }
+
+    /// Forgets the voices that have ended.
+    void forgetEnded()
+    {
+        if (state_ != State::Open || voices_.empty())
+            return;
+        DeviceLock lock(device_);
+        std::erase_if(voices_, [&](const Voice& v) { return !mixer_.playing(v.id); });
     }
 
     std::unique_ptr<AudioRecorder> recorder_ = std::make_unique<AudioRecorder>();
     std::map<std::string, AudioClip> clips_;
     std::map<int, float> volumes_;
-    std::map<int, int> currentChannel_;
-    Channel channels_[kMixerChannels];
+    std::map<int, VoiceMixer::Voice> currentVoice_;
+    std::vector<Voice> voices_;
     std::vector<Pending> pending_;
     double time_ = 0;
 
+    /// Played in SDL's callback; guarded by the device lock once the device is open.
+    VoiceMixer mixer_;
+    /// Set by the worker before state_ becomes Open.
+    SDL_AudioDeviceID device_ = 0;
     std::atomic<State> state_ = State::Opening;
     std::mutex mutex_;
     std::condition_variable wake_;
     /// Guarded by mutex_.
-    std::deque<std::shared_ptr<ChunkSlot>> queue_;
+    std::deque<std::shared_ptr<ClipSlot>> queue_;
     /// Guarded by mutex_.
     bool stopping_ = false;
     /// An SDL thread rather than a std::thread: SDL frees its per-thread error text when its own threads end.

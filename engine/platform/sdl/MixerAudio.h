@@ -1,4 +1,4 @@
-// The real audio device, over SDL_mixer.
+// The real audio device, over SDL's audio.
 #pragma once
 
 #include "engine/services/Audio.h"
@@ -8,7 +8,8 @@
 namespace engine
 {
 
-/// The SDL_mixer device; falls back to silence (and one log line) when no device opens.
+/// The SDL audio device (our own mixer in SDL's audio callback); falls back to silence (and one log line)
+/// when no device opens.
 std::unique_ptr<AudioDevice> createMixerAudio();
 
 } // namespace engine

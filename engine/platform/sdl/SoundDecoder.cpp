@@ -1,0 +1,197 @@
+// A WAV file is read by SDL (every PCM and ADPCM layout it knows); an Ogg Vorbis file by libvorbisfile
+// over the bytes in memory, packet by packet, to 16-bit samples. Either is then converted in place by
+// SDL_ConvertAudio from its own format, rate and channel count to the mixer's (whole, to its last
+// frame), unless it already has them. A
+// Vorbis hole (a lost page) is skipped as players do; any other decoding error refuses the file, and so
+// does a chained stream whose rate or channels change part way.
+#include "engine/platform/sdl/SoundDecoder.h"
+
+#include <SDL.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace engine
+{
+
+namespace
+{
+
+constexpr int kMixChannels = 2;
+
+/// Samples in one format as decoded, before conversion.
+struct Decoded
+{
+    SDL_AudioFormat format = AUDIO_S16SYS;
+    int channels = 0;
+    int rate = 0;
+    /// The samples' bytes, held in 16-bit words so that 16-bit stereo moves into a Pcm without a copy.
+    std::vector<std::int16_t> words;
+    size_t bytes = 0;
+
+    void append(const char* from, size_t count)
+    {
+        words.resize((bytes + count + 1) / 2);
+        std::memcpy(reinterpret_cast<char*>(words.data()) + bytes, from, count);
+        bytes += count;
+    }
+};
+
+std::string longProblem()
+{
+    return "decodes to more than " + std::to_string(kLongestDecodedSeconds) + " s";
+}
+
+bool tooLong(size_t bytes, const Decoded& decoded)
+{
+    const size_t frameBytes = SDL_AUDIO_BITSIZE(decoded.format) / 8 * static_cast<size_t>(decoded.channels);
+    return bytes / frameBytes >
+           static_cast<size_t>(kLongestDecodedSeconds) * static_cast<size_t>(decoded.rate);
+}
+
+struct MemoryFile
+{
+    const std::string& bytes;
+    size_t at = 0;
+};
+
+size_t readMemory(void* into, size_t size, size_t count, void* source)
+{
+    auto& file = *static_cast<MemoryFile*>(source);
+    const size_t wanted = size * count;
+    const size_t taken = std::min(wanted, file.bytes.size() - file.at);
+    std::memcpy(into, file.bytes.data() + file.at, taken);
+    file.at += taken;
+    return size == 0 ? 0 : taken / size;
+}
+
+int seekMemory(void* source, ogg_int64_t offset, int whence)
+{
+    auto& file = *static_cast<MemoryFile*>(source);
+    const ogg_int64_t base = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? static_cast<ogg_int64_t>(file.at)
+                                                  : static_cast<ogg_int64_t>(file.bytes.size());
+    const ogg_int64_t to = base + offset;
+    if (to < 0 || to > static_cast<ogg_int64_t>(file.bytes.size()))
+        return -1;
+    file.at = static_cast<size_t>(to);
+    return 0;
+}
+
+long tellMemory(void* source)
+{
+    return static_cast<long>(static_cast<MemoryFile*>(source)->at);
+}
+
+std::optional<Decoded> decodeVorbis(const std::string& bytes, std::string& problem)
+{
+    MemoryFile file{bytes};
+    const ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
+    OggVorbis_File vorbis;
+    if (ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) != 0)
+    {
+        problem = "not an intact Ogg Vorbis stream";
+        return std::nullopt;
+    }
+    std::unique_ptr<OggVorbis_File, decltype(&ov_clear)> closer(&vorbis, ov_clear);
+    const vorbis_info* info = ov_info(&vorbis, -1);
+    Decoded decoded{AUDIO_S16SYS, info->channels, static_cast<int>(info->rate), {}, 0};
+    if (const ogg_int64_t total = ov_pcm_total(&vorbis, -1);
+        total > 0 && !tooLong(2 * static_cast<size_t>(total) * static_cast<size_t>(info->channels), decoded))
+        decoded.words.reserve(static_cast<size_t>(total) * static_cast<size_t>(info->channels));
+    char buffer[16384];
+    for (;;)
+    {
+        int section = 0;
+        const long read =
+            ov_read(&vorbis, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
+        if (read == 0)
+            return decoded;
+        if (read == OV_HOLE)
+            continue;
+        const vorbis_info* now = ov_info(&vorbis, section);
+        if (read < 0 || !now || now->channels != decoded.channels || now->rate != decoded.rate)
+        {
+            problem = read < 0 ? "damaged Vorbis data" : "its rate or channels change part way";
+            return std::nullopt;
+        }
+        decoded.append(buffer, static_cast<size_t>(read));
+        if (tooLong(decoded.bytes, decoded))
+        {
+            problem = longProblem();
+            return std::nullopt;
+        }
+    }
+}
+
+std::optional<Decoded> decodeWav(const std::string& bytes, std::string& problem)
+{
+    SDL_AudioSpec spec;
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &samples,
+                        &length))
+    {
+        problem = SDL_GetError();
+        return std::nullopt;
+    }
+    Decoded decoded{spec.format, spec.channels, spec.freq, {}, 0};
+    decoded.append(reinterpret_cast<const char*>(samples), length);
+    SDL_FreeWAV(samples);
+    return decoded;
+}
+
+/// The decoded samples at kMixRate stereo 16-bit.
+std::optional<Pcm> convert(Decoded decoded, std::string& problem)
+{
+    if (decoded.channels <= 0 || decoded.rate <= 0 || tooLong(decoded.bytes, decoded))
+    {
+        problem = decoded.channels <= 0 || decoded.rate <= 0 ? "no channels or no rate" : longProblem();
+        return std::nullopt;
+    }
+    Pcm pcm;
+    if (decoded.format == AUDIO_S16SYS && decoded.channels == kMixChannels && decoded.rate == kMixRate)
+    {
+        pcm.samples = std::move(decoded.words);
+        pcm.samples.resize(decoded.bytes / sizeof(std::int16_t) / kMixChannels * kMixChannels);
+        return pcm;
+    }
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, decoded.format, static_cast<Uint8>(decoded.channels), decoded.rate,
+                          AUDIO_S16SYS, kMixChannels, kMixRate) < 0)
+    {
+        problem = std::string("cannot convert it: ") + SDL_GetError();
+        return std::nullopt;
+    }
+    cvt.len = static_cast<int>(decoded.bytes);
+    decoded.words.resize((decoded.bytes * static_cast<size_t>(cvt.len_mult) + 1) / 2);
+    cvt.buf = reinterpret_cast<Uint8*>(decoded.words.data());
+    if (SDL_ConvertAudio(&cvt) != 0)
+    {
+        problem = std::string("cannot convert it: ") + SDL_GetError();
+        return std::nullopt;
+    }
+    decoded.words.resize(static_cast<size_t>(cvt.len_cvt) / sizeof(std::int16_t) / kMixChannels *
+                         kMixChannels);
+    pcm.samples = std::move(decoded.words);
+    return pcm;
+}
+
+} // namespace
+
+std::optional<Pcm> decodeSound(const std::string& bytes, std::string& problem)
+{
+    std::optional<Decoded> decoded;
+    if (bytes.compare(0, 4, "OggS") == 0)
+        decoded = decodeVorbis(bytes, problem);
+    else if (bytes.compare(0, 4, "RIFF") == 0)
+        decoded = decodeWav(bytes, problem);
+    else
+        problem = "not a WAV or Ogg file";
+    return decoded ? convert(std::move(*decoded), problem) : std::nullopt;
+}
+
+} // namespace engine
