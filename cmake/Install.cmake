@@ -115,11 +115,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 find_program(RAVLO_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(RAVLO_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # The audio device opens SDL_mixer at run time, so the linked libraries do not name it.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0")
 else()
   # Without dpkg-dev the runtime libraries of Debian 12 are named by hand.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libsdl2-2.0-0, libsdl2-image-2.0-0, libsdl2-mixer-2.0-0, libbox2d2, libpugixml1v5, libv4l-0, libstdc++6, libc6")
+      "libsdl2-2.0-0, libsdl2-image-2.0-0, libvorbisfile3, libbox2d2, libpugixml1v5, libv4l-0, libstdc++6, libc6")
 endif()
 include(CPack)

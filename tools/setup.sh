@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git clang-format
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libvorbis-dev
   libbox2d-dev libpugixml-dev nlohmann-json3-dev libv4l-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # The clang build and the fuzz targets: clang-14 brings the GCC 12 C++ library headers it compiles

@@ -23,7 +23,7 @@ deb=$(ls "$tmp"/out/ravlo_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "no package was made"
 
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libbox2d2 libpugixml1v5 libv4l-0; do
+for library in libsdl2-2.0-0 libsdl2-image-2.0-0 libvorbisfile3 libbox2d2 libpugixml1v5 libv4l-0; do
   grep -q "$library" <<<"$depends" || fail "the package does not depend on $library: $depends"
 done
 [ "$(dpkg-deb --field "$deb" Package)" = ravlo ] || fail "package name"
