@@ -280,6 +280,7 @@ class SdlRenderDevice final : public RenderDevice
             SDL_RenderCopy(sdl_, target_, nullptr, nullptr);
         }
         SDL_RenderPresent(sdl_);
+        shownOnce_ = true;
     }
 
     bool frameKept() const override { return keepsFrame_ && begun_ && !lost_; }
@@ -364,10 +365,12 @@ class SdlRenderDevice final : public RenderDevice
         return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
 
-    /// Makes the target texture the frame's size (windows only) and draws into it.
+    /// Makes the target texture the frame's size (windows only) and draws into it. The first frame goes
+    /// straight to the window: no photo is taken of it, and on an OpenGL that runs on the CPU the first
+    /// drawing into a texture costs more than the whole frame.
     void bindFrame()
     {
-        if (!useTarget_)
+        if (!useTarget_ || !shownOnce_)
             return;
         Screen screen = window_.screen();
         int w = 0, h = 0;
@@ -585,6 +588,8 @@ class SdlRenderDevice final : public RenderDevice
     const Window& window_;
     bool software_ = false;
     bool useTarget_ = false;
+    /// A frame was presented (the first one is drawn without the target).
+    bool shownOnce_ = false;
     /// The frame holds what was drawn into it until the next frame (the software renderer's surfaces).
     bool keepsFrame_ = false;
     bool begun_ = false;
