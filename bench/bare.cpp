@@ -4,7 +4,8 @@
 // texture sizes and keeps them (--load), or draws them every frame (--draw) the way the fastest correct
 // SDL program would: each rasterised once at the size it is shown at, upright ones copied to whole-pixel
 // rectangles without scaling or filtering (cut into tiles no larger than the renderer's largest
-// texture), opaque ones unblended, turned ones through SDL's rotating copy. It writes the same frame-times
+// texture), opaque ones unblended, every texture in the frame's channel order (SDL's fast blending and
+// copying paths), turned ones through SDL's rotating copy. It writes the same frame-times
 // file as the game (frame, wall ms, process CPU ms, main-thread CPU ms, end of the frame in microseconds
 // since the epoch).
 //
@@ -183,9 +184,26 @@ SDL_Surface* rasterise(const std::string& content, const Listed& entry)
     return surface;
 }
 
-/// A texture of part of the picture, as the fastest correct program makes it: an opaque upright one
-/// without alpha and copied unblended, and no filtering but for a turned picture.
-SDL_Texture* uploadPart(SDL_Renderer* renderer, SDL_Surface* picture, SDL_Rect part, bool upright)
+/// The texture formats in the frame's channel order, with alpha and without, which SDL's software
+/// blitter blends and copies fastest.
+struct Formats
+{
+    Uint32 alpha = SDL_PIXELFORMAT_ARGB8888;
+    Uint32 opaque = SDL_PIXELFORMAT_RGB888;
+};
+
+Formats formatsFor(Uint32 frame)
+{
+    if (frame == SDL_PIXELFORMAT_BGR888 || frame == SDL_PIXELFORMAT_ABGR8888)
+        return {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_BGR888};
+    return {};
+}
+
+/// A texture of part of the picture, as the fastest correct program makes it: in the frame's channel
+/// order, an opaque upright one without alpha and copied unblended, and no filtering but for a turned
+/// picture.
+SDL_Texture* uploadPart(SDL_Renderer* renderer, Formats formats, SDL_Surface* picture, SDL_Rect part,
+                        bool upright)
 {
     SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!cut)
@@ -193,10 +211,13 @@ SDL_Texture* uploadPart(SDL_Renderer* renderer, SDL_Surface* picture, SDL_Rect p
     SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(picture, &part, cut, nullptr);
     bool plain = upright && opaque(cut);
-    SDL_Surface* upload = plain ? SDL_ConvertSurfaceFormat(cut, SDL_PIXELFORMAT_XBGR8888, 0) : cut;
-    SDL_Texture* texture = upload ? SDL_CreateTextureFromSurface(renderer, upload) : nullptr;
-    if (upload != cut)
-        SDL_FreeSurface(upload);
+    const Uint32 format = plain ? formats.opaque : formats.alpha;
+    SDL_Surface* upload = SDL_ConvertSurfaceFormat(cut, format, 0);
+    SDL_Texture* texture =
+        upload ? SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, part.w, part.h) : nullptr;
+    if (texture)
+        SDL_UpdateTexture(texture, nullptr, upload->pixels, upload->pitch);
+    SDL_FreeSurface(upload);
     SDL_FreeSurface(cut);
     if (texture)
     {
@@ -218,7 +239,8 @@ int largestTexture(SDL_Renderer* renderer)
 }
 
 /// The listed sprite's tiles: the picture cut at multiples of the largest texture side when upright.
-std::vector<Listed::Tile> tilesOf(SDL_Renderer* renderer, const std::string& content, const Listed& entry)
+std::vector<Listed::Tile> tilesOf(SDL_Renderer* renderer, Formats formats, const std::string& content,
+                                  const Listed& entry)
 {
     SDL_Surface* picture = rasterise(content, entry);
     if (!picture)
@@ -230,7 +252,7 @@ std::vector<Listed::Tile> tilesOf(SDL_Renderer* renderer, const std::string& con
         for (int x = 0; x < picture->w; x += limit)
         {
             SDL_Rect part{x, y, std::min(limit, picture->w - x), std::min(limit, picture->h - y)};
-            if (SDL_Texture* texture = uploadPart(renderer, picture, part, upright))
+            if (SDL_Texture* texture = uploadPart(renderer, formats, picture, part, upright))
                 tiles.push_back({texture, part});
         }
     SDL_FreeSurface(picture);
@@ -277,8 +299,9 @@ int main(int argc, char** argv)
     SDL_Renderer* renderer = nullptr;
     if (options.headless)
     {
+        // The game's headless frame is the dummy driver's window picture, which is XRGB.
         surface =
-            SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_RGB888);
         renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     }
     else
@@ -299,10 +322,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    const Formats formats = formatsFor(surface ? surface->format->format : SDL_GetWindowPixelFormat(window));
     std::vector<Listed> sprites =
         options.spriteList.empty() ? std::vector<Listed>{} : readList(options.spriteList);
     for (Listed& entry : sprites)
-        entry.tiles = tilesOf(renderer, options.content, entry);
+        entry.tiles = tilesOf(renderer, formats, options.content, entry);
 
     std::vector<FrameTime> times;
     times.reserve(static_cast<size_t>(options.frames));

@@ -19,6 +19,10 @@
 // picture turned on the spot differs from its turned texture by a few pixel values (and, across the
 // frame's edge, by a pixel's place), and a frame redrawn in part must give the pixels of the whole frame
 // whichever frame first drew the turn.
+//
+// On the software renderer textures take the frame's channel order (XRGB on the dummy driver and X11),
+// so that SDL blends them on its fast path and copies opaque ones row by row; the images' RGBA pixels
+// are converted once, when they are uploaded.
 #include "engine/platform/sdl/SdlRenderDevice.h"
 
 #include "engine/core/Log.h"
@@ -197,6 +201,14 @@ class SdlRenderDevice final : public RenderDevice
         if (SDL_GetRendererInfo(sdl_, &info) != 0)
             return;
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        // SDL's software blitter blends and copies a picture fastest in the frame's own channel order
+        // (the dummy driver's and X11's frames are XRGB); a turn of channels takes its generic path.
+        SDL_Window* shown = SDL_RenderGetWindow(sdl_);
+        if (software_ && shown && SDL_GetWindowPixelFormat(shown) == SDL_PIXELFORMAT_RGB888)
+        {
+            alphaFormat_ = SDL_PIXELFORMAT_ARGB8888;
+            opaqueFormat_ = SDL_PIXELFORMAT_RGB888;
+        }
         // An accelerated window's frame is gone once shown, so it is drawn into a texture that can be read
         // back (photos); the software renderer's window surface keeps the shown frame, so it draws there.
         useTarget_ = !window.headless() && !software_ && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
@@ -204,7 +216,7 @@ class SdlRenderDevice final : public RenderDevice
         if (largest > 0)
             maxTextureSize_ = largest;
         keepsFrame_ = software_ && !useTarget_;
-        if (SDL_Window* shown = SDL_RenderGetWindow(sdl_))
+        if (shown)
             windowId_ = SDL_GetWindowID(shown);
         SDL_AddEventWatch(&SdlRenderDevice::watch, this);
     }
@@ -227,12 +239,12 @@ class SdlRenderDevice final : public RenderDevice
         bool noAlpha = alpha == TextureAlpha::Opaque || (alpha == TextureAlpha::Detect && isOpaque(image));
         // SDL's software blitter fades a picture without alpha on a fast path, one with alpha on a slow one,
         // and copies it unblended faster still.
-        Uint32 format = noAlpha ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBA32;
+        Uint32 format = noAlpha ? opaqueFormat_ : alphaFormat_;
         SDL_Texture* texture =
             SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
         if (!texture)
             return nullptr;
-        SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+        upload(texture, format, image);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         return std::make_unique<SdlTexture>(texture, noAlpha, rendererAlive_);
@@ -243,7 +255,9 @@ class SdlRenderDevice final : public RenderDevice
         const SdlTexture& sdlTexture = sdlOf(&texture);
         sdlTexture.dropTurned();
         texture.pixelsReplaced();
-        SDL_UpdateTexture(sdlTexture.sdl(), nullptr, image.rgba.data(), image.width * 4);
+        Uint32 format = 0;
+        SDL_QueryTexture(sdlTexture.sdl(), &format, nullptr, nullptr, nullptr);
+        upload(sdlTexture.sdl(), format, image);
     }
 
     void beginFrame(PixelRect game, Color background) override
@@ -350,6 +364,20 @@ class SdlRenderDevice final : public RenderDevice
     }
 
   private:
+    /// Puts the image's RGBA pixels into a texture of `format`, converting them when it is another.
+    void upload(SDL_Texture* texture, Uint32 format, const Image& image)
+    {
+        if (format == SDL_PIXELFORMAT_RGBA32 || format == SDL_PIXELFORMAT_XBGR8888)
+        {
+            SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+            return;
+        }
+        converted_.resize(image.rgba.size());
+        SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                          image.width * 4, format, converted_.data(), image.width * 4);
+        SDL_UpdateTexture(texture, nullptr, converted_.data(), image.width * 4);
+    }
+
     static int SDLCALL watch(void* self, SDL_Event* event)
     {
         auto* device = static_cast<SdlRenderDevice*>(self);
@@ -515,7 +543,7 @@ class SdlRenderDevice final : public RenderDevice
     /// sides; null when it cannot be made. The frame's clip is put back afterwards.
     SDL_Texture* turnInto(SDL_Texture* texture, const SdlTexture::Turn& turn, SDL_Rect inside)
     {
-        SDL_Texture* turned = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+        SDL_Texture* turned = SDL_CreateTexture(sdl_, alphaFormat_, SDL_TEXTUREACCESS_TARGET,
                                                 inside.w + 2 * inside.x, inside.h + 2 * inside.y);
         if (!turned)
             return nullptr;
@@ -597,6 +625,10 @@ class SdlRenderDevice final : public RenderDevice
     std::atomic<bool> lost_ = false;
     Uint32 windowId_ = 0;
     int maxTextureSize_ = 4096;
+    /// Texture formats of pictures with and without alpha.
+    Uint32 alphaFormat_ = SDL_PIXELFORMAT_RGBA32;
+    Uint32 opaqueFormat_ = SDL_PIXELFORMAT_XBGR8888;
+    std::vector<Uint8> converted_;
     SDL_Texture* target_ = nullptr;
     /// The game's part of the frame, in frame pixels from the top-left.
     PixelRect game_;
