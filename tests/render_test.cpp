@@ -110,6 +110,7 @@ class SmallTextureDevice final : public RenderDevice
     /// Every frame is drawn whole, so that each counts all of its quads.
     bool frameKept() const override { return false; }
     bool cutsCleanly(const TexturedQuad& quad) const override { return device_.cutsCleanly(quad); }
+    TexturedQuad drawnAs(const TexturedQuad& quad) const override { return device_.drawnAs(quad); }
     void drawAreas(std::span<const PixelRect> areas, Color background,
                    std::span<const TexturedQuad> quads) override
     {

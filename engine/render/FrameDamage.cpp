@@ -87,12 +87,12 @@ bool growOver(std::vector<PixelRect>& areas, std::span<const PixelRect> uncut)
 
 } // namespace
 
-std::vector<DrawnQuad> drawnQuads(std::span<const TexturedQuad> quads)
+std::vector<DrawnQuad> drawnQuads(std::span<const TexturedQuad> quads, const RenderDevice& device)
 {
     std::vector<DrawnQuad> drawn;
     drawn.reserve(quads.size());
     for (const TexturedQuad& quad : quads)
-        drawn.push_back({quad, quad.texture ? quad.texture->pixelsId() : 0});
+        drawn.push_back({device.drawnAs(quad), quad.texture ? quad.texture->pixelsId() : 0});
     return drawn;
 }
 

@@ -13,7 +13,8 @@
 namespace engine
 {
 
-/// A quad as a frame drew it: the quad and its texture's pixelsId then.
+/// A quad as a frame drew it: the quad as the device draws it (RenderDevice::drawnAs) and its
+/// texture's pixelsId then.
 struct DrawnQuad
 {
     TexturedQuad quad;
@@ -21,8 +22,8 @@ struct DrawnQuad
     friend bool operator==(const DrawnQuad&, const DrawnQuad&) = default;
 };
 
-/// The quads with their textures' pixel ids now.
-std::vector<DrawnQuad> drawnQuads(std::span<const TexturedQuad> quads);
+/// The quads as the device draws them, with their textures' pixel ids now.
+std::vector<DrawnQuad> drawnQuads(std::span<const TexturedQuad> quads, const RenderDevice& device);
 
 /// The pixels a quad can touch inside a game part of `game` pixels (its corners' box, a few pixels wider
 /// for filtering and turning, within its clip); empty when none.

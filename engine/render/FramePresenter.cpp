@@ -23,7 +23,7 @@ long long FramePresenter::show(RenderDevice& device, PixelRect game, Color backg
 {
     const Screen size{game.width, game.height};
     const Color8 shownBackground = color8(background);
-    std::vector<DrawnQuad> drawn = drawnQuads(quads);
+    std::vector<DrawnQuad> drawn = drawnQuads(quads, device);
     bool whole = whole_ || !device.frameKept() || !(game_ == game) || !(background_ == shownBackground);
     std::vector<PixelRect> areas;
     long long redrawn = 0;

@@ -120,6 +120,9 @@ class RenderDevice
     /// True when drawing the quad inside a narrower clip gives exactly the pixels the whole quad gives
     /// there (a plain blit); false when it must be drawn whole to give the same pixels (scaled, turned).
     virtual bool cutsCleanly(const TexturedQuad& quad) const = 0;
+    /// The quad as the device draws it, for telling frames apart: two quads it draws with the same
+    /// pixels may give the same quad (a plain blit lands on whole pixels), other quads are themselves.
+    virtual TexturedQuad drawnAs(const TexturedQuad& quad) const = 0;
     /// Redraws areas of a kept frame (disjoint; game pixels from the top-left of the game's part of the
     /// last frame begun): fills them with the background, then draws the frame's quads in order where
     /// they reach an area, each inside the area and its own clip. A quad the device cannot cut cleanly

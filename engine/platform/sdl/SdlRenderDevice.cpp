@@ -126,6 +126,10 @@ const SdlTexture& sdlOf(const Texture* texture)
     return *static_cast<const SdlTexture*>(texture);
 }
 
+/// Turned pictures are drawn at angles in steps of this many degrees (under a pixel at 200 pixels from
+/// their centre).
+constexpr double kTurnStep = 0.25;
+
 /// A rectangle quad as SDL's copy path draws it: the part of the texture, where, turned and mirrored.
 struct RectangleCopy
 {
@@ -142,6 +146,13 @@ struct RectangleCopy
         return upright() && near(target.w, source.w) && near(target.h, source.h);
     }
     bool upright() const { return !mirrored && std::abs(degrees) < 1e-3; }
+    /// Where a plain blit lands: the picture's own size, centred on the target, at whole pixels.
+    SDL_FRect blitTarget() const
+    {
+        return {std::round(target.x + (target.w - static_cast<float>(source.w)) / 2),
+                std::round(target.y + (target.h - static_cast<float>(source.h)) / 2),
+                static_cast<float>(source.w), static_cast<float>(source.h)};
+    }
 };
 
 /// The copy that draws a quad; nothing for a sheared quad.
@@ -303,6 +314,44 @@ class SdlRenderDevice final : public RenderDevice
     {
         std::optional<RectangleCopy> copy = software_ ? rectangleCopy(quad) : std::nullopt;
         return copy && copy->plain();
+    }
+
+    TexturedQuad drawnAs(const TexturedQuad& quad) const override
+    {
+        std::optional<RectangleCopy> copy = software_ ? rectangleCopy(quad) : std::nullopt;
+        if (!copy || (copy->upright() && !copy->plain()))
+            return quad;
+        if (!copy->upright())
+            return turnedAs(quad, *copy);
+        const SDL_FRect at = copy->blitTarget();
+        TexturedQuad drawn = quad;
+        const float x0 = at.x, y0 = at.y, x1 = at.x + at.w, y1 = at.y + at.h;
+        drawn.corners[0] = {x0, y1};
+        drawn.corners[1] = {x1, y1};
+        drawn.corners[2] = {x1, y0};
+        drawn.corners[3] = {x0, y0};
+        return drawn;
+    }
+
+    /// A turned quad as drawn through its turned texture: the picture at its whole-pixel size and stepped
+    /// angle, centred where the texture lands (what the pixels depend on, nothing else).
+    TexturedQuad turnedAs(const TexturedQuad& quad, const RectangleCopy& copy) const
+    {
+        const SdlTexture::Turn turn = turnOf(copy);
+        const TurnedPlace place = turnedPlace(turn, copy.target);
+        const float halfW = turn.width / 2, halfH = turn.height / 2;
+        const Vec2 centre{static_cast<float>(place.placed.x + place.inside.x) + halfW,
+                          static_cast<float>(place.placed.y + place.inside.y) + halfH};
+        const float radians = static_cast<float>(turn.degrees * M_PI / 180.0);
+        const float c = std::cos(radians), s = std::sin(radians);
+        const float side = turn.flip == SDL_FLIP_NONE ? 1.0f : -1.0f;
+        auto at = [&](float x, float y) { return centre + Vec2{x * c - y * s, x * s + y * c}; };
+        TexturedQuad drawn = quad;
+        drawn.corners[0] = at(-halfW, side * halfH);
+        drawn.corners[1] = at(halfW, side * halfH);
+        drawn.corners[2] = at(halfW, -side * halfH);
+        drawn.corners[3] = at(-halfW, -side * halfH);
+        return drawn;
     }
 
     void drawAreas(std::span<const PixelRect> areas, Color background,
@@ -481,12 +530,11 @@ class SdlRenderDevice final : public RenderDevice
         SDL_Texture* texture = picture.sdl();
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
-        SDL_RendererFlip flip = copy.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
         SDL_FRect target = copy.target;
         if (copy.upright())
             copyUpright(texture, copy.source, target, copy.plain());
-        else if (!copyTurned(picture, turnOf(copy), target))
-            SDL_RenderCopyExF(sdl_, texture, &copy.source, &target, copy.degrees, nullptr, flip);
+        else if (const SdlTexture::Turn turn = turnOf(copy); !copyTurned(picture, turn, target))
+            SDL_RenderCopyExF(sdl_, texture, &copy.source, &target, turn.degrees, nullptr, turn.flip);
     }
 
     /// Where a turned picture's texture goes: the picture's place in it (margins as wide on both sides)
@@ -512,10 +560,12 @@ class SdlRenderDevice final : public RenderDevice
         return TurnedPlace{{marginX, marginY, w, h}, placed};
     }
 
-    /// The turn a rectangle quad is drawn at, for its picture's kept turned copy.
+    /// The turn a rectangle quad is drawn at: its size in whole pixels (SDL truncates it) and its angle
+    /// in steps of kTurnStep degrees, so that a slowly turning picture keeps its turned copy a few frames.
     static SdlTexture::Turn turnOf(const RectangleCopy& copy)
     {
-        return {copy.source, copy.target.w, copy.target.h, copy.degrees,
+        return {copy.source, std::trunc(copy.target.w), std::trunc(copy.target.h),
+                std::round(copy.degrees / kTurnStep) * kTurnStep,
                 copy.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE};
     }
 
@@ -582,12 +632,7 @@ class SdlRenderDevice final : public RenderDevice
     void copyUpright(SDL_Texture* texture, SDL_Rect source, SDL_FRect target, bool plain)
     {
         if (plain)
-        {
-            target.x = std::round(target.x + (target.w - static_cast<float>(source.w)) / 2);
-            target.y = std::round(target.y + (target.h - static_cast<float>(source.h)) / 2);
-            target.w = static_cast<float>(source.w);
-            target.h = static_cast<float>(source.h);
-        }
+            target = RectangleCopy{source, target}.blitTarget();
         PixelRect shown = drawable();
         float x0 = std::max(target.x, static_cast<float>(shown.x));
         float y0 = std::max(target.y, static_cast<float>(shown.y));
