@@ -181,15 +181,27 @@ size_total="$(du -sb "$prefix" | awk '{print $1}')"
 size_binary="$(stat -c %s "$prefix/$bindir/ravlo")"
 size_data=$((size_total - size_binary))
 
-# 7. CPU while the window is hidden for 10 s: the real window where there is a display or xvfb-run.
+# 7. CPU at rest for 10 s, in the real window where there is a display or xvfb-run: the window hidden, and
+# a still screen ("Main", the child dressed, no finger) at 1920x1080 on each renderer, with the
+# instructions of a still frame headless (callgrind) beside it.
+rest() { # ravlo_hidden args...: its line
+    local args=("$build/bench/ravlo_hidden" "$@")
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+        args=(xvfb-run -a -s "-screen 0 1920x1080x24" "${args[@]}")
+    fi
+    "${args[@]}" 2>>"$log"
+}
 note "7. CPU while the window is hidden (10 s) ..."
-hidden=("$build/bench/ravlo_hidden" 10)
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    hidden=(xvfb-run -a -s "-screen 0 1920x1080x24" "${hidden[@]}")
-fi
-hidden_out="$("${hidden[@]}" 2>>"$log")" || { note "the hidden-window run failed"; tail -20 "$log" >&2; exit 1; }
+hidden_out="$(rest 10)" || { note "the hidden-window run failed"; tail -20 "$log" >&2; exit 1; }
 hidden_cpu="$(field cpu_percent <<<"$hidden_out")"
 hidden_driver="$(field driver <<<"$hidden_out")"
+note "7. CPU of a still screen (10 s, each renderer) ..."
+still_lines=()
+for renderer in software gl; do
+    out="$(rest 10 --still "$scripts/still.txt" --window=1920x1080 --renderer=$renderer)" ||
+        { note "the still-screen run failed"; tail -20 "$log" >&2; exit 1; }
+    still_lines+=("$renderer $(field cpu_percent <<<"$out") $(field driver <<<"$out") $(field renderer <<<"$out")")
+done
 
 # 8. Screen sizes: the drag (instructions a frame under callgrind beside its CPU time, each next to the
 # bare program drawing the same quads at that size), the photo page's instructions, and the session's
@@ -202,6 +214,8 @@ callgrind_ir() { # out-file program args...: instructions per measured frame
     valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out" "$@" >>"$log" 2>&1
     awk -v n="$cg_frames" '/^totals:/ {printf "%.1f", $2 / n / 1e6}' "$out"
 }
+# Figure 7's still screen headless, in instructions a frame (the step and the draw list; nothing drawn).
+still_ir="$(callgrind_ir "$work/cg-still.out" "$gamebench" --callgrind-frames "$cg_frames" "$scripts/still.txt" 1920x1080)"
 p99() { sort -g | awk '{v[NR]=$1} END {if (NR==0) print "nan"; else {i=int(NR*0.99+0.5); if (i<1) i=1; print v[i]}}'; }
 size_lines=()
 for size in $sizes; do
@@ -287,6 +301,16 @@ r="$(ratio "$size_total" 5000000)"
 row "6. installed size (cmake --install --strip)" "$(mb "$size_total")" "5 MB" "$r" "≤ 1" "$(verdict "$size_total" 5000000)"
 row "7. CPU while the window is hidden for 10 s (video driver $hidden_driver)" "$hidden_cpu % of a core" \
     "0 % (asleep)" "-" "< 1 %" "$(verdict "$hidden_cpu" 0.9999)"
+for line in "${still_lines[@]}"; do
+    read -r renderer cpu driver drawn_by <<<"$line"
+    if [ "$renderer" = software ]; then
+        row "7. CPU of a still screen for 10 s: \"Main\", the child dressed, no finger, 1920x1080, --renderer=software ($driver, draws with $drawn_by; a still frame headless: $still_ir M instructions)" \
+            "$cpu % of a core" "0 % (asleep)" "-" "≤ 10 %" "$(verdict "$cpu" 10)"
+    else
+        row "7. the same still screen, --renderer=$renderer (draws with $drawn_by: the whole frame every time)" \
+            "$cpu % of a core" "0 % (asleep)" "-" "(information)" "-"
+    fi
+done
 r="$(ratio "$rss_last" "$rss_first")"
 row "8. session length: resident memory in $minutes minutes of random play at 1280x720 ($soak_loads scene loads)" \
     "$soak_curve; at most $((soak_peak_kb / 1024)) MiB" "$rss_first MiB (at minute $((minutes < 10 ? 1 : 10)))" "$r×" \
