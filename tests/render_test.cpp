@@ -545,6 +545,85 @@ TEST_F(RenderTest, PicturesLargerThanATextureAreDrawnFromTilesCopiedAsTheyAre)
     EXPECT_NE(whole[0].rgba, whole[1].rgba) << "the replaced pixel picture shows";
 }
 
+TEST_F(RenderTest, ATextureDrawnOnlyAtAnotherSizeGoesAndComesBackWithTheSamePixels)
+{
+    SpriteRenderer* stripe = addSprite("render_stripe", {0, 0, 0}, 0);
+    const Image asItIs = frame();
+    stripe->transform().setLocalScale({2.5f, 1, 1});
+    frame();
+    frame();
+    EXPECT_EQ(renderer->held(*stripe->sprite).drawnSizes, 1);
+    EXPECT_FALSE(renderer->held(*stripe->sprite).texture) << "only its picture for the drawn size is drawn";
+
+    stripe->transform().setLocalScale({1, 1, 1});
+    frame();
+    for (int i = 0; i < 200 && (renderer->preparing() > 0 || !renderer->held(*stripe->sprite).texture); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frame();
+    }
+    ASSERT_TRUE(renderer->held(*stripe->sprite).texture);
+    const Image again = frame();
+    int differing = 0;
+    for (size_t i = 0; i < asItIs.rgba.size(); ++i)
+        differing += std::abs(asItIs.rgba[i] - again.rgba[i]) > 2;
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(RenderTest, PicturesForDrawnSizesGoWithTheirSceneAndLetGoSpritesWaitToBeAsked)
+{
+    // Scene "Wide" draws the stripe stretched; scene "Plain" draws only the white square, stretched.
+    // The picture for the stripe's drawn size goes with "Wide".
+    SpriteRef stripe = loadSprite("render_stripe"), white = loadSprite("render_white");
+    camera->gameObject().dontDestroyOnLoad();
+    world->setBuildOrder({"Wide", "Plain"});
+    world->setSceneBuilder(
+        [&](World& built, const std::string& name)
+        {
+            if (name == "Wide")
+            {
+                auto* shown = built.createObject("stripe")->addComponent<SpriteRenderer>();
+                shown->sprite = stripe;
+                shown->transform().setLocalScale({2.5f, 1, 1});
+            }
+            auto* other = built.createObject("white")->addComponent<SpriteRenderer>();
+            other->sprite = white;
+            other->transform().setPosition({0, 2, 0});
+            if (name == "Plain")
+                other->transform().setLocalScale({2.5f, 1, 1});
+            return true;
+        });
+    ASSERT_TRUE(world->loadSceneNow("Wide"));
+    for (int i = 0; i < 3; ++i)
+        frame();
+    ASSERT_EQ(renderer->held(*stripe).drawnSizes, 1);
+    world->loadScene("Plain");
+    frame();
+    frame();
+    EXPECT_EQ(renderer->held(*stripe).drawnSizes, 0) << "went with the scene that drew it";
+    frame();
+    EXPECT_EQ(renderer->held(*white).drawnSizes, 1) << "the new scene's own are made";
+
+    // A sprite let go is left out of scene preloads until it is drawn or asked for by name.
+    SpriteRef red = loadSprite("render_red");
+    renderer->prepare(*world, {red});
+    for (int i = 0; i < 200 && renderer->preparing() > 0; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frame();
+    }
+    ASSERT_TRUE(renderer->held(*red).texture);
+    renderer->letGo(*red);
+    EXPECT_FALSE(renderer->held(*red).texture);
+    renderer->prepareLater(*world, [&] { return std::vector<SpriteRef>{red}; });
+    frame();
+    frame();
+    EXPECT_EQ(renderer->preparing(), 0);
+    EXPECT_FALSE(renderer->held(*red).texture);
+    renderer->prepare(*world, {red});
+    EXPECT_EQ(renderer->preparing(), 1);
+}
+
 TEST_F(RenderTest, APictureTurnedTheSameWayAgainLooksTheSame)
 {
     // Turned once on the spot, then from the picture kept turned; faded, then turned another way.

@@ -3,7 +3,9 @@
 // fade layer, whose alpha rises from 0 to 1; at the end the background itself takes the picture and the
 // layer hides again, so at rest exactly one picture is drawn. A room's moving pieces are drawn in the
 // background's order just after it: during a fade the old room's pieces fade out with it under the layer,
-// and the new room's pieces come on when the fade ends.
+// and the new room's pieces come on when the fade ends. The renderer keeps the pictures of the room
+// shown and of the next one, made ahead so the room control fades it in at once; the other rooms'
+// pictures go (at 4K each room's are about 70 MB).
 #include "Scripts/RandomBG.h"
 
 #include "Scripts/AudioController.h"
@@ -12,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SurfaceRenderer.h"
 
@@ -131,7 +134,9 @@ void RandomBG::enterRoom(int index, bool fade)
         else
             engine::log::error("RandomBG: '" + gameObject().path() + "' has no SpriteRenderer");
         showLife();
+        letGoOfFarRooms();
     }
+    prepareNextRoom();
 
     if (photoBackdrop && entered.photoBackdrop)
         photoBackdrop->picture = entered.photoBackdrop;
@@ -154,6 +159,33 @@ void RandomBG::finishFade()
     if (fadeLayer)
         showLayer(*fadeLayer, false);
     showLife();
+    letGoOfFarRooms();
+}
+
+size_t RandomBG::nextRoom() const
+{
+    return (static_cast<size_t>(room_) + 1) % rooms.size();
+}
+
+void RandomBG::prepareNextRoom()
+{
+    const Room& next = rooms[nextRoom()];
+    if (auto* renderer = world().system<engine::Renderer>())
+        renderer->prepare(world(), {next.background, next.photoBackdrop});
+}
+
+void RandomBG::letGoOfFarRooms()
+{
+    auto* renderer = world().system<engine::Renderer>();
+    if (!renderer)
+        return;
+    const Room& shown = rooms[static_cast<size_t>(room_)];
+    const Room& next = rooms[nextRoom()];
+    for (const Room& room : rooms)
+        for (const engine::SpriteRef& sprite : {room.background, room.photoBackdrop})
+            if (sprite && sprite != shown.background && sprite != shown.photoBackdrop &&
+                sprite != next.background && sprite != next.photoBackdrop)
+                renderer->letGo(*sprite);
 }
 
 void RandomBG::showLife()

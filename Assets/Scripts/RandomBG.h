@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Registry.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace engine
@@ -57,6 +58,11 @@ class RandomBG : public engine::Component
     void finishFade();
     /// Activates the moving pieces of the room shown and deactivates every other room's.
     void showLife();
+    size_t nextRoom() const;
+    /// Has the renderer make the next room's pictures ahead.
+    void prepareNextRoom();
+    /// Has the renderer drop the pictures of the rooms neither shown nor next.
+    void letGoOfFarRooms();
 
     int room_ = -1;
     /// Seconds into the running fade; negative when none runs.

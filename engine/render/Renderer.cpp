@@ -14,6 +14,12 @@
 // A large picture is never rasterised on the spot: a quarter-scale stand-in is drawn until the worker's
 // full picture is ready, so no frame waits for one. Large pictures can be kept on disk between runs
 // (keepPicturesIn): one found there is drawn at once, the next start's splash included.
+//
+// Memory: a sprite's texture goes at the end of a frame that drew the sprite only from pictures made
+// for its drawn size; when it is needed again, such a picture stands in (stretched) while the worker
+// makes it, so no frame rasterises it anew. Pictures for drawn sizes that the first frame of a new
+// scene does not draw go with the scene that drew them; within a scene they are kept a while after
+// their last use (a dragged item comes back to its size).
 #include "engine/render/Renderer.h"
 
 #include "engine/core/Log.h"
@@ -96,7 +102,35 @@ struct SpriteTexture
     /// The scale the worker is making this sprite's picture at (0: none asked for); meanwhile the
     /// texture may be a quick smaller one.
     float pendingScale = 0;
+    /// The last frame that drew the texture itself.
+    long long textureDrawn = 0;
     std::vector<ShownPicture> shown;
+    /// In Textures::withShown.
+    bool listedWithShown = false;
+    /// Let go of (Renderer::letGo) and not drawn or prepared by name since: scene preloads pass it by.
+    bool letGone = false;
+
+    void dropTexture()
+    {
+        texture.reset();
+        version = -1;
+        scale = 0;
+    }
+
+    /// The most recently drawn picture for a drawn size of the sprite's version, now drawn in `frame`
+    /// in the texture's place; null when there is none.
+    const Texture* standIn(long spriteVersion, long long frame)
+    {
+        ShownPicture* best = nullptr;
+        for (ShownPicture& picture : shown)
+            if (picture.texture && picture.version == spriteVersion &&
+                (!best || picture.lastDrawn > best->lastDrawn))
+                best = &picture;
+        if (!best)
+            return nullptr;
+        best->lastDrawn = frame;
+        return best->texture.get();
+    }
 };
 
 /// The size in whole pixels a quad covers when it is upright (or mirrored, or a quarter turn off none),
@@ -152,6 +186,10 @@ struct Renderer::Textures
     std::unordered_map<long, Waiting> waiting;
     std::vector<std::pair<long, Image>> finished;
     long nextJob = 0;
+    /// Sprites drawn from a picture for their drawn size in the frame being drawn.
+    std::vector<std::shared_ptr<SpriteTexture>> drawnShown;
+    /// Sprites that made pictures for drawn sizes (those still alive).
+    std::vector<std::weak_ptr<SpriteTexture>> withShown;
 
     explicit Textures(RenderDevice& drawingOn)
         : device(drawingOn), deviceAlive(drawingOn.lifetime()), maxTextureSize(drawingOn.maxTextureSize()),
@@ -205,19 +243,27 @@ struct Renderer::Textures
     /// The sprite's texture for a raster scale (vector sprites) or at source size; made on demand. A
     /// large vector picture is not rasterised on the spot: a quarter-scale one stands in while the
     /// worker makes the full one (drawn from the first frame it is ready in).
-    const Texture* textureOf(const SpriteRef& spriteRef, float rasterScale)
+    const Texture* textureOf(const SpriteRef& spriteRef, float rasterScale, long long frame)
     {
         const Sprite& sprite = *spriteRef;
         int width = sprite.sourceWidth(), height = sprite.sourceHeight();
         if (width <= 0 || height <= 0)
             return nullptr;
         float scale = scaleFor(sprite, rasterScale);
-        if (hasTexture(sprite, scale))
-            return static_cast<SpriteTexture*>(sprite.textureCache.get())->texture.get();
         std::shared_ptr<SpriteTexture> cached = cacheFor(sprite);
+        cached->textureDrawn = frame;
+        cached->letGone = false;
+        if (hasTexture(sprite, scale))
+            return cached->texture.get();
         if (sprite.isVector() && cached->pendingScale == scale && cached->texture &&
             cached->version == sprite.version())
             return cached->texture.get();
+        if (sprite.isVector() && !cached->texture)
+            if (const Texture* standIn = cached->standIn(sprite.version(), frame))
+            {
+                requestPicture(spriteRef, scale, *cached, true);
+                return standIn;
+            }
         if (sprite.isVector() && static_cast<long>(rasterLength(width, scale)) * rasterLength(height, scale) >
                                      kLargestPictureOnTheSpot)
         {
@@ -303,22 +349,35 @@ struct Renderer::Textures
     /// differs from its texture's size and was drawn in the frame before too; null otherwise (the
     /// texture is drawn scaled meanwhile). A vector picture comes from the worker: a scene's first
     /// frames ask for dozens of them at once (its buttons, cells and panels), tens of milliseconds.
-    const Texture* shownPicture(const SpriteRef& spriteRef, Screen size, long long frame)
+    const Texture* shownPicture(const SpriteRef& spriteRef, Screen size, float rasterScale, long long frame)
+    {
+        const Sprite& sprite = *spriteRef;
+        const Texture* shown = pictureForDrawnSize(spriteRef, size, rasterScale, frame);
+        if (shown)
+            drawnShown.push_back(cacheOf(sprite));
+        return shown;
+    }
+
+    const Texture* pictureForDrawnSize(const SpriteRef& spriteRef, Screen size, float rasterScale,
+                                       long long frame)
     {
         const Sprite& sprite = *spriteRef;
         std::shared_ptr<SpriteTexture> cached = cacheOf(sprite);
+        const float scale = scaleFor(sprite, rasterScale);
         if (!cached || size.width <= 0 || size.height <= 0 || size.width > largestPicture ||
             size.height > largestPicture ||
-            (drawnAsItIs(size.width, rasterLength(sprite.sourceWidth(), cached->scale)) &&
-             drawnAsItIs(size.height, rasterLength(sprite.sourceHeight(), cached->scale))))
+            (drawnAsItIs(size.width, rasterLength(sprite.sourceWidth(), scale)) &&
+             drawnAsItIs(size.height, rasterLength(sprite.sourceHeight(), scale))))
             return nullptr;
-        std::erase_if(cached->shown, [&](const ShownPicture& p)
-                      { return p.lastDrawn < frame - (p.texture || p.pending ? kShownPictureFrames : 1); });
+        forgetShown(*cached, frame, kShownPictureFrames);
         auto found = std::find_if(cached->shown.begin(), cached->shown.end(),
                                   [&](const ShownPicture& p)
                                   { return p.width == size.width && p.height == size.height; });
         if (found == cached->shown.end())
         {
+            if (!cached->listedWithShown)
+                withShown.push_back(cached);
+            cached->listedWithShown = true;
             ShownPicture& added = cached->shown.emplace_back();
             added.width = size.width;
             added.height = size.height;
@@ -409,9 +468,11 @@ struct Renderer::Textures
             if (!sprite || !sprite->isVector() || sprite->sourceWidth() <= 0 || sprite->sourceHeight() <= 0)
                 continue;
             float scale = scaleFor(*sprite, pixelsPerUnit / sprite->pixelsPerUnit());
+            std::shared_ptr<SpriteTexture> cached = cacheFor(*sprite);
+            cached->letGone = false;
             if (hasTexture(*sprite, scale))
                 continue;
-            requestPicture(sprite, scale, *cacheFor(*sprite));
+            requestPicture(sprite, scale, *cached);
         }
     }
 
@@ -451,6 +512,61 @@ struct Renderer::Textures
         finished.erase(finished.begin(), finished.begin() + static_cast<std::ptrdiff_t>(used));
     }
 
+    /// At the end of a frame: the textures of sprites drawn only from pictures for their drawn sizes
+    /// go.
+    void dropTexturesDrawnOnlyAtOtherSizes(long long frame)
+    {
+        for (const std::shared_ptr<SpriteTexture>& cached : drawnShown)
+            if (cached->textureDrawn != frame && cached->texture && cached->pendingScale == 0)
+                cached->dropTexture();
+        drawnShown.clear();
+    }
+
+    /// A sprite's pictures for drawn sizes go once not drawn for `keptFrames` frames (sizes seen once
+    /// but not made yet after one frame).
+    static void forgetShown(SpriteTexture& cached, long long frame, long long keptFrames)
+    {
+        std::erase_if(cached.shown,
+                      [&](const ShownPicture& p) {
+                          return p.lastDrawn <
+                                 frame - (p.texture || p.pending ? keptFrames : std::min(keptFrames, 1LL));
+                      });
+    }
+
+    /// Every sprite's pictures for drawn sizes not drawn for `keptFrames` frames go (0: those this
+    /// frame did not draw, at the first frame of a scene).
+    void forgetShownOfAll(long long frame, long long keptFrames)
+    {
+        std::erase_if(withShown,
+                      [&](const std::weak_ptr<SpriteTexture>& weak)
+                      {
+                          std::shared_ptr<SpriteTexture> cached = weak.lock();
+                          if (!cached)
+                              return true;
+                          forgetShown(*cached, frame, keptFrames);
+                          cached->listedWithShown = !cached->shown.empty();
+                          return !cached->listedWithShown;
+                      });
+    }
+
+    void letGo(const Sprite& sprite)
+    {
+        std::shared_ptr<SpriteTexture> cached = cacheOf(sprite);
+        if (!cached)
+            return;
+        std::erase_if(waiting, [&](const auto& job) { return job.second.sprite.get() == &sprite; });
+        cached->pendingScale = 0;
+        cached->dropTexture();
+        cached->shown.clear();
+        cached->letGone = true;
+    }
+
+    bool letGone(const Sprite& sprite) const
+    {
+        std::shared_ptr<SpriteTexture> cached = cacheOf(sprite);
+        return cached && cached->letGone;
+    }
+
     int preparing() const { return static_cast<int>(waiting.size()); }
 };
 
@@ -477,6 +593,9 @@ void Renderer::run(World& world)
     }
     redrawnPixels_ = presenter_.show(device_, game_, camera ? camera->background : Color{0, 0, 0, 1}, quads_);
     quads_.clear();
+    textures_->dropTexturesDrawnOnlyAtOtherSizes(frame_);
+    textures_->forgetShownOfAll(frame_, world.sceneLoads() != drawnLoads_ ? 0 : kShownPictureFrames);
+    drawnLoads_ = world.sceneLoads();
     textures_->uploadPrepared();
     if (!held_.empty() && world.sceneLoads() > heldUntilLoads_)
         held_.clear();
@@ -500,14 +619,14 @@ void Renderer::placeQuads(World& world, const Camera& camera)
         const Sprite& sprite = *item.quad.sprite;
         auto enlarged = enlargements.find(&sprite);
         float enlargement = enlarged == enlargements.end() ? 1.0f : enlarged->second;
-        const Texture* texture =
-            textures_->textureOf(item.quad.sprite, pixelsPerUnit_ * enlargement / sprite.pixelsPerUnit());
-        if (!texture)
-            continue;
-        TexturedQuad placed = placeOnScreen(item.quad, camera, game_.height, texture);
+        const float rasterScale = pixelsPerUnit_ * enlargement / sprite.pixelsPerUnit();
+        TexturedQuad placed = placeOnScreen(item.quad, camera, game_.height, nullptr);
         if (std::optional<Screen> size = uprightSize(placed))
-            if (const Texture* shown = textures_->shownPicture(item.quad.sprite, *size, frame_))
-                placed.texture = shown;
+            placed.texture = textures_->shownPicture(item.quad.sprite, *size, rasterScale, frame_);
+        if (!placed.texture)
+            placed.texture = textures_->textureOf(item.quad.sprite, rasterScale, frame_);
+        if (!placed.texture)
+            continue;
         placePicture(placed, quads_);
         ++quadsDrawn_;
     }
@@ -523,9 +642,12 @@ void Renderer::prepareRequested(World& world)
             ++i;
             continue;
         }
-        auto sprites = std::move(later_[i].sprites);
+        auto listed = std::move(later_[i].sprites);
         later_.erase(later_.begin() + static_cast<std::ptrdiff_t>(i));
-        prepare(world, sprites());
+        std::vector<SpriteRef> sprites = listed();
+        std::erase_if(sprites,
+                      [&](const SpriteRef& sprite) { return sprite && textures_->letGone(*sprite); });
+        prepare(world, sprites);
     }
 }
 
@@ -549,6 +671,21 @@ void Renderer::keepPicturesIn(const std::filesystem::path& folder)
 {
     assert(!textures_->worker && "keepPicturesIn is called before the first frame");
     textures_->kept = std::make_shared<const RasterCache>(folder, rasterizer()->version());
+}
+
+Renderer::HeldPictures Renderer::held(const Sprite& sprite) const
+{
+    std::shared_ptr<SpriteTexture> cached = textures_->cacheOf(sprite);
+    if (!cached)
+        return {};
+    auto made = std::count_if(cached->shown.begin(), cached->shown.end(),
+                              [](const ShownPicture& picture) { return picture.texture != nullptr; });
+    return {cached->texture != nullptr, static_cast<int>(made)};
+}
+
+void Renderer::letGo(const Sprite& sprite)
+{
+    textures_->letGo(sprite);
 }
 
 int Renderer::maxTextureSize() const

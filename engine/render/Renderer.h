@@ -54,9 +54,22 @@ class Renderer : public System
     /// How preloadScene lists the sprites of a scene (none: it does nothing).
     void setSceneSpriteNames(SceneSpriteNames names) { sceneSpriteNames_ = std::move(names); }
     const SceneSpriteNames& sceneSpriteNames() const { return sceneSpriteNames_; }
+    /// Drops this renderer's pictures of a sprite that is not shown for now (another room's
+    /// background); they are made again when it is next prepared or drawn. Until then the scene
+    /// preloads (prepareLater) leave it out.
+    void letGo(const Sprite& sprite);
     /// Sprites handed to prepare whose textures are not made yet (requests of prepareLater count once
     /// their frame has come).
     int preparing() const;
+
+    /// What the renderer holds of a sprite: whether its texture, and how many pictures made for the
+    /// sizes it is drawn at.
+    struct HeldPictures
+    {
+        bool texture = false;
+        int drawnSizes = 0;
+    };
+    HeldPictures held(const Sprite& sprite) const;
 
     /// Number of quads in the last frame (drawn, or kept from the frame before; a picture kept in tiles
     /// counts once).
@@ -92,6 +105,8 @@ class Renderer : public System
     mutable FramePresenter presenter_;
     /// Frames drawn so far (pictures made for a drawn size are kept by the frames they were last used).
     long long frame_ = 0;
+    /// The world's scene loads when the last frame was drawn.
+    int drawnLoads_ = -1;
     float pixelsPerUnit_ = 0;
     std::vector<SpriteRef> held_;
     int heldUntilLoads_ = 0;
