@@ -19,7 +19,8 @@
 // for its drawn size; when it is needed again, such a picture stands in (stretched) while the worker
 // makes it, so no frame rasterises it anew. Pictures for drawn sizes that the first frame of a new
 // scene does not draw go with the scene that drew them; within a scene they are kept a while after
-// their last use (a dragged item comes back to its size).
+// their last use (a dragged item comes back to its size), and the last one of a sprite whose texture
+// went stays with the scene.
 #include "engine/render/Renderer.h"
 
 #include "engine/core/Log.h"
@@ -524,12 +525,21 @@ struct Renderer::Textures
 
     /// A sprite's pictures for drawn sizes go once not drawn for `keptFrames` frames (sizes seen once
     /// but not made yet after one frame).
+    /// Within a scene, a sprite whose texture went keeps its last drawn picture: the next drawing at
+    /// that size (the photo page opened again) finds it.
     static void forgetShown(SpriteTexture& cached, long long frame, long long keptFrames)
     {
+        const ShownPicture* last = nullptr;
+        if (!cached.texture && keptFrames > 0)
+            for (const ShownPicture& picture : cached.shown)
+                if (picture.texture && (!last || picture.lastDrawn > last->lastDrawn))
+                    last = &picture;
         std::erase_if(cached.shown,
-                      [&](const ShownPicture& p) {
-                          return p.lastDrawn <
-                                 frame - (p.texture || p.pending ? keptFrames : std::min(keptFrames, 1LL));
+                      [&](const ShownPicture& p)
+                      {
+                          return &p != last &&
+                                 p.lastDrawn < frame - (p.texture || p.pending ? keptFrames
+                                                                               : std::min(keptFrames, 1LL));
                       });
     }
 
