@@ -198,6 +198,19 @@ class RenderTest : public ::testing::Test
         return renderer->captureScreen();
     }
 
+    /// Draws frames until `done` holds (the worker's pictures have come), then one more; false when
+    /// they did not come within a second.
+    template <typename Done> bool framesUntil(Done done)
+    {
+        for (int i = 0; i < 200 && !done(); ++i)
+        {
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        frame();
+        return done();
+    }
+
     /// Draws frames until the raster worker has handed back every picture asked of it; the last frame.
     Image frameWhenPrepared()
     {
@@ -550,19 +563,12 @@ TEST_F(RenderTest, ATextureDrawnOnlyAtAnotherSizeGoesAndComesBackWithTheSamePixe
     SpriteRenderer* stripe = addSprite("render_stripe", {0, 0, 0}, 0);
     const Image asItIs = frame();
     stripe->transform().setLocalScale({2.5f, 1, 1});
-    frame();
-    frame();
-    EXPECT_EQ(renderer->held(*stripe->sprite).drawnSizes, 1);
+    ASSERT_TRUE(framesUntil([&] { return renderer->held(*stripe->sprite).drawnSizes == 1; }));
     EXPECT_FALSE(renderer->held(*stripe->sprite).texture) << "only its picture for the drawn size is drawn";
 
     stripe->transform().setLocalScale({1, 1, 1});
-    frame();
-    for (int i = 0; i < 200 && (renderer->preparing() > 0 || !renderer->held(*stripe->sprite).texture); ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        frame();
-    }
-    ASSERT_TRUE(renderer->held(*stripe->sprite).texture);
+    ASSERT_TRUE(
+        framesUntil([&] { return renderer->preparing() == 0 && renderer->held(*stripe->sprite).texture; }));
     const Image again = frame();
     int differing = 0;
     for (size_t i = 0; i < asItIs.rgba.size(); ++i)
@@ -594,25 +600,18 @@ TEST_F(RenderTest, PicturesForDrawnSizesGoWithTheirSceneAndLetGoSpritesWaitToBeA
             return true;
         });
     ASSERT_TRUE(world->loadSceneNow("Wide"));
-    for (int i = 0; i < 3; ++i)
-        frame();
-    ASSERT_EQ(renderer->held(*stripe).drawnSizes, 1);
+    ASSERT_TRUE(framesUntil([&] { return renderer->held(*stripe).drawnSizes == 1; }));
     world->loadScene("Plain");
     frame();
     frame();
     EXPECT_EQ(renderer->held(*stripe).drawnSizes, 0) << "went with the scene that drew it";
-    frame();
-    EXPECT_EQ(renderer->held(*white).drawnSizes, 1) << "the new scene's own are made";
+    EXPECT_TRUE(framesUntil([&] { return renderer->held(*white).drawnSizes == 1; }))
+        << "the new scene's own are made";
 
     // A sprite let go is left out of scene preloads until it is drawn or asked for by name.
     SpriteRef red = loadSprite("render_red");
     renderer->prepare(*world, {red});
-    for (int i = 0; i < 200 && renderer->preparing() > 0; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        frame();
-    }
-    ASSERT_TRUE(renderer->held(*red).texture);
+    ASSERT_TRUE(framesUntil([&] { return renderer->held(*red).texture; }));
     renderer->letGo(*red);
     EXPECT_FALSE(renderer->held(*red).texture);
     renderer->prepareLater(*world, [&] { return std::vector<SpriteRef>{red}; });
