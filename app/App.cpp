@@ -370,12 +370,13 @@ App::App(const AppOptions& options) : options_(options)
         return;
     }
     world_->setBuildOrder(std::move(order));
-    // The pictures that only the scene left behind showed go once the new scene holds its own.
+    // The pictures that only the scene left behind showed go once the new scene holds its own; the
+    // renderer frees them over the next frames.
     world_->setSceneBuilder(
         [build = sceneBuilderFor(scenesRoot())](World& world, const std::string& name)
         {
             bool built = build(world, name);
-            releaseUnusedSprites();
+            retireUnusedSprites();
             return built;
         });
     ok_ = true;

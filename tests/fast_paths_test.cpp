@@ -393,7 +393,7 @@ TEST_F(PreloadTest, PreparedPicturesDrawLikeOnesMadeOnTheSpotAndAreHeldUntilTheS
     preloadScene(world, "Room");
     EXPECT_EQ(renderer->preparing(), 0) << "read once a later frame has been shown";
     world.step(1.0f / 60);
-    EXPECT_EQ(renderer->preparing(), 3);
+    EXPECT_GT(renderer->preparing(), 0) << "asked for (still being read, or its three pictures)";
     for (int frame = 0; frame < 2000 && renderer->preparing() > 0; ++frame)
     {
         world.step(1.0f / 60);

@@ -894,6 +894,27 @@ TEST_F(RenderTest, PngFilesRoundTripThroughSavePngAndLoadSprite)
     fs::remove_all(root);
 }
 
+TEST_F(RenderTest, RetiredSpritesAreForgottenAtOnceAndFreedOneAFrameAtLeast)
+{
+    // A scene load retires the sprites nobody holds: a later load reads the file again, while the old
+    // sprites (and their textures) are freed by the frames that follow, at least one a frame.
+    releaseUnusedSprites();
+    freeRetiredSprites(1000);
+    SpriteRef green = loadSprite("render_green"), arrow = loadSprite("render_arrow");
+    ASSERT_TRUE(green && arrow);
+    std::weak_ptr<const Sprite> watchedGreen = green, watchedArrow = arrow;
+    const Sprite* oldGreen = green.get();
+    green.reset();
+    arrow.reset();
+    retireUnusedSprites();
+    EXPECT_FALSE(watchedGreen.expired() || watchedArrow.expired()) << "not freed in the loading frame";
+    SpriteRef reread = loadSprite("render_green");
+    EXPECT_NE(reread.get(), oldGreen) << "forgotten by the cache";
+    EXPECT_EQ(freeRetiredSprites(0), 1u) << "at least one sprite a frame";
+    frame();
+    EXPECT_TRUE(watchedGreen.expired() && watchedArrow.expired()) << "the renderer's frame frees the rest";
+}
+
 TEST_F(RenderTest, SpritesAreCachedByNameAndReleasedWhenUnheld)
 {
     SpriteRef first = loadSprite("render_green");

@@ -49,6 +49,8 @@ namespace
 
 /// Upload time a frame spends on prepared pictures, at least one picture a frame.
 constexpr double kUploadBudgetMs = 4;
+/// Time a frame spends freeing the sprites a scene load left behind, at least one sprite a frame.
+constexpr double kFreeBudgetMs = 1;
 /// Pixels of the largest picture rasterised in the frame that first draws it (about 512 × 512);
 /// larger ones come from the worker.
 constexpr long kLargestPictureOnTheSpot = 512L * 512;
@@ -607,6 +609,7 @@ void Renderer::run(World& world)
     textures_->forgetShownOfAll(frame_, world.sceneLoads() != drawnLoads_ ? 0 : kShownPictureFrames);
     drawnLoads_ = world.sceneLoads();
     textures_->uploadPrepared();
+    freeRetiredSprites(kFreeBudgetMs);
     if (!held_.empty() && world.sceneLoads() > heldUntilLoads_)
         held_.clear();
     prepareRequested(world);
@@ -645,23 +648,24 @@ void Renderer::placeQuads(World& world, const Camera& camera)
 
 void Renderer::prepareRequested(World& world)
 {
+    lastRequestFrame_ = world.frameCount();
     for (size_t i = 0; i < later_.size();)
     {
-        if (later_[i].askedInFrame >= world.frameCount())
+        std::optional<std::vector<SpriteRef>> sprites;
+        if (later_[i].askedInFrame >= world.frameCount() || !(sprites = later_[i].sprites()))
         {
             ++i;
             continue;
         }
-        auto listed = std::move(later_[i].sprites);
         later_.erase(later_.begin() + static_cast<std::ptrdiff_t>(i));
-        std::vector<SpriteRef> sprites = listed();
-        std::erase_if(sprites,
+        std::erase_if(*sprites,
                       [&](const SpriteRef& sprite) { return sprite && textures_->letGone(*sprite); });
-        prepare(world, sprites);
+        prepare(world, *sprites);
     }
 }
 
-void Renderer::prepareLater(const World& world, std::function<std::vector<SpriteRef>()> sprites)
+void Renderer::prepareLater(const World& world,
+                            std::function<std::optional<std::vector<SpriteRef>>()> sprites)
 {
     later_.push_back({world.frameCount(), std::move(sprites)});
 }
@@ -710,7 +714,10 @@ int Renderer::largestPicture() const
 
 int Renderer::preparing() const
 {
-    return textures_->preparing();
+    auto reading =
+        std::count_if(later_.begin(), later_.end(),
+                      [&](const LaterRequest& request) { return request.askedInFrame < lastRequestFrame_; });
+    return textures_->preparing() + static_cast<int>(reading);
 }
 
 Image Renderer::capture(Rect area) const

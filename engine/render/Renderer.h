@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine
@@ -45,9 +46,10 @@ class Renderer : public System
     /// renderer holds the sprites until the first frame drawn after the world's next scene load. Without
     /// a main camera nothing is made ahead.
     void prepare(const World& world, const std::vector<SpriteRef>& sprites);
-    /// prepare for the sprites that `sprites` returns, called once a later frame has been shown, so
-    /// that reading them does not delay the frame that asks.
-    void prepareLater(const World& world, std::function<std::vector<SpriteRef>()> sprites);
+    /// prepare for the sprites that `sprites` returns, asked after each frame from the next one on until
+    /// it returns them (it returns nothing while they are still being read elsewhere), so that reading
+    /// them does not delay the frame that asks.
+    void prepareLater(const World& world, std::function<std::optional<std::vector<SpriteRef>>()> sprites);
     /// Keeps the large pictures (those never rasterised in the frame that draws them) in a folder between
     /// runs and draws them from there when they are found. Call before the first frame.
     void keepPicturesIn(const std::filesystem::path& folder);
@@ -58,8 +60,8 @@ class Renderer : public System
     /// background); they are made again when it is next prepared or drawn. Until then the scene
     /// preloads (prepareLater) leave it out.
     void letGo(const Sprite& sprite);
-    /// Sprites handed to prepare whose textures are not made yet (requests of prepareLater count once
-    /// their frame has come).
+    /// Sprites handed to prepare whose textures are not made yet, plus the requests of prepareLater
+    /// whose frame has come and whose sprites are still being read.
     int preparing() const;
 
     /// What the renderer holds of a sprite: whether its texture, and how many pictures made for the
@@ -113,9 +115,11 @@ class Renderer : public System
     struct LaterRequest
     {
         long long askedInFrame;
-        std::function<std::vector<SpriteRef>()> sprites;
+        std::function<std::optional<std::vector<SpriteRef>>()> sprites;
     };
     std::vector<LaterRequest> later_;
+    /// The world's frame count at the last prepareRequested.
+    long long lastRequestFrame_ = 0;
     SceneSpriteNames sceneSpriteNames_;
 };
 

@@ -12,12 +12,14 @@
 #include "engine/core/Resources.h"
 #include "engine/render/Rasterizer.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace engine
 {
@@ -29,6 +31,13 @@ std::unordered_map<std::string, SpriteRef>& spriteCache()
 {
     static std::unordered_map<std::string, SpriteRef> cache;
     return cache;
+}
+
+/// Sprites the cache has forgotten and nobody holds, waiting to be freed.
+std::vector<SpriteRef>& retiredSprites()
+{
+    static std::vector<SpriteRef> retired;
+    return retired;
 }
 
 std::shared_ptr<Image> shared(Image image)
@@ -188,6 +197,19 @@ SpriteRef loadSprite(const std::string& name)
     auto& cache = spriteCache();
     if (auto it = cache.find(name); it != cache.end())
         return it->second;
+    SpriteRef sprite = readSpriteResource(name);
+    if (sprite)
+        cache.emplace(name, sprite);
+    return sprite;
+}
+
+SpriteRef cacheSprite(SpriteRef sprite)
+{
+    return spriteCache().try_emplace(sprite->name(), std::move(sprite)).first->second;
+}
+
+SpriteRef readSpriteResource(const std::string& name)
+{
     std::optional<std::filesystem::path> path = findResource(name, ResourceKind::Sprite);
     if (!path)
     {
@@ -198,11 +220,7 @@ SpriteRef loadSprite(const std::string& name)
     std::string problem;
     SpriteRef sprite = readSprite(name, *path, problem);
     if (!sprite)
-    {
         log::error("sprite '" + name + "' could not be read from " + path->string() + ": " + problem);
-        return nullptr;
-    }
-    cache.emplace(name, sprite);
     return sprite;
 }
 
@@ -217,6 +235,35 @@ void releaseUnusedSprites()
     auto& cache = spriteCache();
     for (auto it = cache.begin(); it != cache.end();)
         it = it->second.use_count() == 1 ? cache.erase(it) : std::next(it);
+}
+
+void retireUnusedSprites()
+{
+    auto& cache = spriteCache();
+    for (auto it = cache.begin(); it != cache.end();)
+    {
+        if (it->second.use_count() > 1)
+        {
+            ++it;
+            continue;
+        }
+        retiredSprites().push_back(std::move(it->second));
+        it = cache.erase(it);
+    }
+}
+
+size_t freeRetiredSprites(double budgetMs)
+{
+    auto& retired = retiredSprites();
+    const auto started = std::chrono::steady_clock::now();
+    while (!retired.empty())
+    {
+        retired.pop_back();
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count() >=
+            budgetMs)
+            break;
+    }
+    return retired.size();
 }
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/Image.h"
 #include "engine/core/Math.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,11 +82,21 @@ constexpr std::int64_t kMaxSpritePixels = 4096 * 4096;
 /// resource is missing, not a regular file, larger than kMaxSpriteFileBytes or kMaxSpritePixels,
 /// unreadable, or an SVG cut short (no closing tag).
 SpriteRef loadSprite(const std::string& name);
+/// The sprite of a resource name read anew, bypassing the cache (loadSprite's errors); safe on any thread.
+SpriteRef readSpriteResource(const std::string& name);
+/// The cached sprite of this sprite's name, or this sprite, cached now when there was none (non-null).
+SpriteRef cacheSprite(SpriteRef sprite);
 /// A sprite made from an image in memory, over a rectangle (source pixels, origin bottom-left) with a
 /// pivot (fraction of the rectangle).
 SpriteRef spriteFromImage(const std::string& name, std::shared_ptr<const Image> image, Rect rect, Vec2 pivot,
                           float pixelsPerUnit = Sprite::kPixelsPerUnit);
-/// Forgets cached sprites nobody holds (scene loads).
+/// Forgets cached sprites nobody holds and frees them now.
 void releaseUnusedSprites();
+/// Forgets cached sprites nobody holds (scene loads) and keeps them for freeRetiredSprites: freeing the
+/// last scene's pictures and textures takes about 10 ms, too much for the frame that loads a scene.
+void retireUnusedSprites();
+/// Frees retired sprites for about `budgetMs` milliseconds, at least one; returns how many are left
+/// (the renderer calls it once a frame).
+size_t freeRetiredSprites(double budgetMs);
 
 } // namespace engine
