@@ -1,9 +1,9 @@
 // Trigger contacts and point queries of the 2D physics layer, through a world with the physics system.
+#include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +259,30 @@ TEST_F(PhysicsTest, PolygonFromSpriteOutlineFollowsTheOpaquePixels)
     ContactProbe* twinProbe = probe(twin);
     world.step(kFrame);
     EXPECT_EQ(twinProbe->take(), Heard{"enter:Object_4"});
+}
+
+TEST_F(PhysicsTest, AnOutlineTracedAheadOnAThreadIsTheOneTracedInTheStep)
+{
+    // A collider built from scene data (fromSprite set before it awakes, as a scene load does) traces
+    // its vector sprite's outline on a thread; one told to trace after it awoke does so in the step.
+    auto collider = [&](const char* name, bool ahead)
+    {
+        GameObject* object = world.createObject(name);
+        object->setActive(false);
+        object->addComponent<SpriteRenderer>()->sprite = readSpriteResource("ravlo_silhouette");
+        auto* polygon = object->addComponent<PolygonCollider2D>();
+        polygon->fromSprite = ahead;
+        object->setActive(true);
+        polygon->fromSprite = true;
+        return polygon;
+    };
+    PolygonCollider2D* ahead = collider("Object_1", true);
+    PolygonCollider2D* onTheSpot = collider("Object_2", false);
+    world.step(kFrame);
+    ASSERT_FALSE(onTheSpot->pieces().empty());
+    ASSERT_EQ(ahead->pieces().size(), onTheSpot->pieces().size());
+    for (size_t i = 0; i < ahead->pieces().size(); ++i)
+        EXPECT_EQ(ahead->pieces()[i].vertices, onTheSpot->pieces()[i].vertices) << "piece " << i;
 }
 
 } // namespace

@@ -11,10 +11,12 @@
 #include "engine/physics/Outline.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Rasterizer.h"
 #include "engine/render/SpriteRenderer.h"
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <map>
 
 namespace engine
@@ -48,28 +50,78 @@ ConvexPiece pieceOf(const OutlinePolygon& polygon)
     return piece;
 }
 
+std::vector<ConvexPiece> tracePieces(const Image& picture, float pixelsPerUnit, Vec2 pivot)
+{
+    std::vector<ConvexPiece> pieces;
+    for (const OutlinePolygon& polygon : convexPiecesFromAlpha(picture, pixelsPerUnit, pivot))
+        pieces.push_back(pieceOf(polygon));
+    return pieces;
+}
+
+/// A sprite's outline pieces, traced once per picture and version, perhaps on a thread (tracing ahead).
+struct TracedOutline
+{
+    std::weak_ptr<const Sprite> sprite;
+    long version = 0;
+    std::vector<ConvexPiece> pieces;
+    /// The pieces being traced on a thread, until they are taken.
+    std::future<std::vector<ConvexPiece>> ahead;
+};
+
+std::map<const Sprite*, TracedOutline>& tracedOutlines()
+{
+    static std::map<const Sprite*, TracedOutline> cache;
+    return cache;
+}
+
+/// The pivot of a sprite's picture in its pixels.
+Vec2 pivotPixels(const Sprite& sprite)
+{
+    Rect rect = sprite.rect();
+    return {rect.x + sprite.pivot().x * rect.width, rect.y + sprite.pivot().y * rect.height};
+}
+
 /// Outline pieces of a sprite picture, traced once per picture and version.
 const std::vector<ConvexPiece>& outlinePieces(const SpriteRef& sprite)
 {
-    struct Traced
-    {
-        std::weak_ptr<const Sprite> sprite;
-        long version = 0;
-        std::vector<ConvexPiece> pieces;
-    };
-    static std::map<const Sprite*, Traced> cache;
-    Traced& entry = cache[sprite.get()];
-    if (entry.sprite.lock() == sprite && entry.version == sprite->version())
+    TracedOutline& entry = tracedOutlines()[sprite.get()];
+    const bool current = entry.sprite.lock() == sprite && entry.version == sprite->version();
+    if (current && !entry.ahead.valid())
         return entry.pieces;
-    Rect rect = sprite->rect();
-    Vec2 pivot{rect.x + sprite->pivot().x * rect.width, rect.y + sprite->pivot().y * rect.height};
-    entry = Traced{sprite, sprite->version(), {}};
-    for (const OutlinePolygon& polygon :
-         convexPiecesFromAlpha(sprite->sourceImage(), sprite->pixelsPerUnit(), pivot))
-        entry.pieces.push_back(pieceOf(polygon));
+    if (current)
+        entry.pieces = entry.ahead.get();
+    else
+        entry =
+            TracedOutline{sprite,
+                          sprite->version(),
+                          tracePieces(sprite->sourceImage(), sprite->pixelsPerUnit(), pivotPixels(*sprite)),
+                          {}};
     if (entry.pieces.empty())
         log::error("Collider outline: sprite '" + sprite->name() + "' has no opaque pixels");
     return entry.pieces;
+}
+
+/// Starts tracing a vector sprite's outline on a thread of its own (rasterising it at its own size and
+/// tracing take several milliseconds), unless it is traced or being traced.
+void traceOutlineAhead(const SpriteRef& sprite)
+{
+    if (!sprite->isVector() || sprite->sourceWidth() <= 0 || sprite->sourceHeight() <= 0)
+        return;
+    TracedOutline& entry = tracedOutlines()[sprite.get()];
+    if (entry.sprite.lock() == sprite && entry.version == sprite->version())
+        return;
+    entry = TracedOutline{sprite, sprite->version(), {}, {}};
+    entry.ahead = std::async(std::launch::async,
+                             [svg = sprite->svgText(), width = sprite->sourceWidth(),
+                              height = sprite->sourceHeight(), pixelsPerUnit = sprite->pixelsPerUnit(),
+                              pivot = pivotPixels(*sprite), name = sprite->name()]
+                             {
+                                 std::string error;
+                                 Image picture = rasterizer()->rasteriseSvg(svg, width, height, error);
+                                 if (picture.empty())
+                                     log::error("sprite '" + name + "' could not be rasterised: " + error);
+                                 return tracePieces(picture, pixelsPerUnit, pivot);
+                             });
 }
 
 /// Entry fraction of the segment a→b into a convex counter-clockwise polygon (Cyrus-Beck), < 0 for a miss.
@@ -257,6 +309,14 @@ void PolygonCollider2D::describe(TypeBuilder<PolygonCollider2D>& type)
     type.field("fromSprite", &PolygonCollider2D::fromSprite)
         .field("outlineSprite", &PolygonCollider2D::outlineSprite)
         .field("points", &PolygonCollider2D::points);
+}
+
+void PolygonCollider2D::awake()
+{
+    if (!fromSprite)
+        return;
+    if (SpriteRef sprite = outlineSource())
+        traceOutlineAhead(sprite);
 }
 
 SpriteRef PolygonCollider2D::outlineSource() const

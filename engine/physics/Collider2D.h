@@ -110,6 +110,9 @@ class PolygonCollider2D : public Collider2D
     std::vector<Vec2> points;
 
     static void describe(TypeBuilder<PolygonCollider2D>& type);
+    /// Starts tracing the sprite's outline on a thread, so that the first physics step after a scene
+    /// load finds it made (or waits only for the rest).
+    void awake() override;
 
   private:
     void buildPieces(std::vector<ConvexPiece>& out) const override;
