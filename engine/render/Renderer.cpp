@@ -463,20 +463,28 @@ struct Renderer::Textures
         worker->add(id, svgFilling(*sprite, width, height), width, height, onScreen);
     }
 
-    /// Hands the vector sprites without a texture at their scale to the worker.
+    /// Hands the vector sprites without a texture at their scale to the worker, the smallest first:
+    /// a small picture the worker has not made by the first frame that draws it is rasterised in that
+    /// frame, while a large one only costs a quarter-scale stand-in (the backgrounds take 40 ms each).
     void prepare(const std::vector<SpriteRef>& sprites, float pixelsPerUnit)
     {
+        std::vector<std::pair<long, SpriteRef>> wanted;
         for (const SpriteRef& sprite : sprites)
         {
             if (!sprite || !sprite->isVector() || sprite->sourceWidth() <= 0 || sprite->sourceHeight() <= 0)
                 continue;
             float scale = scaleFor(*sprite, pixelsPerUnit / sprite->pixelsPerUnit());
-            std::shared_ptr<SpriteTexture> cached = cacheFor(*sprite);
-            cached->letGone = false;
-            if (hasTexture(*sprite, scale))
-                continue;
-            requestPicture(sprite, scale, *cached);
+            cacheFor(*sprite)->letGone = false;
+            if (!hasTexture(*sprite, scale))
+                wanted.emplace_back(static_cast<long>(rasterLength(sprite->sourceWidth(), scale)) *
+                                        rasterLength(sprite->sourceHeight(), scale),
+                                    sprite);
         }
+        std::stable_sort(wanted.begin(), wanted.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [pixels, sprite] : wanted)
+            requestPicture(sprite, scaleFor(*sprite, pixelsPerUnit / sprite->pixelsPerUnit()),
+                           *cacheFor(*sprite));
     }
 
     /// Uploads the pictures the worker has finished, within the upload budget; the rest wait.
