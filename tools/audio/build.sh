@@ -5,6 +5,9 @@
 # Music: ABC score -> abc2midi -> fluidsynth (General MIDI sound font) -> loop fold -> Vorbis.
 # A score holds its loop once plus silent bars; the release/reverb tail rendered after the
 # loop point is mixed back onto the start, so the clip loops without a gap or a click.
+# The music is soft background music for laptop and tablet speakers: mono at Vorbis quality -1 (about
+# 28 kbit/s) keeps what those speakers play; stereo at quality 0 was twice the size for reverb width
+# that two speakers a hand apart do not give back.
 # Sounds: effects.py (interface sounds) and voice.py (character voices) -> sox finishing -> Vorbis.
 # Every clip is levelled to the same RMS, with peaks kept below -1 dBFS.
 #
@@ -53,9 +56,9 @@ render_music() { # name
   sox "$work/$name.raw.wav" "$work/$name.head.wav" trim 0 "${loop_samples}s"
   sox "$work/$name.raw.wav" "$work/$name.tail.wav" trim "${loop_samples}s"
   sox -m -v 1 "$work/$name.head.wav" -v 1 "$work/$name.tail.wav" -b 24 "$work/$name.fold.wav" \
-    highpass 35 trim 0 "${loop_samples}s"
+    highpass 35 trim 0 "${loop_samples}s" channels 1
   level "$work/$name.fold.wav" "$work/$name.wav"
-  oggenc -Q -s 1 -q 0 -o "$music_dir/$name.ogg" "$work/$name.wav"
+  oggenc -Q -s 1 -q -1 -o "$music_dir/$name.ogg" "$work/$name.wav"
 }
 
 # Per-sound finishing: reverb amount (0 = dry) and fade-out length in seconds.
