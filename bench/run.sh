@@ -31,8 +31,9 @@ note() { printf '%s\n' "$*" >&2; }
 note "building the release preset in $build ..."
 cmake --preset release -S "$source_dir" -B "$build" -DRAVLO_TESTS=ON -DRAVLO_BENCH=ON >"$log" 2>&1 ||
     { cat "$log" >&2; exit 1; }
-# The install rules (figure 6) also need the icons and the documentation files made.
-cmake --build "$build" -j4 --target ravlo ravlo_icons ravlo_docs ravlo_bare ravlo_runproc ravlo_game_bench ravlo_hidden ravlo_soak \
+# The install rules (figure 6) also need the icons, the documentation files and the packed pictures made.
+cmake --build "$build" -j4 --target ravlo ravlo_icons ravlo_docs ravlo_sprites ravlo_bare ravlo_runproc ravlo_game_bench \
+    ravlo_hidden ravlo_soak \
     >>"$log" 2>&1 ||
     { tail -40 "$log" >&2; exit 1; }
 

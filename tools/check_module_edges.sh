@@ -32,6 +32,7 @@ vorbis/ platform/sdl
 box2d/ physics
 linux/videodev2 platform/linux
 libv4l2 platform/linux
+zstd.h core
 '
 
 git ls-files 'engine/*.h' 'engine/*.cpp' 'app/*.h' 'app/*.cpp' 'scenario/*.h' 'scenario/*.cpp' \

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git clang-format
   libsdl2-dev libsdl2-image-dev libvorbis-dev
-  libbox2d-dev libpugixml-dev nlohmann-json3-dev libv4l-dev
+  libbox2d-dev libpugixml-dev nlohmann-json3-dev libv4l-dev libzstd-dev zstd
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # The clang build and the fuzz targets: clang-14 brings the GCC 12 C++ library headers it compiles
   # against and links with the system linker; libclang-rt-14-dev holds libFuzzer and the sanitizers.

@@ -159,7 +159,8 @@ std::optional<fs::path> lookUp(const fs::path& data, const std::string& base, Re
     switch (kind)
     {
     case ResourceKind::Sprite:
-        return firstFile({data / "sprites" / (base + ".svg"), data / "sprites" / (base + ".png")});
+        return firstFile({data / "sprites" / (base + ".svg"), data / "sprites" / (base + ".svg.zst"),
+                          data / "sprites" / (base + ".png")});
     case ResourceKind::Sound:
         return firstFile({data / "sounds" / (base + ".ogg"), data / "sounds" / (base + ".wav"),
                           data / "music" / (base + ".ogg"), data / "music" / (base + ".wav")});

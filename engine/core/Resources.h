@@ -15,7 +15,7 @@ namespace engine
 /// Kinds of resources and the folders and extensions they are looked for in.
 enum class ResourceKind
 {
-    Sprite,    ///< data/sprites/NAME.svg or .png
+    Sprite,    ///< data/sprites/NAME.svg, .svg.zst (packed, as installed) or .png
     Sound,     ///< data/sounds/NAME.ogg or .wav, then data/music/NAME.ogg or .wav
     Text,      ///< data/NAME.xml or .txt
     Animation, ///< data/anim/NAME.json

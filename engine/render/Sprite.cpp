@@ -4,12 +4,15 @@
 // An SVG whose size is given otherwise is rasterised at load, as a PNG is. The cache holds every loaded
 // sprite until releaseUnusedSprites finds nobody else holding it. A sprite file is outside data: it must be a
 // regular file within kMaxSpriteFileBytes, declare no more than kMaxSpritePixels (checked in the PNG or
-// SVG header, before anything is decoded) and, as an SVG, end with its closing tag.
+// SVG header, before anything is decoded) and, as an SVG, end with its closing tag. An installed SVG is
+// packed with Zstandard (NAME.svg.zst) and unpacked at load, within the same limit; its text, and so the
+// raster cache's hash of it, is the source file's.
 #include "engine/render/Sprite.h"
 
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Zstd.h"
 #include "engine/render/Rasterizer.h"
 
 #include <chrono>
@@ -117,10 +120,13 @@ std::optional<std::pair<std::int64_t, std::int64_t>> pngSize(const std::string& 
 SpriteRef readSprite(const std::string& name, const std::filesystem::path& path, std::string& problem)
 {
     std::optional<std::string> bytes = readRegularFile(path, kMaxSpriteFileBytes, &problem);
+    const bool packed = path.extension() == ".zst";
+    if (bytes && packed)
+        bytes = unpackZstd(*bytes, kMaxSpriteFileBytes, &problem);
     if (!bytes)
         return nullptr;
     std::string svgText;
-    if (path.extension() == ".svg")
+    if (packed || path.extension() == ".svg")
     {
         if (bytes->rfind("</svg>") == std::string::npos)
         {

@@ -27,7 +27,7 @@ manual=share/man/man6/ravlo.6.gz
 expected=(
   "$bindir/ravlo"
   "$content/scenes/build.json"
-  "$content/data/sprites/ch1.svg"
+  "$content/data/sprites/ch1.svg.zst"
   "$desktop"
   "$metainfo"
   "$manual"
@@ -69,8 +69,10 @@ cp "$script" "$tmp/start.txt"
 (
   cd "$tmp/elsewhere"
   env -u RAVLO_CONTENT_DIR HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/.local/share" SDL_AUDIODRIVER=dummy \
-    "$game" --headless --script "$tmp/start.txt" --out "$tmp/out"
-) || fail "the installed game did not reach the chooser"
+    "$game" --headless --script "$tmp/start.txt" --out "$tmp/out" 2>"$tmp/game.log"
+) || { cat "$tmp/game.log" >&2; fail "the installed game did not reach the chooser"; }
+# Every picture and sound is found and read from the installed (packed) files.
+! grep '^\[error\]' "$tmp/game.log" >&2 || fail "the installed game logged errors"
 (cd "$prefix" && find . | sort) >"$tmp/after.txt"
 diff "$tmp/before.txt" "$tmp/after.txt" || fail "the game wrote into its install tree"
 [ -z "$(ls -A "$tmp/elsewhere")" ] || fail "the game wrote into the working folder: $(ls -A "$tmp/elsewhere")"
