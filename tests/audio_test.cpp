@@ -166,6 +166,42 @@ TEST_F(Audio, FileLengthsFromHeaders)
     EXPECT_FALSE(engine::soundFileLength(writeTemp("ravlo-header.ogg", ogg.substr(0, 40))));
 }
 
+TEST_F(Audio, LongOggFilesAreReadAtTheirEnds)
+{
+    std::ifstream in(kFixtures / "data" / "sounds" / "tone.ogg", std::ios::binary);
+    const std::string tone{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const size_t setup = tone.find("OggS", 1), last = tone.rfind("OggS");
+    std::string longTone = tone.substr(0, last);
+    for (int i = 0; i < 8; ++i)
+        longTone += tone.substr(setup, last - setup); // intact pages of granule 0 in the middle
+    const size_t longLast = longTone.size();
+    longTone += tone.substr(last);
+    std::string flipped = longTone;
+    flipped[longLast + 30] ^= 0x10;
+
+    struct Case
+    {
+        const char* label;
+        std::string bytes;
+        float seconds;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"the last page at the end", longTone, 1.25f, ""},
+        {"junk after the last page, read whole", longTone + std::string(40000, 'x'), 1.25f, ""},
+        {"a damaged last page", flipped, 0.0f, "damaged page at byte " + std::to_string(longLast)},
+    };
+    for (const Case& c : cases)
+    {
+        std::string note;
+        std::optional<float> length = engine::soundFileLength(writeTemp("ravlo-long.ogg", c.bytes), &note);
+        ASSERT_TRUE(length) << c.label;
+        EXPECT_NEAR(*length, c.seconds, 1e-3f) << c.label;
+        EXPECT_EQ(note.empty(), c.note.empty()) << c.label << ": " << note;
+        EXPECT_NE(note.find(c.note), std::string::npos) << c.label << ": " << note;
+    }
+}
+
 /// A WAV header of another format (not PCM) with a fact chunk, then `actual` bytes of data.
 std::string compressedWav(std::uint32_t rate, std::uint32_t byteRate, std::optional<std::uint32_t> fact,
                           size_t actual)

@@ -52,45 +52,119 @@ std::string byteCountText(std::uintmax_t bytes)
     return std::to_string(bytes) + " bytes";
 }
 
-std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes,
-                                           std::string* problem)
+namespace
 {
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0)
-        return refuse(problem, std::strerror(errno));
+
+/// Opens a regular file of at most maxBytes for reading; its size in `size`. A descriptor below zero,
+/// with `problem` set, when it cannot.
+int openRegular(const std::filesystem::path& file, std::uintmax_t maxBytes, std::string* problem,
+                std::uintmax_t& size)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return refuse(problem, std::strerror(errno)), -1;
     struct stat status
     {
     };
-    if (::fstat(fd.get(), &status) != 0)
-        return refuse(problem, std::strerror(errno));
-    if (!S_ISREG(status.st_mode))
-        return refuse(problem, "not a regular file");
-    const std::string tooLarge = "larger than " + byteCountText(maxBytes);
-    if (static_cast<std::uintmax_t>(status.st_size) > maxBytes)
-        return refuse(problem, tooLarge);
-    std::string bytes(static_cast<size_t>(status.st_size) + 1, '\0');
-    size_t filled = 0;
-    while (true)
+    std::string why;
+    if (::fstat(fd, &status) != 0)
+        why = std::strerror(errno);
+    else if (!S_ISREG(status.st_mode))
+        why = "not a regular file";
+    else if (static_cast<std::uintmax_t>(status.st_size) > maxBytes)
+        why = "larger than " + byteCountText(maxBytes);
+    if (!why.empty())
     {
-        if (filled == bytes.size())
-        {
-            if (filled > maxBytes)
-                return refuse(problem, tooLarge);
-            bytes.resize(std::min<std::uintmax_t>(bytes.size() * 2, maxBytes + 1));
-        }
-        const ssize_t got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+        ::close(fd);
+        return refuse(problem, std::move(why)), -1;
+    }
+    size = static_cast<std::uintmax_t>(status.st_size);
+    return fd;
+}
+
+/// Reads the file from `offset` into `bytes` from index `from` until it is full or the file ends; the
+/// number of bytes read, or below zero on an error.
+ssize_t readAt(int fd, std::uintmax_t offset, std::string& bytes, size_t from = 0)
+{
+    size_t filled = from;
+    while (filled < bytes.size())
+    {
+        const ssize_t got = ::pread(fd, bytes.data() + filled, bytes.size() - filled,
+                                    static_cast<off_t>(offset + filled - from));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return refuse(problem, std::strerror(errno));
+            return -1;
         if (got == 0)
             break;
         filled += static_cast<size_t>(got);
     }
-    if (filled > maxBytes)
-        return refuse(problem, tooLarge);
+    return static_cast<ssize_t>(filled - from);
+}
+
+/// Reads the whole file behind `fd`, of `size` bytes when opened, refusing it when it grows past maxBytes.
+std::optional<std::string> readWhole(int fd, std::uintmax_t size, std::uintmax_t maxBytes,
+                                     std::string* problem)
+{
+    std::string bytes;
+    bytes.resize(static_cast<size_t>(size) + 1);
+    size_t filled = 0;
+    while (true)
+    {
+        const ssize_t got = readAt(fd, filled, bytes, filled);
+        if (got < 0)
+            return refuse(problem, std::strerror(errno));
+        filled += static_cast<size_t>(got);
+        if (filled < bytes.size())
+            break;
+        if (filled > maxBytes)
+            return refuse(problem, "larger than " + byteCountText(maxBytes));
+        bytes.resize(std::min<std::uintmax_t>(bytes.size() * 2, maxBytes + 1));
+    }
     bytes.resize(filled);
     return bytes;
+}
+
+} // namespace
+
+std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes,
+                                           std::string* problem)
+{
+    std::uintmax_t size = 0;
+    Descriptor fd(openRegular(file, maxBytes, problem, size));
+    if (fd.get() < 0)
+        return std::nullopt;
+    return readWhole(fd.get(), size, maxBytes, problem);
+}
+
+std::optional<FileEnds> readRegularFileEnds(const std::filesystem::path& file, std::uintmax_t maxBytes,
+                                            size_t headBytes, size_t tailBytes, std::string* problem)
+{
+    std::uintmax_t size = 0;
+    Descriptor fd(openRegular(file, maxBytes, problem, size));
+    if (fd.get() < 0)
+        return std::nullopt;
+    FileEnds ends;
+    if (size <= headBytes + tailBytes)
+    {
+        std::optional<std::string> whole = readWhole(fd.get(), size, maxBytes, problem);
+        if (!whole)
+            return std::nullopt;
+        ends.head = std::move(*whole);
+        ends.size = ends.head.size();
+        ends.whole = true;
+        return ends;
+    }
+    ends.size = size;
+    ends.head.resize(headBytes);
+    ends.tail.resize(tailBytes);
+    const ssize_t head = readAt(fd.get(), 0, ends.head);
+    const ssize_t tail = readAt(fd.get(), size - tailBytes, ends.tail);
+    if (head < 0 || tail < 0)
+        return refuse(problem, std::strerror(errno));
+    ends.head.resize(static_cast<size_t>(head));
+    ends.tail.resize(static_cast<size_t>(tail));
+    return ends;
 }
 
 } // namespace engine

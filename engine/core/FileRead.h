@@ -18,6 +18,22 @@ namespace engine
 std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes,
                                            std::string* problem = nullptr);
 
+/// The two ends of a regular file, read by readRegularFileEnds.
+struct FileEnds
+{
+    std::string head;        ///< the file's first bytes; all of them when `whole`
+    std::string tail;        ///< its last bytes; empty when `whole`
+    std::uintmax_t size = 0; ///< the file's size in bytes as it was opened
+    bool whole = false;      ///< the ends met, so the whole file was read into `head`
+};
+
+/// The first headBytes and the last tailBytes of a regular file of at most maxBytes, with the same
+/// checks as readRegularFile; the whole file when the two ends meet. For formats whose header is at the
+/// start and whose summary is at the end, so a long file is not read through.
+std::optional<FileEnds> readRegularFileEnds(const std::filesystem::path& file, std::uintmax_t maxBytes,
+                                            size_t headBytes, size_t tailBytes,
+                                            std::string* problem = nullptr);
+
 /// A byte count for log lines: "512 bytes", "64 KiB", "16 MiB".
 std::string byteCountText(std::uintmax_t bytes);
 

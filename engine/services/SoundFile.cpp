@@ -7,6 +7,9 @@
 // count only when their checksum holds (a flipped bit drops the page, and reading resumes at the next
 // one), sample rates must be ones a sound could have, granule positions never go back, and no length may
 // exceed what the file's bytes could encode (kMostSamplesPerOggByte, kMostSamplesPerWavByte).
+//
+// A long Ogg file is read at its two ends only (the header page and the last pages); a WAV file, a short
+// file and a file whose ends do not tell are read whole.
 #include "engine/services/SoundFile.h"
 
 #include "engine/core/FileRead.h"
@@ -33,6 +36,10 @@ constexpr std::uint64_t kLowestRate = 1000, kHighestRate = 768000;
 constexpr std::uint64_t kMostSamplesPerOggByte = 5760;
 /// The densest WAV codecs store about five samples a byte (GSM); eight leaves room.
 constexpr std::uint64_t kMostSamplesPerWavByte = 8;
+/// How much of a long file's start is read for its identification header (a Vorbis or Opus first page is
+/// under 300 bytes; a chained or multiplexed file's first pages are small too), and of its end for the
+/// last page (an encoder's pages are 4 to 8 KiB); when the ends do not tell, the whole file is read.
+constexpr size_t kHeadBytes = 4096, kTailBytes = 16384;
 
 struct Reading
 {
@@ -204,65 +211,122 @@ std::optional<OggPage> oggPageAt(const Bytes& bytes, size_t at)
     return page;
 }
 
-Reading oggLength(const Bytes& bytes)
+/// What a pass over Ogg pages found of the sound's stream.
+struct OggScan
 {
-    constexpr std::uint64_t kNoGranule = ~std::uint64_t{0};
+    static constexpr std::uint64_t kNoGranule = ~std::uint64_t{0};
     std::optional<std::uint64_t> serial;
     std::uint64_t sampleRate = 0, skippedSamples = 0, lastGranule = kNoGranule;
     std::optional<size_t> damaged;
+};
+
+/// Takes the sound's identification header from `page` when it is the first page of a Vorbis or Opus
+/// stream and none was found yet.
+void takeHeader(const Bytes& bytes, const OggPage& page, OggScan& scan)
+{
+    if (scan.serial || !page.first)
+        return;
+    if (startsWith(bytes, page.body, "\x01vorbis") && page.bodySize >= 16)
+    {
+        scan.serial = page.serial;
+        scan.sampleRate = littleEndian(bytes, page.body + 12, 4);
+    }
+    else if (startsWith(bytes, page.body, "OpusHead") && page.bodySize >= 12)
+    {
+        scan.serial = page.serial;
+        scan.sampleRate = 48000;
+        scan.skippedSamples = littleEndian(bytes, page.body + 10, 2);
+    }
+}
+
+/// Walks the intact pages of `bytes`, which start at byte `offset` of the file, skipping damage; stops at
+/// the identification header when `headerOnly`.
+void scanOgg(const Bytes& bytes, size_t offset, bool headerOnly, OggScan& scan)
+{
     for (size_t at = 0; at < bytes.size();)
     {
         std::optional<OggPage> page = oggPageAt(bytes, at);
         if (!page)
         {
-            if (!damaged && startsWith(bytes, at, "OggS"))
-                damaged = at;
+            if (!scan.damaged && startsWith(bytes, at, "OggS"))
+                scan.damaged = offset + at;
             ++at;
             continue;
         }
-        if (!serial && page->first)
-        {
-            if (startsWith(bytes, page->body, "\x01vorbis") && page->bodySize >= 16)
-            {
-                serial = page->serial;
-                sampleRate = littleEndian(bytes, page->body + 12, 4);
-            }
-            else if (startsWith(bytes, page->body, "OpusHead") && page->bodySize >= 12)
-            {
-                serial = page->serial;
-                sampleRate = 48000;
-                skippedSamples = littleEndian(bytes, page->body + 10, 2);
-            }
-        }
-        const bool counts = serial && page->serial == *serial && page->granule != kNoGranule;
-        if (counts && (lastGranule == kNoGranule || page->granule >= lastGranule))
-            lastGranule = page->granule;
+        takeHeader(bytes, *page, scan);
+        if (headerOnly && scan.serial)
+            return;
+        const bool counts =
+            scan.serial && page->serial == *scan.serial && page->granule != OggScan::kNoGranule;
+        if (counts && (scan.lastGranule == OggScan::kNoGranule || page->granule >= scan.lastGranule))
+            scan.lastGranule = page->granule;
         at = page->end;
     }
-    if (!serial)
+}
+
+Reading oggReading(const OggScan& scan, std::uintmax_t fileSize)
+{
+    if (!scan.serial)
         return refused("no intact Vorbis or Opus header");
-    if (!plausibleRate(sampleRate))
-        return refused(rateProblem(sampleRate));
-    if (lastGranule == kNoGranule)
+    if (!plausibleRate(scan.sampleRate))
+        return refused(rateProblem(scan.sampleRate));
+    if (scan.lastGranule == OggScan::kNoGranule)
         return refused("no intact page with a length");
-    const std::uint64_t samples = lastGranule > skippedSamples ? lastGranule - skippedSamples : 0;
-    Reading reading = lengthOf(samples, sampleRate, bytes.size() * kMostSamplesPerOggByte);
-    if (reading.seconds && damaged)
-        reading.problem = "the damaged page at byte " + std::to_string(*damaged) + " was skipped";
+    const std::uint64_t samples =
+        scan.lastGranule > scan.skippedSamples ? scan.lastGranule - scan.skippedSamples : 0;
+    Reading reading = lengthOf(samples, scan.sampleRate, fileSize * kMostSamplesPerOggByte);
+    if (reading.seconds && scan.damaged)
+        reading.problem = "the damaged page at byte " + std::to_string(*scan.damaged) + " was skipped";
     return reading;
+}
+
+Reading oggLength(const Bytes& bytes)
+{
+    OggScan scan;
+    scanOgg(bytes, 0, false, scan);
+    return oggReading(scan, bytes.size());
+}
+
+/// The length from a long Ogg file's two ends: the identification header near its start, the last
+/// intact page of the stream near its end. Nothing when the ends do not tell (then the whole file is
+/// read); damage between the ends goes unnoticed, as it does not change the length.
+std::optional<Reading> oggLengthFromEnds(const FileEnds& ends)
+{
+    OggScan scan;
+    scanOgg(ends.head, 0, true, scan);
+    if (!scan.serial)
+        return std::nullopt;
+    scanOgg(ends.tail, static_cast<size_t>(ends.size - ends.tail.size()), false, scan);
+    if (scan.lastGranule == OggScan::kNoGranule)
+        return std::nullopt;
+    return oggReading(scan, ends.size);
+}
+
+Reading lengthOfBytes(const Bytes& bytes)
+{
+    if (startsWith(bytes, 0, "RIFF") && startsWith(bytes, 8, "WAVE"))
+        return wavLength(bytes);
+    if (startsWith(bytes, 0, "OggS"))
+        return oggLength(bytes);
+    return refused("not a WAV or Ogg file");
 }
 
 Reading readSoundFile(const std::filesystem::path& file)
 {
     std::string problem;
+    std::optional<FileEnds> ends =
+        readRegularFileEnds(file, kMaxSoundFileBytes, kHeadBytes, kTailBytes, &problem);
+    if (!ends)
+        return refused(problem);
+    if (ends->whole)
+        return lengthOfBytes(ends->head);
+    if (startsWith(ends->head, 0, "OggS"))
+        if (std::optional<Reading> reading = oggLengthFromEnds(*ends))
+            return *reading;
     std::optional<Bytes> bytes = readRegularFile(file, kMaxSoundFileBytes, &problem);
     if (!bytes)
         return refused(problem);
-    if (startsWith(*bytes, 0, "RIFF") && startsWith(*bytes, 8, "WAVE"))
-        return wavLength(*bytes);
-    if (startsWith(*bytes, 0, "OggS"))
-        return oggLength(*bytes);
-    return refused("not a WAV or Ogg file");
+    return lengthOfBytes(*bytes);
 }
 
 } // namespace
