@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -421,10 +422,14 @@ class SdlRenderDevice final : public RenderDevice
             SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
             return;
         }
-        converted_.resize(image.rgba.size());
+        if (convertedSize_ < image.rgba.size())
+        {
+            converted_ = std::make_unique_for_overwrite<Uint8[]>(image.rgba.size());
+            convertedSize_ = image.rgba.size();
+        }
         SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                          image.width * 4, format, converted_.data(), image.width * 4);
-        SDL_UpdateTexture(texture, nullptr, converted_.data(), image.width * 4);
+                          image.width * 4, format, converted_.get(), image.width * 4);
+        SDL_UpdateTexture(texture, nullptr, converted_.get(), image.width * 4);
     }
 
     static int SDLCALL watch(void* self, SDL_Event* event)
@@ -673,7 +678,9 @@ class SdlRenderDevice final : public RenderDevice
     /// Texture formats of pictures with and without alpha.
     Uint32 alphaFormat_ = SDL_PIXELFORMAT_RGBA32;
     Uint32 opaqueFormat_ = SDL_PIXELFORMAT_XBGR8888;
-    std::vector<Uint8> converted_;
+    /// Pixels in the texture's channel order on their way to it; never cleared, as each use overwrites them.
+    std::unique_ptr<Uint8[]> converted_;
+    size_t convertedSize_ = 0;
     SDL_Texture* target_ = nullptr;
     /// The game's part of the frame, in frame pixels from the top-left.
     PixelRect game_;
