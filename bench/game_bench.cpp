@@ -15,8 +15,10 @@
 //                         callgrind's instrumentation on (run it under valgrind --tool=callgrind
 //                         --instr-atstart=no); with --items, every item list holds K items (the lists'
 //                         own items over again, numbered on), played from a copy of the content;
-//   --callgrind-frames N [SCRIPT [WxH]]  plays the drag (or SCRIPT) headless with drawing (at 1280x720 or
-//                         WxH), then runs N whole frames with callgrind's instrumentation on;
+//   --callgrind-frames N [SCRIPT [WxH [whole]]]  plays the drag (or SCRIPT) headless with drawing (at
+//                         1280x720 or WxH), then runs N whole frames with callgrind's instrumentation on;
+//                         with "whole", each of them is drawn whole instead of only where it changed (the
+//                         bare program's way, to compare the drawing itself);
 //   --draw-list FILE [SCRIPT [WxH]]  plays the drag (or SCRIPT) headless and writes what the renderer draws
 //   in
 //                         the next frame, in the bare program's sprite list format (see bare.cpp);
@@ -410,17 +412,19 @@ bool useContentWithItems(const fs::path& root, int count)
 
 /// Whole frames (step, drawing, present) under callgrind; a finger held down by the script keeps moving.
 __attribute__((noinline)) void measuredFrames(DrawnGame& game, HeldFinger& finger, bool fingerDown,
-                                              int frames)
+                                              int frames, bool whole = false)
 {
     for (int i = 0; i < frames; ++i)
     {
         if (fingerDown)
             finger.move(game.world());
+        if (whole)
+            game.world().system<Renderer>()->redrawWhole();
         game.app->frame(kStep);
     }
 }
 
-int callgrindFrames(int frames, const fs::path& script, Screen size)
+int callgrindFrames(int frames, const fs::path& script, Screen size, bool whole)
 {
     DrawnGame game(script, size);
     if (!game.ready)
@@ -440,7 +444,7 @@ int callgrindFrames(int frames, const fs::path& script, Screen size)
     measuredFrames(game, finger, fingerDown, 2);
     CALLGRIND_START_INSTRUMENTATION;
     CALLGRIND_ZERO_STATS;
-    measuredFrames(game, finger, fingerDown, frames);
+    measuredFrames(game, finger, fingerDown, frames, whole);
     CALLGRIND_STOP_INSTRUMENTATION;
     std::printf("frames=%d quads=%d\n", frames, game.world().system<Renderer>()->quadsDrawn());
     return 0;
@@ -623,7 +627,7 @@ int main(int argc, char** argv)
     }
     if (argc >= 3 && std::strcmp(argv[1], "--callgrind-frames") == 0)
         return callgrindFrames(std::max(1, std::atoi(argv[2])), argc >= 4 ? fs::path(argv[3]) : dragScript(),
-                               sizeArgument(argc, argv, 4));
+                               sizeArgument(argc, argv, 4), argc >= 6 && std::strcmp(argv[5], "whole") == 0);
     if (argc >= 3 && std::strcmp(argv[1], "--draw-list") == 0)
         return drawList(argv[2], argc >= 4 ? fs::path(argv[3]) : dragScript(), sizeArgument(argc, argv, 4));
     if (argc >= 4 && std::strcmp(argv[1], "--sprite-list") == 0)

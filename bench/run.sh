@@ -228,9 +228,10 @@ for size in $sizes; do
     g_cpu="$(awk '!/^#/ {print $4}' "$d/drag.txt" | tail -n "$hold_frames" | median)"
     g_p99="$(awk '!/^#/ {print $2}' "$d/drag.txt" | tail -n "$hold_frames" | p99)"
     b_cpu="$(awk '!/^#/ && $1 > 60 {print $4}' "$d/bare.txt" | median)"
-    g_ir="-" b_ir="-" p_ir="-"
+    g_ir="-" w_ir="-" b_ir="-" p_ir="-"
     if command -v valgrind >/dev/null; then
         g_ir="$(callgrind_ir "$d/cg-game.out" "$gamebench" --callgrind-frames "$cg_frames" "$scripts/drag.txt" "$size")"
+        w_ir="$(callgrind_ir "$d/cg-whole.out" "$gamebench" --callgrind-frames "$cg_frames" "$scripts/drag.txt" "$size" whole)"
         b_ir="$(callgrind_ir "$d/cg-bare.out" "$bare" --headless --window "$size" --content "$source_dir" \
             --draw "$d/list.txt" --frames "$cg_frames")"
         p_ir="$(callgrind_ir "$d/cg-photo.out" "$gamebench" --callgrind-frames "$cg_frames" "$scripts/photo_page.txt" "$size")"
@@ -239,7 +240,7 @@ for size in $sizes; do
         --frame-times "$d/session.txt")"
     s_long="$(awk '!/^#/ {if ($4 > m) m = $4} END {printf "%.2f", m}' "$d/session.txt")"
     s_p99="$(awk '!/^#/ {print $2}' "$d/session.txt" | p99)"
-    size_lines+=("$size $g_ir $b_ir $g_cpu $b_cpu $g_p99 $p_ir $s_long $s_p99 $(field maxrss_kb <<<"$out")")
+    size_lines+=("$size $g_ir $w_ir $b_ir $g_cpu $b_cpu $g_p99 $p_ir $s_long $s_p99 $(field maxrss_kb <<<"$out")")
 done
 
 # 8. Session length: random play from the splash (the soak's monkey, invariants checked every frame),
@@ -320,14 +321,14 @@ echo
 echo "Screen sizes (headless, SDL's software renderer: the drawing of a window without a graphics card;"
 echo "instructions under callgrind, $cg_frames frames; times are the main thread's CPU, median of $hold_frames frames):"
 echo
-row "size" "drag: instructions a frame (bare, ratio)" "drag: CPU a frame (bare); p99 wall" "photo page: instructions a frame" \
+row "size" "drag: instructions a frame as the game draws it (only where it changed); drawn whole (bare, ratio)" "drag: CPU a frame (bare); p99 wall" "photo page: instructions a frame" \
     "session: longest frame (main thread CPU); p99 wall" "session: peak memory"
 row "---" "---" "---" "---" "---" "---"
 for line in "${size_lines[@]}"; do
-    read -r size g_ir b_ir g_cpu b_cpu g_p99 p_ir s_long s_p99 s_rss <<<"$line"
+    read -r size g_ir w_ir b_ir g_cpu b_cpu g_p99 p_ir s_long s_p99 s_rss <<<"$line"
     goal=""
     [ "$size" = 2560x1440 ] && goal=" (goal < 16.7: $(verdict "$g_p99" 16.7))"
-    row "$size" "$g_ir M ($b_ir M, $(ratio "$g_ir" "$b_ir")×; goal ≤ 1.1×)" "$g_cpu ms ($b_cpu ms); $g_p99 ms$goal" \
+    row "$size" "$g_ir M; $w_ir M ($b_ir M, $(ratio "$w_ir" "$b_ir")×; goal ≤ 1.1×)" "$g_cpu ms ($b_cpu ms); $g_p99 ms$goal" \
         "$p_ir M" "$s_long ms; $s_p99 ms" "$((s_rss / 1024)) MB"
 done
 echo

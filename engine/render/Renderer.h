@@ -79,6 +79,8 @@ class Renderer : public System
     /// Pixels of the game's part redrawn in the last frame: all of them when it was drawn whole, none
     /// when it showed what the frame before showed.
     long long redrawnPixels() const { return redrawnPixels_; }
+    /// Draws the next frame whole, as after the window was exposed (measurements of a whole frame).
+    void redrawWhole() { presenter_.redrawWhole(); }
     /// Largest texture side in pixels the renderer makes (its device's limit).
     int maxTextureSize() const;
     /// Longest side in pixels of a picture the renderer makes (one larger than a texture is kept in
