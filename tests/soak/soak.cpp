@@ -23,6 +23,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/platform/linux/UserFolders.h"
 #include "engine/reflect/Dump.h"
 #include "engine/ui/UiImage.h"
 
@@ -121,22 +122,24 @@ bool parse(int argc, char** argv, Options& options)
            options.height >= 64;
 }
 
-/// Counts and removes the photos saved so far (files in the album folders of the user data folder).
+/// Counts and removes the photos saved so far: files in the album folders of the user's pictures folder
+/// and of the user data folder (where albums were kept before).
 long collectPhotos(const fs::path& home)
 {
     long photos = 0;
     std::error_code ec;
-    for (const fs::directory_entry& album : fs::directory_iterator(home / "ravlo", ec))
-    {
-        if (!album.is_directory(ec))
-            continue;
-        for (const fs::directory_entry& photo : fs::directory_iterator(album.path(), ec))
+    for (const fs::path& albums : {engine::userPicturesFolder(), home / "ravlo"})
+        for (const fs::directory_entry& album : fs::directory_iterator(albums, ec))
         {
-            const std::string extension = photo.path().extension().string();
-            photos += extension == ".jpg" || extension == ".png";
-            fs::remove(photo.path(), ec);
+            if (!album.is_directory(ec))
+                continue;
+            for (const fs::directory_entry& photo : fs::directory_iterator(album.path(), ec))
+            {
+                const std::string extension = photo.path().extension().string();
+                photos += extension == ".jpg" || extension == ".png";
+                fs::remove(photo.path(), ec);
+            }
         }
-    }
     return photos;
 }
 
