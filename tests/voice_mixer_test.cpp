@@ -1,4 +1,6 @@
 #include "engine/core/FileRead.h"
+#include "engine/core/Log.h"
+#include "engine/platform/sdl/MusicStream.h"
 #include "engine/platform/sdl/SoundDecoder.h"
 #include "engine/platform/sdl/VoiceMixer.h"
 #include "engine/services/SoundFile.h"
@@ -14,6 +16,7 @@
 
 namespace fs = std::filesystem;
 using engine::kRampFrames;
+using engine::MusicStream;
 using engine::Pcm;
 using engine::VoiceMixer;
 
@@ -265,4 +268,72 @@ TEST(SoundDecoder, TheMixedMusicIsTheDecodedPieceWithoutAClickAtTheSeam)
     const float popPeak = std::abs(out[2 * (popAt + 200)] - expected(popAt + 200, 0));
     EXPECT_GT(popPeak + std::abs(out[2 * (popAt + 400)] - expected(popAt + 400, 0)), 0)
         << "the clip is on top";
+}
+
+/// Mixes `frames` frames of the mixer `buffer` frames at a time, filling the stream before each buffer as
+/// the audio worker does.
+std::vector<float> pullStreamed(VoiceMixer& mixer, MusicStream& stream, size_t frames, size_t buffer = 1024)
+{
+    std::vector<float> out(2 * frames);
+    for (size_t at = 0; at < frames; at += buffer)
+    {
+        stream.fill();
+        mixer.mix(&out[2 * at], std::min(buffer, frames - at));
+    }
+    return out;
+}
+
+std::shared_ptr<const std::string> sharedBytes(const fs::path& file)
+{
+    return std::make_shared<const std::string>(fileBytes(file));
+}
+
+// Streamed music is the piece decoded whole, sample for sample, across its loop seam; before the worker
+// has decoded anything the voice is silent and waits, rather than playing what the ring held.
+TEST(MusicStream, PlaysTheDecodedPieceAcrossItsSeamAndWaitsInSilenceWhenDry)
+{
+    const fs::path file = kRoot / "data" / "music" / "room2.ogg";
+    const Pcm piece = decoded(file);
+    MusicStream stream(sharedBytes(file), file.string(), true);
+    VoiceMixer mixer;
+    const VoiceMixer::Voice voice = mixer.start(stream.ring(), 0.5f);
+    const std::vector<float> dry = pull(mixer, 700);
+    EXPECT_TRUE(std::all_of(dry.begin(), dry.end(), [](float s) { return s == 0; }));
+    EXPECT_TRUE(mixer.playing(voice));
+
+    const size_t seam = piece.frames();
+    const std::vector<float> out = pullStreamed(mixer, stream, seam + engine::kMixRate);
+    for (size_t frame = 0; frame < seam + engine::kMixRate; ++frame)
+        for (size_t side = 0; side < 2; ++side)
+            ASSERT_EQ(out[2 * frame + side], 0.5f * piece.samples[2 * (frame % seam) + side] / 32768.0f)
+                << frame;
+
+    mixer.stop(voice);
+    pull(mixer, kRampFrames + 1);
+    EXPECT_FALSE(mixer.sounding(voice)) << "a stopped stream fades out and lets its ring go";
+}
+
+// A piece whose second link is another kind of stream (here a mono 22 050 Hz clip chained after the music):
+// the music plays to its last frame, one error line says why it stops, and then the voice ends in silence.
+TEST(MusicStream, ADamagedStreamGoesQuietAfterItsLastGoodFrame)
+{
+    const fs::path music = kRoot / "data" / "music" / "chooser.ogg";
+    const Pcm piece = decoded(music);
+    auto chained = std::make_shared<const std::string>(
+        fileBytes(music) + fileBytes(kRoot / "tests" / "fixtures" / "data" / "sounds" / "tone.ogg"));
+    EXPECT_TRUE(MusicStream::playable(fileBytes(music)));
+    EXPECT_FALSE(MusicStream::playable(*chained));
+    EXPECT_FALSE(MusicStream::playable(fileBytes(kRoot / "data" / "sounds" / "pop.ogg"))) << "mono";
+
+    engine::log::Capture capture;
+    MusicStream stream(chained, "chained.ogg", true);
+    VoiceMixer mixer;
+    const VoiceMixer::Voice voice = mixer.start(stream.ring(), 1);
+    const std::vector<float> out = pullStreamed(mixer, stream, piece.frames() + 4096, 4096);
+    EXPECT_FALSE(mixer.sounding(voice));
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], i < piece.samples.size() ? piece.samples[i] / 32768.0f : 0.0f) << i;
+    EXPECT_EQ(
+        capture.count("Audio: the music chained.ogg stops part way: its rate or channels change part way"),
+        1);
 }

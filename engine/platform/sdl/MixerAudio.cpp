@@ -22,6 +22,12 @@
 // pending plays are dropped and the recorder is all there is. Only the destructor waits for the
 // worker: it joins it, then closes the device (which waits for the callback) before the clips go.
 //
+// A clip longer than kStreamedAboveSeconds (the music) keeps only its file's bytes: each play of it is a
+// MusicStream the worker decodes a little ahead into a lock-free ring the callback reads, topped up every
+// kTopUpInterval while any plays and at once when one starts. A stream lives, shared by the worker, until
+// its voice no longer sounds in the mixer (stopped and faded out, or ended). A long clip that is not a
+// plain kMixRate stereo Vorbis stream is decoded whole like the others.
+//
 // Every sound is a voice of its own: a source's current clip one, each one-shot another. The device
 // remembers each voice's source, so stopping a source stops exactly its voices.
 #include "engine/platform/sdl/MixerAudio.h"
@@ -29,6 +35,7 @@
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/platform/sdl/MusicStream.h"
 #include "engine/platform/sdl/SoundDecoder.h"
 #include "engine/platform/sdl/VoiceMixer.h"
 #include "engine/services/AudioRecorder.h"
@@ -38,6 +45,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -55,6 +63,10 @@ constexpr Uint16 kCallbackFrames = 1024;
 constexpr double kOneShotPatience = 0.5;
 /// The frame (counted in beginFrame calls) whose start starts the worker.
 constexpr int kWorkerFrame = 2;
+/// Clips longer than this (the music), in seconds, are streamed rather than decoded whole.
+constexpr float kStreamedAboveSeconds = 10;
+/// How often the worker tops the streams up while any plays: a third of what they hold ahead.
+constexpr auto kTopUpInterval = std::chrono::milliseconds(250);
 
 /// A clip's decoded samples, filled in by the worker.
 struct ClipSlot
@@ -65,12 +77,17 @@ struct ClipSlot
         Ready,
         Failed
     };
-    explicit ClipSlot(std::filesystem::path clipFile) : file(std::move(clipFile)) {}
+    ClipSlot(std::filesystem::path clipFile, bool streamIt) : file(std::move(clipFile)), streamed(streamIt) {}
 
     const std::filesystem::path file;
+    /// Whether the clip is to be streamed: only its file's bytes are kept, when it is a playable stream.
+    const bool streamed;
     /// Guarded by the device's mutex until the slot is Ready or Failed; then never changed.
     State state = State::Queued;
+    /// The samples of a clip decoded whole.
     Pcm pcm;
+    /// The file's bytes of a clip streamed (then pcm is empty).
+    std::shared_ptr<const std::string> bytes;
 };
 
 /// Holds SDL's lock of an audio device: its callback does not run meanwhile.
@@ -116,7 +133,8 @@ class MixerAudio final : public AudioDevice
         AudioClip known = recorder_->load(name);
         if (!known || state_ == State::Failed)
             return known;
-        auto slot = std::make_shared<ClipSlot>(*findResource(name, ResourceKind::Sound));
+        auto slot = std::make_shared<ClipSlot>(*findResource(name, ResourceKind::Sound),
+                                               known->length > kStreamedAboveSeconds);
         {
             std::lock_guard lock(mutex_);
             queue_.push_back(slot);
@@ -280,32 +298,53 @@ class MixerAudio final : public AudioDevice
         for (;;)
         {
             std::shared_ptr<ClipSlot> slot;
+            std::vector<std::shared_ptr<MusicStream>> streams;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+                auto due = [&] { return stopping_ || !queue_.empty() || streamsAdded_; };
+                if (streams_.empty())
+                    wake_.wait(lock, due);
+                else
+                    wake_.wait_for(lock, kTopUpInterval, due);
                 if (stopping_)
                     return;
-                slot = std::move(queue_.front());
-                queue_.pop_front();
+                for (const StreamVoice& playing : streams_)
+                    streams.push_back(playing.stream);
+                streamsAdded_ = false;
+                if (!queue_.empty())
+                {
+                    slot = std::move(queue_.front());
+                    queue_.pop_front();
+                }
             }
-            std::optional<Pcm> pcm = decode(slot->file);
-            std::lock_guard lock(mutex_);
-            if (pcm)
-                slot->pcm = std::move(*pcm);
-            slot->state = pcm ? ClipSlot::State::Ready : ClipSlot::State::Failed;
+            for (const auto& stream : streams)
+                stream->fill();
+            if (slot)
+                decode(*slot);
         }
     }
 
-    /// The file's samples (worker thread); nothing, with an error line, when it cannot be read or decoded.
-    static std::optional<Pcm> decode(const std::filesystem::path& file)
+    /// Reads and decodes the clip (worker thread): its samples, or its bytes when it is streamed; an error
+    /// line when it cannot be read or decoded.
+    void decode(ClipSlot& slot)
     {
         std::string problem;
         std::optional<Pcm> pcm;
-        if (std::optional<std::string> bytes = readRegularFile(file, kMaxSoundFileBytes, &problem))
-            pcm = decodeSound(*bytes, problem);
-        if (!pcm)
-            log::error("Audio: cannot decode the sound clip " + file.string() + ": " + problem);
-        return pcm;
+        std::shared_ptr<const std::string> bytes;
+        if (std::optional<std::string> read = readRegularFile(slot.file, kMaxSoundFileBytes, &problem))
+        {
+            if (slot.streamed && MusicStream::playable(*read))
+                bytes = std::make_shared<const std::string>(std::move(*read));
+            else
+                pcm = decodeSound(*read, problem);
+        }
+        if (!pcm && !bytes)
+            log::error("Audio: cannot decode the sound clip " + slot.file.string() + ": " + problem);
+        std::lock_guard lock(mutex_);
+        if (pcm)
+            slot.pcm = std::move(*pcm);
+        slot.bytes = std::move(bytes);
+        slot.state = pcm || slot.bytes ? ClipSlot::State::Ready : ClipSlot::State::Failed;
     }
 
     /// Opens the audio subsystem and a device that plays the mixer (worker thread); false, with the info
@@ -388,12 +427,19 @@ class MixerAudio final : public AudioDevice
 
     void start(const Pending& play)
     {
+        const ClipSlot& slot = slotOf(play.clip);
+        std::shared_ptr<MusicStream> stream;
+        if (slot.bytes)
+            stream = std::make_shared<MusicStream>(slot.bytes, slot.file.string(), play.loop);
         DeviceLock lock(device_);
         mixer_.setPaused(recorder_->paused());
+        const float level = levelOf(play.source, play.volume);
         const VoiceMixer::Voice id =
-            mixer_.start(slotOf(play.clip).pcm, levelOf(play.source, play.volume), play.loop);
+            stream ? mixer_.start(stream->ring(), level) : mixer_.start(slot.pcm, level, play.loop);
         if (id == 0)
             return;
+        if (stream)
+            addStream(id, std::move(stream));
         voices_.push_back({play.source, play.volume, id});
         if (play.current)
             currentVoice_[play.source] = id;
@@ -429,13 +475,28 @@ class MixerAudio final : public AudioDevice
         std::erase_if(voices_, [&](const Voice& v) { return v.source == source; });
     }
 
-    /// Forgets the voices that have ended.
+    /// Hands a new stream to the worker, which fills it from now on.
+    void addStream(VoiceMixer::Voice id, std::shared_ptr<MusicStream> stream)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            streams_.push_back({id, std::move(stream)});
+            streamsAdded_ = true;
+        }
+        streamsPlaying_ = true;
+        wake_.notify_one();
+    }
+
+    /// Forgets the voices that have ended, and the streams of voices no longer sounding.
     void forgetEnded()
     {
-        if (state_ != State::Open || voices_.empty())
+        if (state_ != State::Open || (voices_.empty() && !streamsPlaying_))
             return;
         DeviceLock lock(device_);
         std::erase_if(voices_, [&](const Voice& v) { return !mixer_.playing(v.id); });
+        std::lock_guard streamsLock(mutex_);
+        std::erase_if(streams_, [&](const StreamVoice& s) { return !mixer_.sounding(s.voice); });
+        streamsPlaying_ = !streams_.empty();
     }
 
     std::unique_ptr<AudioRecorder> recorder_ = std::make_unique<AudioRecorder>();
@@ -457,6 +518,18 @@ class MixerAudio final : public AudioDevice
     std::deque<std::shared_ptr<ClipSlot>> queue_;
     /// Guarded by mutex_.
     bool stopping_ = false;
+    /// A stream and the voice that reads it.
+    struct StreamVoice
+    {
+        VoiceMixer::Voice voice = 0;
+        std::shared_ptr<MusicStream> stream;
+    };
+    /// The streams of the voices that still sound; guarded by mutex_. Each outlives its voice in the mixer.
+    std::vector<StreamVoice> streams_;
+    /// Guarded by mutex_: a stream was added since the worker last looked.
+    bool streamsAdded_ = false;
+    /// Whether streams_ was not empty when the main thread last looked (main thread).
+    bool streamsPlaying_ = false;
     /// An SDL thread rather than a std::thread: SDL frees its per-thread error text when its own threads end.
     SDL_Thread* worker_ = nullptr;
     int framesSeen_ = 0;

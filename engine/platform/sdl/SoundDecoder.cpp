@@ -6,8 +6,9 @@
 // does a chained stream whose rate or channels change part way.
 #include "engine/platform/sdl/SoundDecoder.h"
 
+#include "engine/platform/sdl/VorbisMemory.h"
+
 #include <SDL.h>
-#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstring>
@@ -52,46 +53,11 @@ bool tooLong(size_t bytes, const Decoded& decoded)
            static_cast<size_t>(kLongestDecodedSeconds) * static_cast<size_t>(decoded.rate);
 }
 
-struct MemoryFile
-{
-    const std::string& bytes;
-    size_t at = 0;
-};
-
-size_t readMemory(void* into, size_t size, size_t count, void* source)
-{
-    auto& file = *static_cast<MemoryFile*>(source);
-    const size_t wanted = size * count;
-    const size_t taken = std::min(wanted, file.bytes.size() - file.at);
-    std::memcpy(into, file.bytes.data() + file.at, taken);
-    file.at += taken;
-    return size == 0 ? 0 : taken / size;
-}
-
-int seekMemory(void* source, ogg_int64_t offset, int whence)
-{
-    auto& file = *static_cast<MemoryFile*>(source);
-    const ogg_int64_t base = whence == SEEK_SET   ? 0
-                             : whence == SEEK_CUR ? static_cast<ogg_int64_t>(file.at)
-                                                  : static_cast<ogg_int64_t>(file.bytes.size());
-    const ogg_int64_t to = base + offset;
-    if (to < 0 || to > static_cast<ogg_int64_t>(file.bytes.size()))
-        return -1;
-    file.at = static_cast<size_t>(to);
-    return 0;
-}
-
-long tellMemory(void* source)
-{
-    return static_cast<long>(static_cast<MemoryFile*>(source)->at);
-}
-
 std::optional<Decoded> decodeVorbis(const std::string& bytes, std::string& problem)
 {
     MemoryFile file{bytes};
-    const ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
     OggVorbis_File vorbis;
-    if (ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) != 0)
+    if (openVorbis(file, vorbis) != 0)
     {
         problem = "not an intact Ogg Vorbis stream";
         return std::nullopt;

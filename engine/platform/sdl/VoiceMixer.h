@@ -2,6 +2,8 @@
 // behind it, so that it can be fed samples and checked frame by frame.
 #pragma once
 
+#include "engine/platform/sdl/SampleRing.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -37,12 +39,18 @@ class VoiceMixer
     /// set, else the voice ends. The samples are borrowed: they must outlive the mixer. 0 when every
     /// voice is taken.
     Voice start(const Pcm& pcm, float volume, bool loop);
+    /// Starts a voice that plays the frames `ring` is given, at `volume` (0..1), reading them as it goes;
+    /// while the ring runs dry it is silent, and once the ring is closed and read to its end the voice
+    /// ends. The ring is borrowed: it must outlive the voice (see sounding()). 0 when every voice is taken.
+    Voice start(SampleRing& ring, float volume);
     /// Fades the voice out over kRampFrames and ends it; it no longer counts as playing.
     void stop(Voice voice);
     /// Moves the voice's level to `volume` (0..1) over kRampFrames.
     void setVolume(Voice voice, float volume);
     /// Whether the voice still plays (not ended, not stopped).
     bool playing(Voice voice) const;
+    /// Whether the voice still reads its samples: playing, or stopped and not yet faded out.
+    bool sounding(Voice voice) const { return find(voice) != nullptr; }
     /// Fades everything out over kRampFrames and then holds every voice where it is, or fades back in
     /// from there.
     void setPaused(bool paused);
@@ -56,6 +64,7 @@ class VoiceMixer
     {
         Voice id = 0;
         const std::int16_t* samples = nullptr;
+        SampleRing* ring = nullptr;
         size_t frames = 0;
         size_t at = 0;
         bool loop = false;
@@ -66,7 +75,10 @@ class VoiceMixer
 
     Slot* find(Voice voice);
     const Slot* find(Voice voice) const;
+    Voice claim(const Slot& voice);
+    static size_t ramp(Slot& slot, float* out, const std::int16_t* samples, size_t frames);
     static void add(Slot& slot, float* out, size_t frames);
+    static void addRing(Slot& slot, float* out, size_t frames);
     void finish(float* out, size_t frames);
 
     std::array<Slot, kMixVoices> slots_{};
