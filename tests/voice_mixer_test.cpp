@@ -323,7 +323,9 @@ TEST(MusicStream, ADamagedStreamGoesQuietAfterItsLastGoodFrame)
         fileBytes(music) + fileBytes(kRoot / "tests" / "fixtures" / "data" / "sounds" / "tone.ogg"));
     EXPECT_TRUE(MusicStream::playable(fileBytes(music)));
     EXPECT_FALSE(MusicStream::playable(*chained));
-    EXPECT_FALSE(MusicStream::playable(fileBytes(kRoot / "data" / "sounds" / "pop.ogg"))) << "mono";
+    EXPECT_FALSE(
+        MusicStream::playable(fileBytes(kRoot / "tests" / "fixtures" / "data" / "sounds" / "tone.ogg")))
+        << "22 050 Hz";
 
     engine::log::Capture capture;
     MusicStream stream(chained, "chained.ogg", true);

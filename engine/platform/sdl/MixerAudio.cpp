@@ -26,7 +26,7 @@
 // MusicStream the worker decodes a little ahead into a lock-free ring the callback reads, topped up every
 // kTopUpInterval while any plays and at once when one starts. A stream lives, shared by the worker, until
 // its voice no longer sounds in the mixer (stopped and faded out, or ended). A long clip that is not a
-// plain kMixRate stereo Vorbis stream is decoded whole like the others.
+// plain kMixRate mono or stereo Vorbis stream is decoded whole like the others.
 //
 // Every sound is a voice of its own: a source's current clip one, each one-shot another. The device
 // remembers each voice's source, so stopping a source stops exactly its voices.

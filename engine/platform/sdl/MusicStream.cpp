@@ -20,14 +20,19 @@ namespace engine
 namespace
 {
 
-constexpr int kChannels = 2;
-constexpr size_t kFrameBytes = kChannels * sizeof(std::int16_t);
 /// Bytes asked of one ov_read: a few Vorbis blocks.
 constexpr size_t kReadBytes = 16384;
 
 bool mixable(const vorbis_info* info)
 {
-    return info && info->channels == kChannels && info->rate == kMixRate;
+    return info && (info->channels == 1 || info->channels == 2) && info->rate == kMixRate;
+}
+
+/// Spreads `frames` mono samples at the start of `samples` to both sides, in place.
+void spreadMono(std::int16_t* samples, size_t frames)
+{
+    for (size_t i = frames; i-- > 0;)
+        samples[2 * i] = samples[2 * i + 1] = samples[i];
 }
 
 } // namespace
@@ -61,18 +66,23 @@ void MusicStream::fill()
     {
         if (!open_ && !open())
             return;
+        const size_t frameBytes = static_cast<size_t>(channels_) * sizeof(std::int16_t);
         int section = 0;
         const long read = ov_read(&vorbis_, reinterpret_cast<char*>(room.samples),
-                                  static_cast<int>(std::min(room.frames * kFrameBytes, kReadBytes)),
+                                  static_cast<int>(std::min(room.frames * frameBytes, kReadBytes)),
                                   SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
         if (read == OV_HOLE)
             continue;
-        if (read < 0 || (read > 0 && !mixable(ov_info(&vorbis_, section))))
+        const vorbis_info* now = read > 0 ? ov_info(&vorbis_, section) : nullptr;
+        if (read < 0 || (now && (!mixable(now) || now->channels != channels_)))
             return fail(read < 0 ? "damaged Vorbis data" : "its rate or channels change part way");
         if (read > 0)
         {
-            ring_.commit(static_cast<size_t>(read) / kFrameBytes);
-            framesThisPass_ += static_cast<size_t>(read) / kFrameBytes;
+            const size_t frames = static_cast<size_t>(read) / frameBytes;
+            if (channels_ == 1)
+                spreadMono(room.samples, frames);
+            ring_.commit(frames);
+            framesThisPass_ += frames;
             continue;
         }
         ov_clear(&vorbis_);
@@ -94,6 +104,7 @@ bool MusicStream::open()
     }
     open_ = true;
     framesThisPass_ = 0;
+    channels_ = ov_info(&vorbis_, -1)->channels;
     return true;
 }
 

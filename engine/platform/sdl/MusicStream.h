@@ -14,8 +14,8 @@ namespace engine
 /// Frames a stream decodes ahead of the mixer (0.74 s at kMixRate, 128 KB).
 constexpr size_t kStreamAheadFrames = 32768;
 
-/// An Ogg Vorbis file at kMixRate stereo decoded into a SampleRing the mixer plays (VoiceMixer::start).
-/// fill() runs on one thread (the audio worker), the ring's reader on another.
+/// An Ogg Vorbis file at kMixRate, mono or stereo, decoded into a SampleRing the mixer plays
+/// (VoiceMixer::start). fill() runs on one thread (the audio worker), the ring's reader on another.
 class MusicStream
 {
   public:
@@ -26,7 +26,7 @@ class MusicStream
     MusicStream(const MusicStream&) = delete;
     MusicStream& operator=(const MusicStream&) = delete;
 
-    /// Whether `bytes` are a Vorbis stream this plays as it is: kMixRate, stereo, one link.
+    /// Whether `bytes` are a Vorbis stream this plays as it is: kMixRate, mono or stereo, one link.
     static bool playable(const std::string& bytes);
 
     /// The frames decoded ahead, which the mixer reads.
@@ -46,6 +46,8 @@ class MusicStream
     MemoryFile source_;
     OggVorbis_File vorbis_{};
     bool open_ = false;
+    /// The channels of the first link, 1 or 2 (a mono piece plays on both sides).
+    int channels_ = 2;
     bool ended_ = false;
     /// Frames decoded since the piece last started, so that a piece with none does not loop forever.
     size_t framesThisPass_ = 0;

@@ -1,7 +1,8 @@
 // A WAV file is read by SDL (every PCM and ADPCM layout it knows); an Ogg Vorbis file by libvorbisfile
 // over the bytes in memory, packet by packet, to 16-bit samples. Either is then converted in place by
 // SDL_ConvertAudio from its own format, rate and channel count to the mixer's (whole, to its last
-// frame), unless it already has them. A
+// frame), unless it already has them; mono at the mixer's rate is spread to both sides as it is, rather
+// than through SDL's float round trip, which loses a step at full scale. A
 // Vorbis hole (a lost page) is skipped as players do; any other decoding error refuses the file, and so
 // does a chained stream whose rate or channels change part way.
 #include "engine/platform/sdl/SoundDecoder.h"
@@ -123,6 +124,14 @@ std::optional<Pcm> convert(Decoded decoded, std::string& problem)
     {
         pcm.samples = std::move(decoded.words);
         pcm.samples.resize(decoded.bytes / sizeof(std::int16_t) / kMixChannels * kMixChannels);
+        return pcm;
+    }
+    if (decoded.format == AUDIO_S16SYS && decoded.channels == 1 && decoded.rate == kMixRate)
+    {
+        const size_t frames = decoded.bytes / sizeof(std::int16_t);
+        pcm.samples.resize(2 * frames);
+        for (size_t i = 0; i < frames; ++i)
+            pcm.samples[2 * i] = pcm.samples[2 * i + 1] = decoded.words[i];
         return pcm;
     }
     SDL_AudioCVT cvt;
