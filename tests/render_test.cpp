@@ -873,6 +873,38 @@ TEST_F(RenderTest, SurfaceStretchesItsPictureAndUploadsAReplacedImage)
     EXPECT_TRUE(near(drawnAt({-1.9f, 0.9f}, frame()), {255, 255, 255}));
 }
 
+TEST_F(RenderTest, ALivePictureIsResampledOnAThreadAndDrawnAtMostAPictureLate)
+{
+    // A camera's frames are scaled to the drawn size off the main thread: the frame after a new camera
+    // picture still shows the one before, and the new one follows once scaled.
+    GameObject* surface = world->createObject("CamPhoto");
+    surface->transform().setLocalScale({4, 2, 1});
+    auto live = std::make_shared<Sprite>("live", solidImage(8, 6, kRed), Rect{0, 0, 8, 6}, Vec2{0.5f, 0.5f},
+                                         Sprite::kPixelsPerUnit);
+    live->setLive(true);
+    surface->addComponent<SurfaceRenderer>()->setPicture(live);
+    auto drawnWhen = [&](Rgb colour)
+    {
+        Image shown = frame();
+        for (int wait = 0; wait < 1000 && !near(drawnAt({1.9f, 0.9f}, shown), colour); ++wait)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            shown = frame();
+        }
+        return near(drawnAt({1.9f, 0.9f}, shown), colour);
+    };
+    ASSERT_TRUE(drawnWhen(kRed)) << "stretched until the first picture is scaled";
+    for (int settle = 0; settle < 20; ++settle)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        frame();
+    }
+
+    live->replaceImage(solidImage(8, 6, {0, 255, 0}));
+    EXPECT_TRUE(near(drawnAt({1.9f, 0.9f}, frame()), kRed)) << "the picture before, while the new one scales";
+    EXPECT_TRUE(drawnWhen(Rgb{0, 255, 0}));
+}
+
 TEST_F(RenderTest, PngFilesRoundTripThroughSavePngAndLoadSprite)
 {
     fs::path root = fs::temp_directory_path() / ("ravlo_render_png_" + std::to_string(::getpid()));

@@ -93,10 +93,13 @@ void WebCamPhotoCamera::showNewFrame()
     shownFrame_ = frame;
     auto image = std::make_shared<const engine::Image>(latest);
     if (!liveSprite_)
+    {
         liveSprite_ = std::make_shared<engine::Sprite>(
             "webcam", image,
             engine::Rect{0, 0, static_cast<float>(image->width), static_cast<float>(image->height)},
             engine::Vec2{0.5f, 0.5f}, engine::Sprite::kPixelsPerUnit);
+        liveSprite_->setLive(true);
+    }
     else
         liveSprite_->replaceImage(image);
     if (auto* surface = gameObject().getComponent<engine::SurfaceRenderer>();

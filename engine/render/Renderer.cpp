@@ -38,6 +38,7 @@
 #include <cassert>
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <optional>
 #include <unordered_map>
 
@@ -92,6 +93,9 @@ struct ShownPicture
     long long firstDrawn = 0;
     long long lastDrawn = 0;
     bool pending = false;
+    /// A live picture's next version being resampled on a thread, and that version.
+    std::future<Image> resample;
+    long resampling = -1;
 };
 
 struct SpriteTexture
@@ -411,15 +415,38 @@ struct Renderer::Textures
         const Image& source = sprite.sourceImage();
         if (source.empty())
             return nullptr;
-        Image image = resampled(source, picture.width, picture.height);
+        if (sprite.isLive())
+            return resampledLater(picture, sprite);
+        adoptResampled(picture, resampled(source, picture.width, picture.height), sprite.version());
+        return picture.texture.get();
+    }
+
+    /// A live picture's last resampled version (or null: the source stretched) while its newest one is
+    /// resampled on a thread; a camera frame costs the main thread only its upload.
+    const Texture* resampledLater(ShownPicture& picture, const Sprite& sprite)
+    {
+        if (picture.resample.valid() &&
+            picture.resample.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            adoptResampled(picture, picture.resample.get(), picture.resampling);
+        if (!picture.resample.valid() && picture.version != sprite.version())
+        {
+            picture.resampling = sprite.version();
+            picture.resample =
+                std::async(std::launch::async, [source = sprite.sourceImage(), w = picture.width,
+                                                h = picture.height] { return resampled(source, w, h); });
+        }
+        return picture.texture.get();
+    }
+
+    void adoptResampled(ShownPicture& picture, Image image, long version)
+    {
         bool opaque = isOpaque(image);
         if (picture.texture && picture.opaque == opaque)
             updatePicture(device, *picture.texture, image);
         else
             picture.texture = makePicture(device, image, opaque ? TextureAlpha::Opaque : TextureAlpha::Keep);
         picture.opaque = opaque;
-        picture.version = sprite.version();
-        return picture.texture.get();
+        picture.version = version;
     }
 
     void requestShown(const SpriteRef& sprite, Screen size, std::string stretched)

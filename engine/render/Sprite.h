@@ -57,6 +57,10 @@ class Sprite
            std::string svgText = {});
     /// Replaces the picture (live camera images); same size not required.
     void replaceImage(std::shared_ptr<const Image> source);
+    /// A live picture (a camera's frames, replaced many times a second) may be drawn one picture late
+    /// while the renderer scales the next one to its drawn size on a thread.
+    void setLive(bool live) { live_ = live; }
+    bool isLive() const { return live_; }
 
   private:
     std::string name_;
@@ -68,6 +72,7 @@ class Sprite
     float pixelsPerUnit_;
     std::string svgText_;
     long version_ = 0;
+    bool live_ = false;
 };
 
 using SpriteRef = std::shared_ptr<const Sprite>;
