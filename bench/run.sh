@@ -255,8 +255,11 @@ for m in 1 10 30 60; do
     [ "$m" -le "$minutes" ] && soak_curve="$soak_curve${soak_curve:+, }$m min: $(rss_at "$m") MiB"
 done
 soak_loads="$(awk '$1 == "soak:" && $2 == "minute" {n = $6} END {print n}' "$work/soak.txt")"
-rss_first="$(rss_at $((minutes < 10 ? 1 : 10)))"
-rss_last="$(rss_at "$minutes")"
+# Creep: the most resident memory in the second half of the play against the most in the first half.
+half_peak() { awk -v h=$((minutes / 2)) -v second="$1" '$1 == "soak:" && $2 == "minute" {
+    m = $3 + 0; if ((second && m > h || !second && m <= h) && $9 > p) p = $9 } END {print p + 0}' "$work/soak.txt"; }
+rss_first="$(half_peak 0)"
+rss_last="$(half_peak 1)"
 soak_peak_kb="$(field maxrss_kb <"$work/soak.txt")"
 
 # The table.
@@ -315,8 +318,8 @@ for line in "${still_lines[@]}"; do
 done
 r="$(ratio "$rss_last" "$rss_first")"
 row "8. session length: resident memory in $minutes minutes of random play at 1280x720 ($soak_loads scene loads)" \
-    "$soak_curve; at most $((soak_peak_kb / 1024)) MiB" "$rss_first MiB (at minute $((minutes < 10 ? 1 : 10)))" "$r×" \
-    "≤ 1.05× (no creep)" "$(verdict "$r" 1.05)"
+    "$soak_curve; at most $((soak_peak_kb / 1024)) MiB; the second half at most $rss_last MiB" \
+    "$rss_first MiB (the first half at most)" "$r×" "≤ 1.05× (no creep)" "$(verdict "$r" 1.05)"
 echo
 echo "Screen sizes (headless, SDL's software renderer: the drawing of a window without a graphics card;"
 echo "instructions under callgrind, $cg_frames frames; times are the main thread's CPU, median of $hold_frames frames):"
