@@ -138,12 +138,16 @@ if command -v valgrind >/dev/null; then
     ir_items_99="$(step_instructions callgrind-99 --items 99)"
 fi
 note "   Google Benchmark cases ..."
-"$gamebench" --benchmark_format=csv --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_min_time=0.5 >"$work/gbench.csv" 2>>"$log"
+# One case a run: the CSV reporter wants every case to have the same counters.
+for case in MainFrame MainFrameStep FindByName AlbumOpen; do
+    "$gamebench" --benchmark_filter="^$case\$" --benchmark_format=csv --benchmark_repetitions=5 \
+        --benchmark_report_aggregates_only=true --benchmark_min_time=0.5 >>"$work/gbench.csv" 2>>"$log"
+done
 bench_median() { awk -F, -v n="\"$1_median\"" '$1 == n {printf "%.3f", $4}' "$work/gbench.csv"; } # cpu_time
 step_us="$(bench_median MainFrameStep)"
 frame_us="$(bench_median MainFrame)"
 find_ns="$(bench_median FindByName)"
+album_time="$(awk -F, '$1 == "\"AlbumOpen_median\"" {printf "%.3f %s", $4, $5}' "$work/gbench.csv")"
 
 # 4 and 5. The scripted session: its longest frame and its peak resident memory.
 note "4. the scripted session (3 runs) ..."
@@ -336,4 +340,4 @@ for line in "${size_lines[@]}"; do
 done
 echo
 echo "Game benchmarks (Google Benchmark, CPU time, median of 5): MainFrame $frame_us µs, MainFrameStep $step_us µs," \
-    "FindByName $find_ns ns per 8 lookups. Installed: binary $(mb "$size_binary"), the rest $(mb "$size_data")."
+    "FindByName $find_ns ns per 8 lookups, AlbumOpen $album_time (a hundred photos). Installed: binary $(mb "$size_binary"), the rest $(mb "$size_data")."
