@@ -49,7 +49,7 @@ namespace
 {
 
 /// Upload time a frame spends on prepared pictures, at least one picture a frame.
-constexpr double kUploadBudgetMs = 4;
+constexpr double kUploadBudgetMs = 2;
 /// Time a frame spends freeing the sprites a scene load left behind, at least one sprite a frame.
 constexpr double kFreeBudgetMs = 1;
 /// Pixels of the largest picture rasterised in the frame that first draws it (about 512 × 512);
