@@ -5,7 +5,9 @@
 // SDL program would: each rasterised once at the size it is shown at, upright ones copied to whole-pixel
 // rectangles without scaling or filtering (cut into tiles no larger than the renderer's largest
 // texture), opaque ones unblended, every texture in the frame's channel order (SDL's fast blending and
-// copying paths), turned ones through SDL's rotating copy. It writes the same frame-times
+// copying paths), turned ones as the game turns them: at angles in quarter-degree steps, through a
+// turned texture made when the turn (angle, whole-pixel size) changes and copied as it is otherwise. It
+// writes the same frame-times
 // file as the game (frame, wall ms, process CPU ms, main-thread CPU ms, end of the frame in microseconds
 // since the epoch).
 //
@@ -62,6 +64,15 @@ struct Listed
         SDL_Rect part;
     };
     std::vector<Tile> tiles;
+    /// A turned picture's turned texture (owned), the turn it was made for, and its place in the frame.
+    struct Turned
+    {
+        SDL_Texture* texture = nullptr;
+        double degrees = 0;
+        int width = 0, height = 0;
+        SDL_Rect placed{};
+    };
+    Turned turned;
 };
 
 struct FrameTime
@@ -259,6 +270,72 @@ std::vector<Listed::Tile> tilesOf(SDL_Renderer* renderer, Formats formats, const
     return tiles;
 }
 
+/// Turned pictures are drawn at angles in steps of this many degrees, as the game draws them.
+constexpr double kTurnStep = 0.25;
+
+/// The picture turned on transparent pixels in a texture with margins as wide on both sides, placed
+/// where SDL's rotating copy would put it (SDL truncates the rectangle); null texture when it cannot be
+/// made.
+Listed::Turned turnInto(SDL_Renderer* renderer, Formats formats, SDL_Texture* texture, double degrees, int w,
+                        int h, SDL_FRect target)
+{
+    const double radians = degrees * M_PI / 180.0;
+    const double c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
+    const int marginX = static_cast<int>(std::ceil((w * c + h * s - w) / 2)) + 2;
+    const int marginY = static_cast<int>(std::ceil((w * s + h * c - h) / 2)) + 2;
+    Listed::Turned turned{nullptr,
+                          degrees,
+                          w,
+                          h,
+                          {static_cast<int>(target.x) - marginX, static_cast<int>(target.y) - marginY,
+                           w + 2 * marginX, h + 2 * marginY}};
+    turned.texture = SDL_CreateTexture(renderer, formats.alpha, SDL_TEXTUREACCESS_TARGET, turned.placed.w,
+                                       turned.placed.h);
+    if (!turned.texture)
+        return turned;
+    SDL_SetRenderTarget(renderer, turned.texture);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    SDL_BlendMode mode;
+    SDL_GetTextureBlendMode(texture, &mode);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_FRect drawn{static_cast<float>(marginX), static_cast<float>(marginY), static_cast<float>(w),
+                    static_cast<float>(h)};
+    SDL_RenderCopyExF(renderer, texture, nullptr, &drawn, degrees, nullptr, SDL_FLIP_NONE);
+    SDL_SetTextureBlendMode(texture, mode);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetTextureBlendMode(turned.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(turned.texture, SDL_ScaleModeNearest);
+    return turned;
+}
+
+/// The turned picture's turned texture, made again when its turn has changed (null when it cannot be
+/// made).
+SDL_Texture* turnedFor(SDL_Renderer* renderer, Formats formats, Listed& entry, SDL_Texture* texture)
+{
+    const double degrees = std::round(entry.angle / kTurnStep) * kTurnStep;
+    const int w = static_cast<int>(entry.target.w), h = static_cast<int>(entry.target.h);
+    Listed::Turned& turned = entry.turned;
+    if (!turned.texture || turned.degrees != degrees || turned.width != w || turned.height != h)
+    {
+        if (turned.texture)
+            SDL_DestroyTexture(turned.texture);
+        turned = turnInto(renderer, formats, texture, degrees, w, h, entry.target);
+    }
+    return turned.texture;
+}
+
+/// Copies a turned picture through its turned texture; turned on the spot when that cannot be made.
+void copyTurned(SDL_Renderer* renderer, Formats formats, Listed& entry, SDL_Texture* texture)
+{
+    if (SDL_Texture* turned = turnedFor(renderer, formats, entry, texture))
+        SDL_RenderCopy(renderer, turned, nullptr, &entry.turned.placed);
+    else
+        SDL_RenderCopyExF(renderer, texture, nullptr, &entry.target, entry.turned.degrees, nullptr,
+                          SDL_FLIP_NONE);
+}
+
 long long unixMicros()
 {
     using namespace std::chrono;
@@ -326,7 +403,12 @@ int main(int argc, char** argv)
     std::vector<Listed> sprites =
         options.spriteList.empty() ? std::vector<Listed>{} : readList(options.spriteList);
     for (Listed& entry : sprites)
+    {
         entry.tiles = tilesOf(renderer, formats, options.content, entry);
+        // The steady frame, as the game's are measured: its turned textures are already made.
+        if (options.draw && entry.angle != 0 && !entry.tiles.empty())
+            turnedFor(renderer, formats, entry, entry.tiles.front().texture);
+    }
 
     std::vector<FrameTime> times;
     times.reserve(static_cast<size_t>(options.frames));
@@ -346,7 +428,7 @@ int main(int argc, char** argv)
         SDL_RenderClear(renderer);
         for (size_t i = 0; options.draw && i < sprites.size(); ++i)
         {
-            const Listed& entry = sprites[i];
+            Listed& entry = sprites[i];
             const SDL_Rect shown = shownRect(entry);
             for (const Listed::Tile& tile : entry.tiles)
                 if (entry.angle == 0)
@@ -355,8 +437,7 @@ int main(int argc, char** argv)
                     SDL_RenderCopy(renderer, tile.texture, nullptr, &placed);
                 }
                 else
-                    SDL_RenderCopyExF(renderer, tile.texture, nullptr, &entry.target, entry.angle, nullptr,
-                                      SDL_FLIP_NONE);
+                    copyTurned(renderer, formats, entry, tile.texture);
         }
         SDL_RenderPresent(renderer);
         double wall =
@@ -377,8 +458,12 @@ int main(int argc, char** argv)
         std::fclose(out);
     }
     for (Listed& entry : sprites)
+    {
         for (const Listed::Tile& tile : entry.tiles)
             SDL_DestroyTexture(tile.texture);
+        if (entry.turned.texture)
+            SDL_DestroyTexture(entry.turned.texture);
+    }
     SDL_DestroyRenderer(renderer);
     if (surface)
         SDL_FreeSurface(surface);
