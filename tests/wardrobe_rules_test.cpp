@@ -155,17 +155,25 @@ TEST(WardrobeWearingRules, ALongPressStartsNothingForAnItemOutOfThePanel)
     EXPECT_EQ(scene.left->pullObject, kTop2);
 }
 
-TEST(WardrobeWearingRules, AnInactiveLeftBoxIgnoresEveryCallAndARightBoxDoesNot)
+TEST(WardrobeWearingRules, BothBoxesIgnoreTouchesWhileTheCharacterIsHidden)
 {
+    // A long press on the right box's hidden panel once left its item in flight for the whole photo page,
+    // then popped it out over her when she came back.
     WardrobeScene scene;
     scene.character->setActive(false);
     scene.left->wearClothes(kTop);
     scene.left->wearClothes(kTop * 100);
     scene.right->wearClothes(2 * 100);
+    scene.right->wearClothes(3);
     scene.character->setActive(true);
+    scene.step(2);
     EXPECT_EQ(shownId(scene, "ust"), 0);
     EXPECT_EQ(scene.left->pullObject, 0);
-    EXPECT_EQ(scene.right->pullObject, 2);
+    EXPECT_EQ(scene.right->pullObject, 0);
+    EXPECT_EQ(scene.find("Object2"), nullptr);
+    EXPECT_TRUE(scene.inPanel(false, 2));
+    EXPECT_TRUE(scene.inPanel(false, 3));
+    EXPECT_EQ(scene.right->lastScore, 0);
 }
 
 TEST(WardrobeWearingRules, IdsThatNameNoItemAreIgnored)

@@ -875,7 +875,9 @@ void WardrobeBox::wearClothes(int type)
 {
     if (!ready_)
         return;
-    if (side().left && !gameObject().activeInHierarchy())
+    // A hidden character (the photo page) cannot run a move: one begun then would stay in flight, the item
+    // neither in the panel nor on her, until she came back.
+    if (!gameObject().activeInHierarchy())
         return;
     setScrolling(BoxSide::kRight.panel, false);
     setScrolling(BoxSide::kLeft.panel, false);

@@ -131,6 +131,7 @@ class WardrobeBox : public engine::Component
     /// Opens a closed box, closes an open one (the open button's click).
     void openBox();
     /// The single entry of dressing touches: id x 100 long press, id click, area id x -100 area tap.
+    /// Ignored while the box's character is hidden.
     void wearClothes(int type);
     /// One frame of dragging item objectID out of the panel.
     void dragClothes(int objectID);
