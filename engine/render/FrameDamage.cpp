@@ -19,8 +19,11 @@ namespace engine
 namespace
 {
 
-/// Pixels beyond a quad's corners that filtering and turning may still touch.
-constexpr int kReachMargin = 3;
+/// Pixels beyond a quad's corners that filtering and turning may still touch. A turned picture is
+/// copied from a texture two transparent pixels wider on each side than its turned box (rounded up),
+/// placed at its rectangle's truncated corner and its truncated size: up to five pixels beyond the box
+/// of its corners.
+constexpr int kReachMargin = 5;
 /// More areas than this are redrawn as the one rectangle holding them.
 constexpr size_t kMostAreas = 24;
 
