@@ -316,3 +316,37 @@ TEST(FrameDamage, TheRendererDrawsNothingOnAStillScreenAndAllOnceTheFrameIsLost)
         EXPECT_LE(renderer->redrawnPixels(), c.most) << c.what;
     }
 }
+
+TEST(FrameDamage, AFrameRedrawnInPartIsDrawnWholeASecondLaterAndAStillOneNever)
+{
+    auto window = headlessWindow(320, 180);
+    ASSERT_TRUE(window);
+    RenderDevice& device = window->renderDevice();
+    const PixelRect game = device.viewport();
+    std::mt19937 random{5};
+    std::unique_ptr<Texture> texture = device.makeTexture(noise(random, 16, 16, true), TextureAlpha::Detect);
+    auto quadAt = [&](float x)
+    {
+        return TexturedQuad{texture.get(),
+                            {{x, 40}, {x + 16, 40}, {x + 16, 24}, {x, 24}},
+                            {{0, 1}, {1, 1}, {1, 0}, {0, 0}},
+                            {},
+                            std::nullopt};
+    };
+    const long long all = static_cast<long long>(game.width) * game.height;
+    FramePresenter presenter;
+    const Color background{0, 0, 0, 1};
+    TexturedQuad quad = quadAt(10);
+    EXPECT_EQ(presenter.show(device, game, background, {&quad, 1}), all);
+    for (int frame = 1; frame <= 120; ++frame)
+        EXPECT_EQ(presenter.show(device, game, background, {&quad, 1}), 0) << "still frame " << frame;
+    quad = quadAt(30);
+    const long long moved = presenter.show(device, game, background, {&quad, 1});
+    EXPECT_GT(moved, 0);
+    EXPECT_LT(moved, all);
+    for (int frame = 1; frame < 60; ++frame)
+        EXPECT_EQ(presenter.show(device, game, background, {&quad, 1}), 0) << "frame " << frame << " after";
+    EXPECT_EQ(presenter.show(device, game, background, {&quad, 1}), all);
+    for (int frame = 1; frame <= 120; ++frame)
+        EXPECT_EQ(presenter.show(device, game, background, {&quad, 1}), 0) << "still frame " << frame;
+}
