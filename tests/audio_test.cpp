@@ -5,6 +5,7 @@
 #include "engine/platform/sdl/SoundDecoder.h"
 #include "engine/services/Audio.h"
 #include "engine/services/SoundFile.h"
+#include "scoped_env.h"
 #include "sound_files.h"
 
 #include <gtest/gtest.h>
@@ -48,29 +49,6 @@ class Audio : public ::testing::Test
         log::setEcho(true);
         engine::setContentRoot(RAVLO_SOURCE_DIR);
     }
-};
-
-/// Sets an environment variable for the lifetime of the object.
-class ScopedEnv
-{
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
 };
 
 fs::path writeTemp(const std::string& name, const std::string& bytes)

@@ -30,6 +30,7 @@
 #include "fake_v4l2.h"
 #include "game_run.h"
 #include "scenario/ScenarioRunner.h"
+#include "scoped_env.h"
 #include "sound_files.h"
 
 #include <SDL_image.h>
@@ -702,25 +703,6 @@ wait 1f
 expect PhotoBG.activeSelf == false
 wait 1s
 )" + kDressLeft;
-
-/// Sets or unsets an environment variable while it lives.
-class ScopedEnv
-{
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST_F(BrokenGame, WithoutAHomeFolderNothingGoesToSharedFoldersOrPlantedLinks)
 {
