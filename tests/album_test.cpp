@@ -58,16 +58,7 @@ class Album : public game_run::GameRun
     void startInTheRoom()
     {
         ASSERT_TRUE(openGame(640, 360));
-        ASSERT_EQ(play(R"(
-wait until scene.name == CharacterChooser 5s
-wait 2s
-press Play
-wait 2s
-press Ch1
-wait until scene.name == Main 10s
-wait 3s
-)"),
-                  "");
+        ASSERT_EQ(play(game_run::kIntoTheChildsRoom), "");
     }
 
     PhotoAlbum& album()

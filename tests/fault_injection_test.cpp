@@ -59,16 +59,7 @@ namespace fs = std::filesystem;
 
 const fs::path kSource = RAVLO_SOURCE_DIR;
 
-/// From the splash through the chooser (the child chosen) into the wardrobe room.
-const std::string kToMain = R"(
-wait until scene.name == CharacterChooser 5s
-wait 2s
-press Play
-wait 2s
-press Ch1
-wait until scene.name == Main 10s
-wait 3s
-)";
+const std::string& kToMain = game_run::kIntoTheChildsRoom;
 
 /// One dressing action with the right box: the game is still playing.
 const std::string kDressRight = R"(

@@ -19,6 +19,17 @@
 namespace game_run
 {
 
+/// A scenario from the splash through the chooser (the child chosen) into her wardrobe room.
+inline const std::string kIntoTheChildsRoom = R"(
+wait until scene.name == CharacterChooser 5s
+wait 2s
+press Play
+wait 2s
+press Ch1
+wait until scene.name == Main 10s
+wait 3s
+)";
+
 class GameRun : public ::testing::Test
 {
   protected:

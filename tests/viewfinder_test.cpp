@@ -23,15 +23,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char* kToThePhotoRoom = R"(seed 1
-wait until scene.name == CharacterChooser 5s
-wait 2s
-press Play
-wait 2s
-press Ch1
-wait until scene.name == Main 10s
-wait 3s
-press PhotoRoomButton
+const std::string kToThePhotoRoom = "seed 1" + game_run::kIntoTheChildsRoom + R"(press PhotoRoomButton
 wait 4s
 expect Viewfinder.Viewfinder.shown == true
 )";
