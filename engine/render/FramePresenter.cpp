@@ -2,9 +2,6 @@
 
 #include "engine/render/DrawList.h"
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 namespace engine
 {
