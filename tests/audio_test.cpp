@@ -6,6 +6,7 @@
 #include "engine/services/Audio.h"
 #include "engine/services/SoundFile.h"
 #include "scoped_env.h"
+#include "scoped_temp_dir.h"
 #include "sound_files.h"
 
 #include <gtest/gtest.h>
@@ -49,32 +50,29 @@ class Audio : public ::testing::Test
         log::setEcho(true);
         engine::setContentRoot(RAVLO_SOURCE_DIR);
     }
-};
 
-fs::path writeTemp(const std::string& name, const std::string& bytes)
-{
-    fs::path path = fs::temp_directory_path() / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
+    /// Writes `bytes` to the file `name` in this test's own folder; its path.
+    fs::path writeTemp(const std::string& name, const std::string& bytes) const
+    {
+        fs::path path = scratch / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    /// This test's own temporary folder, removed when the test ends.
+    ScopedTempDir scratch{"audio"};
+};
 
 /// A named pipe for the disk audio driver's output: opening that device waits until drain() opens the
 /// other end, which then reads everything written until the device closes. Destroy the device first.
 class AudioPipe
 {
   public:
-    AudioPipe()
-    {
-        std::string pattern = (fs::temp_directory_path() / "ravlo-audio-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            folder_ = pattern;
-        mkfifo(path().c_str(), 0600);
-    }
+    AudioPipe() { mkfifo(path().c_str(), 0600); }
     ~AudioPipe()
     {
         if (reader_.joinable())
             reader_.join();
-        fs::remove_all(folder_);
     }
     AudioPipe(const AudioPipe&) = delete;
     AudioPipe& operator=(const AudioPipe&) = delete;
@@ -96,7 +94,7 @@ class AudioPipe
     }
 
   private:
-    fs::path folder_;
+    ScopedTempDir folder_{"audio-pipe"};
     std::thread reader_;
 };
 
@@ -205,10 +203,9 @@ TEST_F(Audio, DamagedAndLyingSoundFilesGiveNoLength)
         return ogg;
     };
     const std::string seventyTwoDays = le(0x2A9A2000u, 4) + le(0x40, 4); // 2.7e11 samples at 44.1 kHz
-    const std::string fifo = (fs::temp_directory_path() / "ravlo-voice.fifo").string();
-    fs::remove(fifo);
+    const std::string fifo = (scratch / "ravlo-voice.fifo").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const fs::path huge = fs::temp_directory_path() / "ravlo-huge.wav";
+    const fs::path huge = scratch / "ravlo-huge.wav";
     std::ofstream(huge, std::ios::binary) << wavBytes(44100, 1, 16, 0, 0);
     fs::resize_file(huge, engine::kMaxSoundFileBytes + 1);
 
@@ -252,8 +249,6 @@ TEST_F(Audio, DamagedAndLyingSoundFilesGiveNoLength)
     ASSERT_TRUE(shorter);
     EXPECT_LT(*shorter, 1.25f);
     EXPECT_NE(note.find("damaged page at byte " + std::to_string(lastPage)), std::string::npos) << note;
-    fs::remove(fifo);
-    fs::remove(huge);
 }
 
 TEST_F(Audio, WaitsOnAClipAreCut)
@@ -403,7 +398,7 @@ TEST_F(Audio, MixerPlaysOnTheDummyDriver)
     EXPECT_EQ(audio->events().size(), 7u);
 
     // A file whose headers read well but whose samples SDL_mixer cannot decode: one error line, no sound.
-    const fs::path root = fs::temp_directory_path() / "ravlo-undecodable";
+    const fs::path root = scratch / "undecodable";
     fs::create_directories(root / "data" / "sounds");
     std::string bytes = wavBytes(1000, 1, 16, 500, 500);
     bytes[20] = bytes[21] = 0x77;
@@ -418,13 +413,11 @@ TEST_F(Audio, MixerPlaysOnTheDummyDriver)
     EXPECT_EQ(capture.count("Audio: cannot decode the sound clip " +
                             (root / "data" / "sounds" / "undecodable.wav").string() + ": "),
               1);
-    fs::remove_all(root);
 }
 
 TEST_F(Audio, MixerWritesTheDecodedClipToTheDevice)
 {
-    const fs::path out = fs::temp_directory_path() / "ravlo-device-out.raw";
-    fs::remove(out);
+    const fs::path out = scratch / "device-out.raw";
     {
         ScopedEnv driver("SDL_AUDIODRIVER", "disk");
         ScopedEnv file("SDL_DISKAUDIOFILE", out.c_str());
@@ -439,7 +432,6 @@ TEST_F(Audio, MixerWritesTheDecodedClipToTheDevice)
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::vector<float> played(bytes.size() / sizeof(float));
     std::memcpy(played.data(), bytes.data(), played.size() * sizeof(float));
-    fs::remove(out);
 
     std::string problem;
     std::ifstream toneFile(kFixtures / "data" / "sounds" / "tone.ogg", std::ios::binary);

@@ -1,11 +1,13 @@
 // The test program's main: the engine's and the game's types are registered, the game is described to
 // the engine and the picture decoder is installed, as the program does; then every test runs. Photos of
-// a test that does not choose its own pictures folder go to the temporary folder, never to the home
-// folder of whoever runs the tests.
+// a test that does not choose its own pictures folder go to a new folder of this run in the temporary
+// folder, removed at the end: never to the home folder of whoever runs the tests, nor to a folder that
+// runs side by side share.
 #include "Scripts/GameTypes.h"
 #include "Scripts/RavloGame.h"
 #include "engine/EngineTypes.h"
 #include "engine/platform/sdl/SdlRasterizer.h"
+#include "scoped_temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +16,8 @@
 
 int main(int argc, char** argv)
 {
-    const std::string pictures = (std::filesystem::temp_directory_path() / "ravlo-test-pictures").string();
-    ::setenv("XDG_PICTURES_DIR", pictures.c_str(), 0);
+    const ScopedTempDir pictures("test-pictures");
+    ::setenv("XDG_PICTURES_DIR", pictures.path().c_str(), 1);
     engine::registerEngineTypes();
     registerGameTypes();
     engine::describeGame(ravloGame());
