@@ -52,10 +52,16 @@ void showImage(const engine::Ref<engine::GameObject>& object, const char* field,
         image->setEnabled(shown);
 }
 
-void setGroupAlpha(const engine::Ref<engine::GameObject>& object, const char* field, float alpha)
+/// Shows or hides an interface group for a photo: a hidden group is transparent and lets touches through,
+/// so its invisible controls neither react nor swallow a press.
+void showGroup(const engine::Ref<engine::GameObject>& object, const char* field, bool shown)
 {
     if (auto* group = kFind.fieldComponent<engine::CanvasGroup>(object, field, "CanvasGroup"))
-        group->alpha = alpha;
+    {
+        group->alpha = shown ? 1.0f : 0.0f;
+        group->interactable = shown;
+        group->blocksRaycasts = shown;
+    }
 }
 
 /// Shows or hides a field's object; one destroyed meanwhile (a scene change took it) is passed over.
@@ -233,12 +239,12 @@ void TakePhoto::waitCameraPos()
         showImage(backButton, "backButton", false);
         if (albumButton)
             showImage(albumButton, "albumButton", false);
-        setGroupAlpha(boxAnimRight, "boxAnimRight", 0);
-        setGroupAlpha(boxAnimLeft, "boxAnimLeft", 0);
+        showGroup(boxAnimRight, "boxAnimRight", false);
+        showGroup(boxAnimLeft, "boxAnimLeft", false);
         if (settingsToggles)
-            setGroupAlpha(settingsToggles, "settingsToggles", 0);
+            showGroup(settingsToggles, "settingsToggles", false);
         if (outfitButtons)
-            setGroupAlpha(outfitButtons, "outfitButtons", 0);
+            showGroup(outfitButtons, "outfitButtons", false);
     }
 }
 
@@ -309,12 +315,12 @@ void TakePhoto::closePhotoPage()
     showImage(backButton, "backButton", true);
     if (albumButton)
         showImage(albumButton, "albumButton", true);
-    setGroupAlpha(boxAnimRight, "boxAnimRight", 1);
-    setGroupAlpha(boxAnimLeft, "boxAnimLeft", 1);
+    showGroup(boxAnimRight, "boxAnimRight", true);
+    showGroup(boxAnimLeft, "boxAnimLeft", true);
     if (settingsToggles)
-        setGroupAlpha(settingsToggles, "settingsToggles", 1);
+        showGroup(settingsToggles, "settingsToggles", true);
     if (outfitButtons)
-        setGroupAlpha(outfitButtons, "outfitButtons", 1);
+        showGroup(outfitButtons, "outfitButtons", true);
     setBoxButton(world(), "Panel", true);
     setBoxButton(world(), "PanelOther", true);
 }

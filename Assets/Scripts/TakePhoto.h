@@ -36,7 +36,8 @@ class TakePhoto : public engine::Component
     engine::Ref<engine::GameObject> backButton;
     /// The album control, hidden with them; optional.
     engine::Ref<engine::GameObject> albumButton;
-    /// The boxes' interfaces (with a CanvasGroup), made transparent during a capture.
+    /// The boxes' interfaces (with a CanvasGroup), made transparent and let touches through from a capture
+    /// until the page closes.
     engine::Ref<engine::GameObject> boxAnimRight;
     engine::Ref<engine::GameObject> boxAnimLeft;
     /// The parent's settings switches (with a CanvasGroup), made transparent with the boxes; optional.
