@@ -4,18 +4,22 @@
 // found by its component (an active image that catches touches), so a control added there is checked
 // without naming it. It must lie on the screen, apart from the other controls, and clear of the
 // wardrobes (closed boxes and their open buttons), the open panels, the character and the furniture
-// that looks tappable (tests/fixtures/layout/furniture.json, world units of the room pictures).
+// that looks tappable (tests/fixtures/layout/furniture.json, world units of the room pictures). The
+// album's photo viewer keeps its controls off the photo it shows at every shape.
 #include "app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Drawable.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 #include "scenario/ScenarioRunner.h"
+#include "scoped_env.h"
+#include "scoped_temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -380,6 +384,35 @@ TEST(LayoutResize, TheLayoutFollowsTheWindowInTheNextFrameAndKeepsASupportedShap
         EXPECT_EQ(lines(layoutFaults(game.world(), std::string(c.name) + " left open, resized while open")),
                   "");
         ASSERT_EQ(game.play("press PanelOther/2\nwait 1s"), "");
+    }
+}
+
+TEST(LayoutAlbum, TheViewersControlsStayOffThePhotoAtEveryShape)
+{
+    ScopedTempDir pictures("layout-album");
+    ScopedEnv redirect("XDG_PICTURES_DIR", pictures.path().c_str());
+    Game game(960, 540);
+    ASSERT_EQ(game.play(toMain("Ch1") +
+                        "press TakePhotoButton\nwait 1.2s\npress PhotoBG/4\nwait 2s\n"
+                        "press AlbumButton\nwait until AlbumPage.PhotoAlbum.thumbnailsShown == 1 5s\n"
+                        "press Thumb_0\nwait 1s"),
+              "");
+    for (const char* size : {"960x540", "720x540", "864x540", "1260x540"})
+    {
+        SCOPED_TRACE(size);
+        ASSERT_EQ(game.play(std::string("window ") + size + "\nwait 2f"), "");
+        const World& world = game.world();
+        DrawQuad photo;
+        ASSERT_TRUE(world.find("AlbumViewer")->child(1)->getComponent<UiImage>()->buildQuad(photo));
+        const Box shown = screenBox(world, "photo", photo.corners[0], photo.corners[2]);
+        const Box screen{"screen", 0, 0, static_cast<float>(world.screen().width),
+                         static_cast<float>(world.screen().height)};
+        for (const char* name : {"Back", "Delete"})
+        {
+            const Box control = boxOf(world, *world.find(name)->getComponent<RectTransform>(), name);
+            EXPECT_TRUE(control.inside(screen)) << describe(control);
+            EXPECT_FALSE(control.overlaps(shown)) << describe(control) << " on " << describe(shown);
+        }
     }
 }
 
