@@ -47,10 +47,10 @@ bool OutfitCheer::look(std::string& garments) const
     if (const OutfitButtons* buttons = surprises_.get();
         buttons && buttons->isActiveAndEnabled() && buttons->dressing())
         return false; // a surprise outfit is one change, looked at once it is all on
-    Outfit outfit;
-    if (!left->collectWorn(outfit) || !right->collectWorn(outfit))
+    const Outfit* outfit = left->wornOutfit();
+    if (!outfit)
         return false;
-    garments = wholeOutfit(outfit);
+    garments = wholeOutfit(*outfit);
     return true;
 }
 

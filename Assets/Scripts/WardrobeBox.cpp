@@ -507,7 +507,13 @@ void WardrobeBox::update()
     else
         areaTap();
     restoreIcons();
-    keepOutfit();
+    putBackKeptOutfit();
+}
+
+void WardrobeBox::lateUpdate()
+{
+    if (ready_)
+        keepOutfit();
 }
 
 void WardrobeBox::onDisable()
@@ -1123,26 +1129,42 @@ bool WardrobeBox::collectWorn(Outfit& outfit) const
     return true;
 }
 
+const Outfit* WardrobeBox::wornOutfit()
+{
+    WardrobeBox* left = side().left ? this : twin();
+    if (left != this)
+        return left ? left->wornOutfit() : nullptr;
+    WardrobeBox* right = twin();
+    if (wornFrame_ != world().frameCount())
+    {
+        wornFrame_ = world().frameCount();
+        worn_ = {};
+        wornKnown_ = right && collectWorn(worn_) && right->collectWorn(worn_);
+    }
+    return wornKnown_ ? &worn_ : nullptr;
+}
+
+void WardrobeBox::putBackKeptOutfit()
+{
+    WardrobeBox* other = side().left && !outfitWorn_ ? twin() : nullptr;
+    if (!other || !other->ready() || !world().service<engine::PreferenceStore>())
+        return;
+    wearKeptOutfit(*other);
+    outfitWorn_ = true;
+}
+
 void WardrobeBox::keepOutfit()
 {
-    WardrobeBox* other = side().left ? twin() : nullptr;
+    WardrobeBox* other = side().left && outfitWorn_ ? twin() : nullptr;
     auto* store = world().service<engine::PreferenceStore>();
-    if (!other || !other->ready() || !store)
+    if (!other || !other->ready() || !store || pullObject != 0 || other->pullObject != 0)
         return;
-    if (!outfitWorn_)
-    {
-        wearKeptOutfit(*other);
-        outfitWorn_ = true;
-        return;
-    }
-    if (pullObject != 0 || other->pullObject != 0)
-        return;
-    Outfit outfit;
-    if (!collectWorn(outfit) || !other->collectWorn(outfit))
+    const Outfit* outfit = wornOutfit();
+    if (!outfit)
         return;
     const std::string key = outfitKey(gameObject().name());
-    const std::string text = writeOutfit(outfit);
-    if (outfit.worn.empty() && !store->hasKey(key))
+    const std::string text = writeOutfit(*outfit);
+    if (outfit->worn.empty() && !store->hasKey(key))
         return;
     if (store->getString(key) != text)
         store->setString(key, text);

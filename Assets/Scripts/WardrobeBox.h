@@ -114,6 +114,9 @@ class WardrobeBox : public engine::Component
     /// Frame loop: tests the camera again after a resize, moves the held item, fades returning icons,
     /// switches scrolling back on, takes area taps, restores icon alpha.
     void update() override;
+    /// Keeps the outfit of both boxes whenever it changes (left box), once the frame's updates and
+    /// routines have moved every item they move.
+    void lateUpdate() override;
     /// A box stopped while it moves an item (its character hidden, as by the photo page, or the scene
     /// left) lets the item go: one lifted out of the panel or off the body goes back to the panel at
     /// once and its drag object goes, so nothing is left floating over the page or off the screen.
@@ -151,8 +154,10 @@ class WardrobeBox : public engine::Component
     bool ready() const { return ready_; }
     /// Which box this is.
     const BoxSide& side() const { return *side_; }
-    /// Adds what this box's areas wear to `outfit`; false while an area object is missing.
-    bool collectWorn(Outfit& outfit) const;
+    /// What the areas of both boxes wear now, gathered once a frame for all who ask (the kept outfit,
+    /// the cheer); null while an area object is missing. Ask from lateUpdate, after the frame's updates
+    /// and routines have put on and taken off what they do. Owned by the box; valid for this frame.
+    const Outfit* wornOutfit();
 
   protected:
     /// `side` is one of BoxSide's two sides.
@@ -264,8 +269,11 @@ class WardrobeBox : public engine::Component
     const Item* itemNamed(const std::string& name, const std::string& group) const;
     /// Puts `item` on at once: worn sprite, bare body hidden, icon out of the panel.
     void wearAtOnce(const Item& item);
-    /// The left box puts the kept outfit back on its first frame, then keeps the outfit of both boxes
-    /// whenever it changes.
+    /// Adds what this box's areas wear to `outfit`; false while an area object is missing.
+    bool collectWorn(Outfit& outfit) const;
+    /// The left box puts the kept outfit back on its first frame.
+    void putBackKeptOutfit();
+    /// The left box keeps the outfit of both boxes whenever it changes.
     void keepOutfit();
 
     /// The drag and drop core: the drag object of `item` (made, with the pick-up sound, when missing),
@@ -298,6 +306,10 @@ class WardrobeBox : public engine::Component
     long long tapFrame_ = -1;
     /// The kept outfit has been put back (left box).
     bool outfitWorn_ = false;
+    /// wornOutfit's gathering: the frame it was made in and whether every area was there (left box).
+    Outfit worn_;
+    long long wornFrame_ = -1;
+    bool wornKnown_ = false;
     /// Items whose icon may stand below full opacity: all of them until the first frame has looked, then
     /// those this box faded back into the panel (the only way an icon's alpha drops). The frame loop's
     /// icon restore looks at these alone, so a full panel costs it nothing.
