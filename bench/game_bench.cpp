@@ -85,20 +85,45 @@ fs::path benchFolder()
     return fs::path(RAVLO_SOURCE_DIR) / "bench";
 }
 
+/// This process's own user folders (data, cache, pictures, scenario output) under the temporary folder,
+/// fresh when made so preferences and photos start empty, and removed when the process ends.
+class BenchHome
+{
+  public:
+    BenchHome() : path_(fs::temp_directory_path() / ("ravlo-bench-" + std::to_string(::getpid())))
+    {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+        fs::create_directories(path_, ec);
+        ::setenv("XDG_DATA_HOME", path_.c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", path_.c_str(), 1);
+        ::setenv("XDG_PICTURES_DIR", (path_ / "Pictures").c_str(), 1);
+    }
+    ~BenchHome()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    BenchHome(const BenchHome&) = delete;
+    BenchHome& operator=(const BenchHome&) = delete;
+
+    /// The folder; owned by this object.
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+const BenchHome& benchHome()
+{
+    static const BenchHome home;
+    return home;
+}
+
 /// A fresh user data folder for this process, so preferences and photos start empty.
 void useFreshUserData()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    fs::path home = fs::temp_directory_path() / ("ravlo-bench-" + std::to_string(::getpid()));
-    std::error_code ec;
-    fs::remove_all(home, ec);
-    fs::create_directories(home, ec);
-    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", home.c_str(), 1);
-    ::setenv("XDG_PICTURES_DIR", (home / "Pictures").c_str(), 1);
+    benchHome();
 }
 
 /// Plays a script to its end through a host; false (with the failures printed) when a line failed.
@@ -114,7 +139,7 @@ bool play(const fs::path& script, ScenarioHost& host)
         std::fprintf(stderr, "%s\n", error.what());
         return false;
     }
-    host.outDir = fs::temp_directory_path() / "ravlo-bench-out";
+    host.outDir = benchHome().path() / "out";
     host.userData = userDataFolder();
     host.report = [](const std::string& failure) { std::fprintf(stderr, "FAILED %s\n", failure.c_str()); };
     return runScenario(scenario, host).passed();
