@@ -19,6 +19,10 @@
 //                         1280x720 or WxH), then runs N whole frames with callgrind's instrumentation on;
 //                         with "whole", each of them is drawn whole instead of only where it changed (the
 //                         bare program's way, to compare the drawing itself);
+//   --callgrind-script-frames FIRST COUNT SCRIPT [WxH]  plays SCRIPT headless with drawing and counts
+//                         frames FIRST to FIRST + COUNT - 1 (numbered as --frame-times numbers them), each
+//                         in a dump of its own named "frame N" (run it under valgrind --tool=callgrind
+//                         --instr-atstart=no --separate-threads=yes: the main thread's file per dump);
 //   --draw-list FILE [SCRIPT [WxH]]  plays the drag (or SCRIPT) headless and writes what the renderer draws
 //   in
 //                         the next frame, in the bare program's sprite list format (see bare.cpp);
@@ -475,6 +479,41 @@ int callgrindFrames(int frames, const fs::path& script, Screen size, bool whole)
     return 0;
 }
 
+/// Plays a script whole, counting the chosen frames of it under callgrind, one dump a frame.
+int callgrindScriptFrames(int first, int count, const fs::path& script, Screen size)
+{
+    useFreshUserData();
+    AppOptions options;
+    options.headless = true;
+    options.width = size.width;
+    options.height = size.height;
+    App app(options);
+    if (!app.ok())
+        return 1;
+    int frame = 0;
+    ScenarioHost host;
+    host.world = &app.world();
+    host.start = [&] { app.startFirstScene(); };
+    host.step = [&]
+    {
+        const bool counted = ++frame >= first && frame < first + count;
+        if (counted)
+        {
+            CALLGRIND_START_INSTRUMENTATION;
+            CALLGRIND_ZERO_STATS;
+        }
+        app.frame(kStep);
+        if (counted)
+        {
+            CALLGRIND_DUMP_STATS_AT(("frame " + std::to_string(frame)).c_str());
+            CALLGRIND_STOP_INSTRUMENTATION;
+        }
+    };
+    const bool passed = play(script, host);
+    std::printf("frames=%d\n", frame);
+    return passed ? 0 : 1;
+}
+
 /// A size written WxH; the default when it is not one.
 Screen sizeArgument(int argc, char** argv, int at)
 {
@@ -653,6 +692,9 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::strcmp(argv[1], "--callgrind-frames") == 0)
         return callgrindFrames(std::max(1, std::atoi(argv[2])), argc >= 4 ? fs::path(argv[3]) : dragScript(),
                                sizeArgument(argc, argv, 4), argc >= 6 && std::strcmp(argv[5], "whole") == 0);
+    if (argc >= 5 && std::strcmp(argv[1], "--callgrind-script-frames") == 0)
+        return callgrindScriptFrames(std::atoi(argv[2]), std::max(1, std::atoi(argv[3])), argv[4],
+                                     sizeArgument(argc, argv, 5));
     if (argc >= 3 && std::strcmp(argv[1], "--draw-list") == 0)
         return drawList(argv[2], argc >= 4 ? fs::path(argv[3]) : dragScript(), sizeArgument(argc, argv, 4));
     if (argc >= 4 && std::strcmp(argv[1], "--sprite-list") == 0)
