@@ -55,6 +55,8 @@ namespace
 {
 
 constexpr float kFixedStep = 1.0f / kScenarioFps;
+/// How long a headless scene load waits for the pictures made ahead of it, at most.
+constexpr std::chrono::milliseconds kLongestPictureWait{10000};
 /// Longest frame the real loop lets the game see (a stall does not fling objects).
 constexpr float kLongestFrame = 0.1f;
 /// Longest single wait for events while the window is hidden, in milliseconds.
@@ -447,9 +449,18 @@ void App::frame(float dt)
         return;
     if (window_->backPressed())
         pressBack(*world_);
+    const int loads = world_->sceneLoads();
     world_->step(dt);
     if (frameLog_)
         frameLog_->record(wallStart, cpuStart, mainCpuStart);
+    if (options_.headless && world_->sceneLoads() != loads)
+        waitForPicturesMadeAhead();
+}
+
+void App::waitForPicturesMadeAhead()
+{
+    if (auto* renderer = world_->system<Renderer>())
+        renderer->finishPreparing(kLongestPictureWait);
 }
 
 bool App::rests()

@@ -424,6 +424,27 @@ TEST_F(PreloadTest, PreparedPicturesDrawLikeOnesMadeOnTheSpotAndAreHeldUntilTheS
     EXPECT_EQ(renderer->preparing(), 0) << "not in the build order";
 }
 
+TEST_F(PreloadTest, PicturesMadeAheadAreAllUploadedWhenFinishedBetweenFrames)
+{
+    auto window = Window::create({.width = 320, .height = 180, .headless = true});
+    ASSERT_TRUE(window);
+    World world;
+    world.setScreen(window->screen());
+    auto owned = std::make_unique<Renderer>(window->renderDevice());
+    Renderer* renderer = owned.get();
+    world.addSystem(std::move(owned));
+    world.createObject("Main Camera")->addComponent<Camera>();
+    std::vector<SpriteRef> sprites{loadSprite("wall"), loadSprite("chair"), loadSprite("lamp")};
+    renderer->prepare(world, sprites);
+    ASSERT_GT(renderer->preparing(), 0);
+
+    renderer->finishPreparing(std::chrono::seconds(10));
+    EXPECT_EQ(renderer->preparing(), 0);
+    for (const SpriteRef& sprite : sprites)
+        EXPECT_TRUE(renderer->held(*sprite).texture)
+            << sprite->name() << ": uploaded, not waiting for frames";
+}
+
 /// A small picture that takes a while to make at 900 x 900 pixels.
 const std::string kDot = "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
                          "<circle cx='32' cy='32' r='30' fill='#f80'/></svg>";

@@ -39,7 +39,9 @@
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <limits>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 namespace engine
@@ -514,8 +516,8 @@ struct Renderer::Textures
                            *cacheFor(*sprite));
     }
 
-    /// Uploads the pictures the worker has finished, within the upload budget; the rest wait.
-    void uploadPrepared()
+    /// Uploads the pictures the worker has finished, within `budgetMs` (at least one); the rest wait.
+    void uploadPrepared(double budgetMs = kUploadBudgetMs)
     {
         if (!worker)
             return;
@@ -543,8 +545,9 @@ struct Renderer::Textures
                 continue;
             if (std::unique_ptr<Texture> texture = makePicture(device, image, TextureAlpha::Detect))
                 adopt(*cacheFor(sprite), std::move(texture), sprite, prepared.scale);
+            image = Image{};
             if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-                    .count() > kUploadBudgetMs)
+                    .count() > budgetMs)
                 break;
         }
         finished.erase(finished.begin(), finished.begin() + static_cast<std::ptrdiff_t>(used));
@@ -615,6 +618,22 @@ struct Renderer::Textures
     }
 
     int preparing() const { return static_cast<int>(waiting.size()); }
+
+    /// Waits until the worker has made every queued picture or `deadline` passes, then uploads all it made.
+    void finishPreparing(std::chrono::steady_clock::time_point deadline)
+    {
+        if (!worker)
+            return;
+        for (;;)
+        {
+            for (auto& done : worker->takeFinished())
+                finished.push_back(std::move(done));
+            if (worker->pending() == 0 || std::chrono::steady_clock::now() >= deadline)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        uploadPrepared(std::numeric_limits<double>::infinity());
+    }
 };
 
 Renderer::Renderer(RenderDevice& device) : device_(device), textures_(std::make_unique<Textures>(device)) {}
@@ -745,6 +764,12 @@ int Renderer::maxTextureSize() const
 int Renderer::largestPicture() const
 {
     return textures_->largestPicture;
+}
+
+void Renderer::finishPreparing(std::chrono::milliseconds longest)
+{
+    if (textures_->alive())
+        textures_->finishPreparing(std::chrono::steady_clock::now() + longest);
 }
 
 int Renderer::preparing() const

@@ -12,6 +12,7 @@
 #include "engine/render/Preload.h"
 #include "engine/render/RenderDevice.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -63,6 +64,10 @@ class Renderer : public System
     /// Sprites handed to prepare whose textures are not made yet, plus the requests of prepareLater
     /// whose frame has come and whose sprites are still being read.
     int preparing() const;
+    /// Waits, at most `longest`, for the pictures being made ahead, and uploads every one made: between
+    /// frames, where nothing is drawn (a headless run's scene load, whose frames follow each other with no
+    /// time between them for the worker).
+    void finishPreparing(std::chrono::milliseconds longest);
 
     /// What the renderer holds of a sprite: whether its texture, and how many pictures made for the
     /// sizes it is drawn at.
