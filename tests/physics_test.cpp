@@ -261,6 +261,35 @@ TEST_F(PhysicsTest, PolygonFromSpriteOutlineFollowsTheOpaquePixels)
     EXPECT_EQ(twinProbe->take(), Heard{"enter:Object_4"});
 }
 
+TEST_F(PhysicsTest, OutlinesOfSpritesGoneAreForgotten)
+{
+    // Every scene load reads its sprites anew: the outline cache must not keep the ones gone.
+    auto image = std::make_shared<Image>();
+    image->width = image->height = 8;
+    image->rgba.assign(8 * 8 * 4, 255);
+    auto traceNew = [&]
+    {
+        SpriteRef sprite = spriteFromImage("test_outline_square", image, {0, 0, 8, 8}, {0, 0});
+        GameObject* garment = world.createObject("Object_4");
+        garment->addComponent<SpriteRenderer>()->sprite = sprite;
+        auto* polygon = garment->addComponent<PolygonCollider2D>();
+        polygon->fromSprite = true;
+        EXPECT_FALSE(polygon->pieces().empty());
+        world.destroy(garment);
+        world.step(kFrame);
+        return sprite;
+    };
+    traceNew();
+    const size_t before = tracedOutlineCount();
+    std::vector<SpriteRef> loads;
+    for (int i = 0; i < 20; ++i)
+        loads.push_back(traceNew());
+    EXPECT_GE(tracedOutlineCount(), 20u) << "the outlines of sprites in use are kept";
+    loads.clear();
+    traceNew();
+    EXPECT_LE(tracedOutlineCount(), before + 1);
+}
+
 TEST_F(PhysicsTest, AnOutlineTracedAheadOnAThreadIsTheOneTracedInTheStep)
 {
     // A collider built from scene data (fromSprite set before it awakes, as a scene load does) traces

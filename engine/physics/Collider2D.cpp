@@ -2,7 +2,8 @@
 // its shape inputs changes (size, radius, points, the outline sprite and its version). Queries map the
 // world point or segment into the collider object's local frame, so rotation and any scale of the
 // chain of parents are exact without rebuilding. Sprite outlines are traced once per sprite picture and
-// shared by every collider that uses them (a drag makes one collider per garment).
+// shared by every collider that uses them (a drag makes one collider per garment); the outlines of
+// sprites gone are dropped when a new sprite is traced.
 #include "engine/physics/Collider2D.h"
 
 #include "engine/core/Log.h"
@@ -15,6 +16,7 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <map>
@@ -74,6 +76,24 @@ std::map<const Sprite*, TracedOutline>& tracedOutlines()
     return cache;
 }
 
+/// True while a thread still traces the entry's pieces (dropping it then would wait for the thread).
+bool stillTracing(const TracedOutline& entry)
+{
+    return entry.ahead.valid() && entry.ahead.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+/// The cache entry of a sprite's outline. A new sprite first drops the entries of sprites gone: scene
+/// loads read sprites anew, so a cache keyed by the sprite grew with every load over a long session.
+TracedOutline& outlineEntry(const Sprite& sprite)
+{
+    auto& cache = tracedOutlines();
+    if (auto found = cache.find(&sprite); found != cache.end())
+        return found->second;
+    std::erase_if(cache, [](const auto& entry)
+                  { return entry.second.sprite.expired() && !stillTracing(entry.second); });
+    return cache[&sprite];
+}
+
 /// The pivot of a sprite's picture in its pixels.
 Vec2 pivotPixels(const Sprite& sprite)
 {
@@ -84,7 +104,7 @@ Vec2 pivotPixels(const Sprite& sprite)
 /// Outline pieces of a sprite picture, traced once per picture and version.
 const std::vector<ConvexPiece>& outlinePieces(const SpriteRef& sprite)
 {
-    TracedOutline& entry = tracedOutlines()[sprite.get()];
+    TracedOutline& entry = outlineEntry(*sprite);
     const bool current = entry.sprite.lock() == sprite && entry.version == sprite->version();
     if (current && !entry.ahead.valid())
         return entry.pieces;
@@ -107,7 +127,7 @@ void traceOutlineAhead(const SpriteRef& sprite)
 {
     if (!sprite->isVector() || sprite->sourceWidth() <= 0 || sprite->sourceHeight() <= 0)
         return;
-    TracedOutline& entry = tracedOutlines()[sprite.get()];
+    TracedOutline& entry = outlineEntry(*sprite);
     if (entry.sprite.lock() == sprite && entry.version == sprite->version())
         return;
     entry = TracedOutline{sprite, sprite->version(), {}, {}};
@@ -168,6 +188,11 @@ float segmentIntoCircle(Vec2 a, Vec2 b, Vec2 center, float radius)
 }
 
 } // namespace
+
+size_t tracedOutlineCount()
+{
+    return tracedOutlines().size();
+}
 
 Collider2D::Collider2D(const Collider2D& other)
     : Component(other), isTrigger(other.isTrigger), offset(other.offset)

@@ -121,4 +121,7 @@ class PolygonCollider2D : public Collider2D
     SpriteRef outlineSource() const;
 };
 
+/// Sprite outlines kept traced: one per sprite in use since the last new sprite was traced (tests).
+size_t tracedOutlineCount();
+
 } // namespace engine
