@@ -41,8 +41,9 @@ struct AudioEvent
     double time = 0;
 };
 
-/// Plays and stops an audio device remembers; older ones are forgotten, so a long session stays small.
-constexpr size_t kRecordedEvents = 10000;
+/// Plays and stops an audio device remembers (about an hour of play, some 200 KiB); older ones are
+/// forgotten, so a long session's memory stays flat.
+constexpr size_t kRecordedEvents = 2000;
 
 /// The sound output. Sources are small integers handed out by newSource(); the frame start (beginFrame)
 /// gives the game time that plays and stops are recorded at.
