@@ -566,10 +566,8 @@ int App::runScript(const fs::path& script, const fs::path& out)
     return 0;
 }
 
-int appMain(int argc, const char* const* argv, const GameDescription& game)
+void tuneAllocator()
 {
-    describeGame(game);
-    const char* name = game.name.c_str();
 #ifdef __GLIBC__
     // Pictures are large allocations that come and go with scenes. A fixed threshold keeps each in its
     // own mapping, so what a scene frees goes back to the system; glibc would otherwise raise the
@@ -577,6 +575,13 @@ int appMain(int argc, const char* const* argv, const GameDescription& game)
     // stays resident.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+}
+
+int appMain(int argc, const char* const* argv, const GameDescription& game)
+{
+    describeGame(game);
+    const char* name = game.name.c_str();
+    tuneAllocator();
     std::string error;
     std::optional<AppOptions> options = parseAppOptions(argc, argv, error);
     if (!options)

@@ -104,6 +104,10 @@ class App
     bool ok_ = false;
 };
 
+/// Sets the allocator up for a long session (what a scene frees goes back to the system); called once
+/// at start, before anything is allocated in earnest, by the program and by tools that run the game.
+void tuneAllocator();
+
 /// The program's main: describes the game to the engine, parses the options and runs the game or a
 /// script; returns the exit code (0 done, 1 failure, 2 bad command line or script).
 int appMain(int argc, const char* const* argv, const GameDescription& game);

@@ -264,6 +264,12 @@ half_peak() { awk -v h=$((minutes / 2)) -v second="$1" '$1 == "soak:" && $2 == "
     m = $3 + 0; if ((second && m > h || !second && m <= h) && $9 > p) p = $9 } END {print p + 0}' "$work/soak.txt"; }
 rss_first="$(half_peak 0)"
 rss_last="$(half_peak 1)"
+# The heap in use, averaged over each half: live data that grows, apart from pages the allocator keeps.
+half_live() { awk -v h=$((minutes / 2)) -v second="$1" '$1 == "soak:" && $2 == "minute" && $(NF - 1) == "live" {
+    m = $3 + 0; if (second && m > h || !second && m <= h) { s += $(NF - 3); n++ } }
+    END {printf "%.1f", n ? s / n : 0}' "$work/soak.txt"; }
+live_first="$(half_live 0)"
+live_last="$(half_live 1)"
 soak_peak_kb="$(field maxrss_kb <"$work/soak.txt")"
 
 # The table.
@@ -322,7 +328,7 @@ for line in "${still_lines[@]}"; do
 done
 r="$(ratio "$rss_last" "$rss_first")"
 row "8. session length: resident memory in $minutes minutes of random play at 1280x720 ($soak_loads scene loads)" \
-    "$soak_curve; at most $((soak_peak_kb / 1024)) MiB; the second half at most $rss_last MiB" \
+    "$soak_curve; at most $((soak_peak_kb / 1024)) MiB; the second half at most $rss_last MiB; live heap $live_first MiB in the first half, $live_last MiB in the second (averages)" \
     "$rss_first MiB (the first half at most)" "$r×" "≤ 1.05× (no creep)" "$(verdict "$r" 1.05)"
 echo
 echo "Screen sizes (headless, SDL's software renderer: the drawing of a window without a graphics card;"

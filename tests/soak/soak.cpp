@@ -8,8 +8,8 @@
 // --seeds K runs seeds N .. N+K-1 one after the other, each in a fresh game with a fresh user data
 // folder. Photos the game saves are counted and removed as the run goes, so long runs keep the disk.
 // --minutes M plays M minutes of game time instead of a number of events and prints the resident
-// memory after every game minute ("soak: minute N: ... MiB resident, ... MiB at most"): the curve of a
-// long session, where memory must not creep.
+// memory after every game minute ("soak: minute N: ... MiB resident, ... MiB at most, ... MiB live heap"):
+// the curve of a long session, where memory must not creep, and the heap in use beside it.
 #include "Invariants.h"
 #include "Monkey.h"
 
@@ -36,6 +36,10 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -171,6 +175,18 @@ long statusMiB(const std::string& field = "VmRSS")
     return 0;
 }
 
+/// The heap in use now in MiB (blocks handed out and not yet freed): beside the resident memory it
+/// tells live data that grows from an allocator that keeps freed pages.
+double liveHeapMiB()
+{
+#ifdef __GLIBC__
+    const struct mallinfo2 heap = ::mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd) / (1024 * 1024);
+#else
+    return 0;
+#endif
+}
+
 /// True once the run has played what it was asked to: its events, or its game minutes.
 bool playedEnough(const Options& options, const soak::Monkey& monkey, const engine::World& world)
 {
@@ -286,10 +302,10 @@ Outcome runSeed(const Options& options, std::uint64_t seed, soak::Invariants& in
             }
             if (options.minutes > 0 && world.frameCount() % kMinuteFrames == 0)
             {
-                std::printf(
-                    "soak: minute %lld: %lld frames, %d scene loads, %ld MiB resident, %ld MiB at most\n",
-                    world.frameCount() / kMinuteFrames, world.frameCount(), world.sceneLoads(), statusMiB(),
-                    statusMiB("VmHWM"));
+                std::printf("soak: minute %lld: %lld frames, %d scene loads, %ld MiB resident, "
+                            "%ld MiB at most, %.1f MiB live heap\n",
+                            world.frameCount() / kMinuteFrames, world.frameCount(), world.sceneLoads(),
+                            statusMiB(), statusMiB("VmHWM"), liveHeapMiB());
                 std::fflush(stdout);
             }
             if (world.frameCount() % kChunkFrames == 0)
@@ -322,6 +338,7 @@ int main(int argc, char** argv)
                              "[--window WxH] [--content DIR] [--dump DIR] [--log] [--sabotage]\n");
         return 2;
     }
+    engine::tuneAllocator();
     engine::registerEngineTypes();
     registerGameTypes();
     engine::describeGame(ravloGame());
