@@ -1,7 +1,8 @@
 // A frame redrawn only where it changed must show the pixels of the same frame drawn whole. Random frames
 // (quads moved, faded, turned, clipped, appearing and going, a picture's pixels replaced, the frame read
-// between) are played on two headless devices, one drawing every frame whole, and compared frame by
-// frame; and the renderer draws nothing on a still screen and everything after the frame was lost.
+// between) are played from a table of seeds on two headless devices, one drawing every frame whole, and
+// compared frame by frame; the damaged areas never overlap, as a quad drawn in two of them would be
+// blended twice; and the renderer draws nothing on a still screen and everything after the frame was lost.
 #include "engine/core/World.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/Camera.h"
@@ -14,6 +15,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -61,7 +63,8 @@ struct Placement
 class RandomFrames
 {
   public:
-    RandomFrames(Screen game, RenderDevice& whole, RenderDevice& kept) : game_(game)
+    RandomFrames(Screen game, RenderDevice& whole, RenderDevice& kept, unsigned seed)
+        : game_(game), random_(seed)
     {
         const struct
         {
@@ -107,8 +110,12 @@ class RandomFrames
                 p.degrees = pick(0, 1) ? real(-40, 40) : 0;
                 break;
             case 5:
-                scene_.insert(scene_.begin() + pick(0, static_cast<int>(scene_.size())), placement());
+            {
+                // Made first, then placed: the same frames whichever order a compiler gives the arguments.
+                Placement added = placement();
+                scene_.insert(scene_.begin() + pick(0, static_cast<int>(scene_.size())), added);
                 break;
+            }
             case 6:
                 scene_.erase(scene_.begin() + pick(0, static_cast<int>(scene_.size()) - 1));
                 break;
@@ -195,7 +202,7 @@ class RandomFrames
     }
 
     Screen game_;
-    std::mt19937 random_{23};
+    std::mt19937 random_;
     std::vector<Picture> pictures_;
     std::vector<Placement> scene_;
 };
@@ -222,7 +229,15 @@ std::unique_ptr<Window> headlessWindow(int width, int height)
 
 } // namespace
 
-TEST(FrameDamage, RedrawingOnlyTheDamagedAreasGivesTheFrameDrawnWhole)
+/// Frames by how they were shown: not redrawn at all, or redrawn in part.
+struct Redraws
+{
+    int still = 0, partial = 0;
+};
+
+/// Plays 400 random frames from a seed, drawn whole on one device and redrawn in part on the other, and
+/// compares them frame by frame.
+void playRandomFrames(unsigned seed, Redraws& redraws)
 {
     // 600 × 200 is wider than 21:9, so the game's part is a centred band and the frame has borders.
     auto wholeWindow = headlessWindow(600, 200), keptWindow = headlessWindow(600, 200);
@@ -234,11 +249,10 @@ TEST(FrameDamage, RedrawingOnlyTheDamagedAreasGivesTheFrameDrawnWhole)
     wholeWindow->updateWorldScreen(laidOut);
     const PixelRect game = kept.viewport();
     ASSERT_GT(game.x, 0);
-    RandomFrames frames({game.width, game.height}, whole, kept);
+    RandomFrames frames({game.width, game.height}, whole, kept, seed);
     FramePresenter drawsWhole, drawsDamage;
     const Color background{0.2f, 0.4f, 0.3f, 1};
     const long long all = static_cast<long long>(game.width) * game.height;
-    int still = 0, partial = 0;
     for (int frame = 0; frame < 400; ++frame)
     {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
@@ -250,15 +264,27 @@ TEST(FrameDamage, RedrawingOnlyTheDamagedAreasGivesTheFrameDrawnWhole)
         drawsWhole.redrawWhole();
         drawsWhole.show(whole, game, background, frames.quads(false));
         long long redrawn = drawsDamage.show(kept, game, background, frames.quads(true));
-        still += redrawn == 0;
-        partial += redrawn > 0 && redrawn < all;
+        redraws.still += redrawn == 0;
+        redraws.partial += redrawn > 0 && redrawn < all;
         Image expected = whole.readPixels({0, 0, game.width, game.height});
         Image shown = kept.readPixels({0, 0, game.width, game.height});
         ASSERT_FALSE(expected.empty());
         ASSERT_TRUE(shown.rgba == expected.rgba) << differences(shown, expected);
     }
-    EXPECT_GT(still, 20);
-    EXPECT_GT(partial, 100);
+}
+
+TEST(FrameDamage, RedrawingOnlyTheDamagedAreasGivesTheFrameDrawnWhole)
+{
+    // 23, and seeds whose frames once gave damaged areas that overlapped (a quad in both blended twice).
+    const unsigned seeds[] = {23, 17, 26, 41, 63, 78, 93, 94, 96};
+    Redraws redraws;
+    for (unsigned seed : seeds)
+    {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        playRandomFrames(seed, redraws);
+    }
+    EXPECT_GT(redraws.still, 20 * static_cast<int>(std::size(seeds)));
+    EXPECT_GT(redraws.partial, 100 * static_cast<int>(std::size(seeds)));
 }
 
 TEST(FrameDamage, TheRendererDrawsNothingOnAStillScreenAndAllOnceTheFrameIsLost)
@@ -317,36 +343,35 @@ TEST(FrameDamage, TheRendererDrawsNothingOnAStillScreenAndAllOnceTheFrameIsLost)
     }
 }
 
-TEST(FrameDamage, AFrameRedrawnInPartIsDrawnWholeASecondLaterAndAStillOneNever)
+TEST(FrameDamage, DamagedAreasNeverOverlapAndHoldEveryChangedQuad)
 {
-    auto window = headlessWindow(320, 180);
-    ASSERT_TRUE(window);
-    RenderDevice& device = window->renderDevice();
-    const PixelRect game = device.viewport();
-    std::mt19937 random{5};
-    std::unique_ptr<Texture> texture = device.makeTexture(noise(random, 16, 16, true), TextureAlpha::Detect);
-    auto quadAt = [&](float x)
-    {
-        return TexturedQuad{texture.get(),
-                            {{x, 40}, {x + 16, 40}, {x + 16, 24}, {x, 24}},
-                            {{0, 1}, {1, 1}, {1, 0}, {0, 0}},
-                            {},
-                            std::nullopt};
+    // Two quads whose reaches overlap, and one that touches neither but touches their union: whatever
+    // the order, the three go into one area.
+    auto box = [](float x0, float y0, float x1, float y1) {
+        return DrawnQuad{{nullptr, {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}}, {}, {}, std::nullopt}, 0};
     };
-    const long long all = static_cast<long long>(game.width) * game.height;
-    FramePresenter presenter;
-    const Color background{0, 0, 0, 1};
-    TexturedQuad quad = quadAt(10);
-    EXPECT_EQ(presenter.show(device, game, background, {&quad, 1}), all);
-    for (int frame = 1; frame <= 120; ++frame)
-        EXPECT_EQ(presenter.show(device, game, background, {&quad, 1}), 0) << "still frame " << frame;
-    quad = quadAt(30);
-    const long long moved = presenter.show(device, game, background, {&quad, 1});
-    EXPECT_GT(moved, 0);
-    EXPECT_LT(moved, all);
-    for (int frame = 1; frame < 60; ++frame)
-        EXPECT_EQ(presenter.show(device, game, background, {&quad, 1}), 0) << "frame " << frame << " after";
-    EXPECT_EQ(presenter.show(device, game, background, {&quad, 1}), all);
-    for (int frame = 1; frame <= 120; ++frame)
-        EXPECT_EQ(presenter.show(device, game, background, {&quad, 1}), 0) << "still frame " << frame;
+    std::vector<DrawnQuad> gone = {box(10, 10, 30, 20), box(30, 25, 50, 45), box(45, 5, 55, 10)};
+    const Screen game{100, 100};
+    auto contains = [](PixelRect outer, PixelRect inner)
+    {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+               inner.y + inner.height <= outer.y + outer.height;
+    };
+    std::vector<int> order = {0, 1, 2};
+    do
+    {
+        std::vector<DrawnQuad> before;
+        for (int i : order)
+            before.push_back(gone[static_cast<size_t>(i)]);
+        std::vector<PixelRect> areas =
+            damagedAreas(before, {}, game, [](const TexturedQuad&) { return true; });
+        SCOPED_TRACE(testing::Message() << "order " << order[0] << order[1] << order[2]);
+        for (size_t i = 0; i < areas.size(); ++i)
+            for (size_t j = i + 1; j < areas.size(); ++j)
+                EXPECT_FALSE(overlaps(areas[i], areas[j])) << "areas " << i << " and " << j;
+        for (const DrawnQuad& quad : before)
+            EXPECT_TRUE(std::any_of(areas.begin(), areas.end(),
+                                    [&](PixelRect area)
+                                    { return contains(area, reachOf(quad.quad, game)); }));
+    } while (std::next_permutation(order.begin(), order.end()));
 }

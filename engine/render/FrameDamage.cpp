@@ -58,20 +58,25 @@ void add(std::vector<PixelRect>& areas, PixelRect area)
         areas.push_back(area);
 }
 
-/// Merges overlapping areas until none overlap; true when any were merged.
-bool mergeOverlapping(std::vector<PixelRect>& areas)
+/// The areas with those that overlap merged, none overlapping: each area absorbs the kept ones it
+/// overlaps, again and again as it grows, before it is kept.
+std::vector<PixelRect> disjoint(std::span<const PixelRect> areas)
 {
-    bool merged = false;
-    for (size_t i = 0; i < areas.size(); ++i)
-        for (size_t j = i + 1; j < areas.size(); ++j)
-            if (overlaps(areas[i], areas[j]))
+    std::vector<PixelRect> kept;
+    for (PixelRect area : areas)
+    {
+        for (auto it = kept.begin(); it != kept.end();)
+            if (overlaps(*it, area))
             {
-                areas[i] = unite(areas[i], areas[j]);
-                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
-                merged = true;
-                j = i;
+                area = unite(area, *it);
+                kept.erase(it);
+                it = kept.begin();
             }
-    return merged;
+            else
+                ++it;
+        kept.push_back(area);
+    }
+    return kept;
 }
 
 /// Grows each area over the uncut quads it touches; true when any grew.
@@ -154,7 +159,7 @@ std::vector<PixelRect> damagedAreas(std::span<const DrawnQuad> before, std::span
     {
         if (areas.size() > kMostAreas)
             areas = {std::accumulate(areas.begin() + 1, areas.end(), areas.front(), unite)};
-        mergeOverlapping(areas);
+        areas = disjoint(areas);
     } while (growOver(areas, uncut));
     return areas;
 }

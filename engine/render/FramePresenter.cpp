@@ -1,16 +1,12 @@
 #include "engine/render/FramePresenter.h"
 
 #include "engine/render/DrawList.h"
-#include <algorithm>
 
 namespace engine
 {
 
 namespace
 {
-
-/// Frames after a partial redraw until the frame is drawn whole again (a second at 60 fps).
-constexpr int kWholeAfterPartial = 60;
 
 long long areaOf(PixelRect r)
 {
@@ -25,10 +21,7 @@ long long FramePresenter::show(RenderDevice& device, PixelRect game, Color backg
     const Screen size{game.width, game.height};
     const Color8 shownBackground = color8(background);
     std::vector<DrawnQuad> drawn = drawnQuads(quads, device);
-    if (sincePartial_ >= 0)
-        ++sincePartial_;
-    bool whole = whole_ || !device.frameKept() || !(game_ == game) || !(background_ == shownBackground) ||
-                 sincePartial_ >= kWholeAfterPartial;
+    bool whole = whole_ || !device.frameKept() || !(game_ == game) || !(background_ == shownBackground);
     std::vector<PixelRect> areas;
     long long redrawn = 0;
     if (!whole)
@@ -45,13 +38,11 @@ long long FramePresenter::show(RenderDevice& device, PixelRect game, Color backg
         device.drawQuads(quads);
         device.present();
         redrawn = areaOf(game);
-        sincePartial_ = -1;
     }
     else if (!areas.empty())
     {
         device.drawAreas(areas, background, quads);
         device.presentAreas(areas);
-        sincePartial_ = std::max(sincePartial_, 0);
     }
     whole_ = false;
     game_ = game;

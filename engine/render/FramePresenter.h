@@ -2,8 +2,7 @@
 // only in the areas where the two frames differ (FrameDamage) and shown there; nothing is drawn or shown
 // when nothing differs. A frame is drawn whole when it is the first, when the device lost its frame
 // (the window was exposed, resized, ...), when the game's part or the background changed, when asked,
-// and when the damage covers more than half of the game's part; and a second after a frame was redrawn
-// in part, so that a pixel a partial redraw left a little off is put right within a second.
+// and when the damage covers more than half of the game's part.
 #pragma once
 
 #include "engine/render/FrameDamage.h"
@@ -31,8 +30,6 @@ class FramePresenter
     Color8 background_;
     std::vector<DrawnQuad> quads_;
     bool whole_ = true;
-    /// Frames since the first frame redrawn in part after the last whole one; -1: none since.
-    int sincePartial_ = -1;
 };
 
 } // namespace engine
