@@ -649,6 +649,17 @@ TEST_F(RenderTest, APictureTurnedTheSameWayAgainLooksTheSame)
     const Image turnedAgain = frame();
     EXPECT_TRUE(near(drawnAt({0.5f, -0.9f}, turnedAgain), kBlue));
     EXPECT_TRUE(near(drawnAt({0.8f, 0.5f}, turnedAgain), kBlack));
+
+    // Swayed back, from a kept turn; then after enough other turns that the first one was let go.
+    arrow->transform().setLocalEulerAngles({0, 0, 33});
+    EXPECT_EQ(frame().rgba, kept.rgba) << "back to the first turn";
+    for (int step = 0; step < 240; ++step)
+    {
+        arrow->transform().setLocalEulerAngles({0, 0, 40 + 0.5f * static_cast<float>(step)});
+        frame();
+    }
+    arrow->transform().setLocalEulerAngles({0, 0, 33});
+    EXPECT_EQ(frame().rgba, kept.rgba) << "turned anew after many other turns";
 }
 
 TEST(ImageResample, ColumnsAndRowsMixTheirTwoNearestSourcePixels)

@@ -20,6 +20,11 @@ float wrapDegrees(float degrees)
 
 Quat operator*(Quat a, Quat b)
 {
+    // Most of a scene is not turned: a product with no turn is the other one, exactly.
+    if (a == Quat{})
+        return b;
+    if (b == Quat{})
+        return a;
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
             a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
@@ -65,6 +70,8 @@ Vec3 Quat::euler() const
 
 Vec3 Quat::rotate(Vec3 v) const
 {
+    if (*this == Quat{})
+        return v;
     Quat p{v.x, v.y, v.z, 0};
     Quat r = *this * p * inverse();
     return {r.x, r.y, r.z};

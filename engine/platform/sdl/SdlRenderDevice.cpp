@@ -14,11 +14,12 @@
 // source pixels, which moves its samples.
 //
 // SDL's software renderer turns a picture into a temporary surface on every turned copy. A turned
-// picture is turned into a texture of its own instead, which later frames copy as it is until the turn
-// (angle, size, mirroring) changes. Every turned copy goes through that texture, the first one too: a
-// picture turned on the spot differs from its turned texture by a few pixel values (and, across the
-// frame's edge, by a pixel's place), and a frame redrawn in part must give the pixels of the whole frame
-// whichever frame first drew the turn.
+// picture is turned into a texture of its own instead, which later frames copy as it is while the turn
+// (angle, size, mirroring) stays. A swaying picture comes back to the turns it had, so the textures of
+// recent turns are kept, up to the frame's own bytes (TurnedPictures). Every turned copy goes through that
+// texture, the first one too: a picture turned on the spot differs from its turned texture by a few pixel
+// values (and, across the frame's edge, by a pixel's place), and a frame redrawn in part must give the pixels
+// of the whole frame whichever frame first drew the turn.
 //
 // On the software renderer textures take the frame's channel order (XRGB on the dummy driver and X11),
 // so that SDL blends them on its fast path and copies opaque ones row by row; the images' RGBA pixels
@@ -45,11 +46,110 @@ namespace engine
 namespace
 {
 
+/// How a picture is drawn turned: the part of it, the drawn size and the turn.
+struct Turn
+{
+    SDL_Rect source{};
+    float width = 0, height = 0;
+    double degrees = 0;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+
+    bool operator==(const Turn& other) const
+    {
+        return SDL_RectEquals(&source, &other.source) && width == other.width && height == other.height &&
+               degrees == other.degrees && flip == other.flip;
+    }
+};
+
+/// The turned textures of every picture, each kept for the turn it was made for. A swaying picture goes
+/// back and forth through a few turns, so several are kept per picture; the least recently drawn go
+/// first once they hold more bytes than the budget (the one drawn last always stays).
+class TurnedPictures
+{
+  public:
+    explicit TurnedPictures(std::weak_ptr<void> rendererAlive) : rendererAlive_(std::move(rendererAlive)) {}
+    ~TurnedPictures()
+    {
+        for (const Kept& kept : kept_)
+            destroy(kept.texture);
+    }
+    TurnedPictures(const TurnedPictures&) = delete;
+    TurnedPictures& operator=(const TurnedPictures&) = delete;
+
+    /// The most bytes kept (at least the last texture is).
+    void setBudget(size_t bytes) { budget_ = bytes; }
+
+    /// The texture kept for `picture` turned this way, now the most recently drawn; null when none is.
+    SDL_Texture* find(const void* picture, const Turn& turn)
+    {
+        auto at =
+            std::find_if(kept_.begin(), kept_.end(),
+                         [&](const Kept& kept) { return kept.picture == picture && kept.turn == turn; });
+        if (at == kept_.end())
+            return nullptr;
+        std::rotate(at, at + 1, kept_.end());
+        return kept_.back().texture;
+    }
+
+    /// Keeps a texture just made (owned from now on), letting the least recently drawn go over budget.
+    void keep(const void* picture, const Turn& turn, SDL_Texture* texture)
+    {
+        int w = 0, h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+        kept_.push_back({picture, turn, texture, bytes});
+        bytes_ += bytes;
+        while (bytes_ > budget_ && kept_.size() > 1)
+        {
+            bytes_ -= kept_.front().bytes;
+            destroy(kept_.front().texture);
+            kept_.erase(kept_.begin());
+        }
+    }
+
+    /// Lets go of every texture of `picture` (it changed or goes).
+    void drop(const void* picture)
+    {
+        std::erase_if(kept_,
+                      [&](const Kept& kept)
+                      {
+                          if (kept.picture != picture)
+                              return false;
+                          bytes_ -= kept.bytes;
+                          destroy(kept.texture);
+                          return true;
+                      });
+    }
+
+  private:
+    struct Kept
+    {
+        const void* picture;
+        Turn turn;
+        SDL_Texture* texture;
+        size_t bytes;
+    };
+
+    void destroy(SDL_Texture* texture) const
+    {
+        if (!rendererAlive_.expired())
+            SDL_DestroyTexture(texture);
+    }
+
+    std::weak_ptr<void> rendererAlive_;
+    /// The least recently drawn first.
+    std::vector<Kept> kept_;
+    size_t bytes_ = 0;
+    size_t budget_ = 0;
+};
+
 class SdlTexture final : public Texture
 {
   public:
-    SdlTexture(SDL_Texture* texture, bool opaque, std::weak_ptr<void> rendererAlive)
-        : texture_(texture), opaque_(opaque), rendererAlive_(std::move(rendererAlive))
+    SdlTexture(SDL_Texture* texture, bool opaque, std::weak_ptr<void> rendererAlive,
+               std::shared_ptr<TurnedPictures> turned)
+        : texture_(texture), opaque_(opaque), rendererAlive_(std::move(rendererAlive)),
+          turned_(std::move(turned))
     {
     }
     ~SdlTexture() override
@@ -76,50 +176,27 @@ class SdlTexture final : public Texture
         return texture_;
     }
 
-    /// How a picture is drawn turned: the part of it, the drawn size and the turn.
-    struct Turn
-    {
-        SDL_Rect source{};
-        float width = 0, height = 0;
-        double degrees = 0;
-        SDL_RendererFlip flip = SDL_FLIP_NONE;
-
-        bool operator==(const Turn& other) const
-        {
-            return SDL_RectEquals(&source, &other.source) && width == other.width && height == other.height &&
-                   degrees == other.degrees && flip == other.flip;
-        }
-    };
-
-    /// The picture turned this way: the one kept from the last call when the turn is the same, else
-    /// one made now (by `make`; null when it cannot be made).
+    /// The picture turned this way: one kept from an earlier call with the same turn, else one made now
+    /// (by `make`; null when it cannot be made).
     template <typename Make> SDL_Texture* turned(const Turn& turn, Make make) const
     {
-        if (!(turn == lastTurn_))
-        {
-            dropTurned();
-            lastTurn_ = turn;
-        }
-        if (!turned_)
-            turned_ = make();
-        return turned_;
+        if (SDL_Texture* kept = turned_->find(this, turn))
+            return kept;
+        SDL_Texture* made = make();
+        if (made)
+            turned_->keep(this, turn, made);
+        return made;
     }
 
-    /// Forgets the turned picture (the picture changed, or is turned another way).
-    void dropTurned() const
-    {
-        if (turned_ && !rendererAlive_.expired())
-            SDL_DestroyTexture(turned_);
-        turned_ = nullptr;
-    }
+    /// Forgets the turned pictures (the picture changed, or goes).
+    void dropTurned() const { turned_->drop(this); }
 
   private:
     SDL_Texture* texture_;
     bool opaque_;
-    mutable Turn lastTurn_;
-    mutable SDL_Texture* turned_ = nullptr;
     mutable SDL_BlendMode mode_ = SDL_BLENDMODE_BLEND;
     std::weak_ptr<void> rendererAlive_;
+    std::shared_ptr<TurnedPictures> turned_;
 };
 
 const SdlTexture& sdlOf(const Texture* texture)
@@ -207,7 +284,8 @@ class SdlRenderDevice final : public RenderDevice
 {
   public:
     SdlRenderDevice(SDL_Renderer* renderer, std::weak_ptr<void> rendererAlive, const Window& window)
-        : sdl_(renderer), rendererAlive_(std::move(rendererAlive)), window_(window)
+        : sdl_(renderer), rendererAlive_(std::move(rendererAlive)),
+          turned_(std::make_shared<TurnedPictures>(rendererAlive_)), window_(window)
     {
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(sdl_, &info) != 0)
@@ -259,7 +337,7 @@ class SdlRenderDevice final : public RenderDevice
         upload(texture, format, image);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        return std::make_unique<SdlTexture>(texture, noAlpha, rendererAlive_);
+        return std::make_unique<SdlTexture>(texture, noAlpha, rendererAlive_, turned_);
     }
 
     void updateTexture(Texture& texture, const Image& image) override
@@ -276,6 +354,8 @@ class SdlRenderDevice final : public RenderDevice
     {
         game_ = game;
         begun_ = true;
+        // Turned pictures kept: as many bytes as the frame's own pixels.
+        turned_->setBudget(static_cast<size_t>(game.width) * static_cast<size_t>(game.height) * 4);
         lost_ = false;
         bindFrame();
         SDL_RenderSetViewport(sdl_, nullptr);
@@ -338,7 +418,7 @@ class SdlRenderDevice final : public RenderDevice
     /// angle, centred where the texture lands (what the pixels depend on, nothing else).
     TexturedQuad turnedAs(const TexturedQuad& quad, const RectangleCopy& copy) const
     {
-        const SdlTexture::Turn turn = turnOf(copy);
+        const Turn turn = turnOf(copy);
         const TurnedPlace place = turnedPlace(turn, copy.target);
         const float halfW = turn.width / 2, halfH = turn.height / 2;
         const Vec2 centre{static_cast<float>(place.placed.x + place.inside.x) + halfW,
@@ -538,7 +618,7 @@ class SdlRenderDevice final : public RenderDevice
         SDL_FRect target = copy.target;
         if (copy.upright())
             copyUpright(texture, copy.source, target, copy.plain());
-        else if (const SdlTexture::Turn turn = turnOf(copy); !copyTurned(picture, turn, target))
+        else if (const Turn turn = turnOf(copy); !copyTurned(picture, turn, target))
             SDL_RenderCopyExF(sdl_, texture, &copy.source, &target, turn.degrees, nullptr, turn.flip);
     }
 
@@ -549,7 +629,7 @@ class SdlRenderDevice final : public RenderDevice
         SDL_Rect inside{};
         SDL_Rect placed{};
     };
-    TurnedPlace turnedPlace(const SdlTexture::Turn& turn, SDL_FRect target) const
+    TurnedPlace turnedPlace(const Turn& turn, SDL_FRect target) const
     {
         const float radians = static_cast<float>(turn.degrees * M_PI / 180.0);
         const float c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
@@ -567,7 +647,7 @@ class SdlRenderDevice final : public RenderDevice
 
     /// The turn a rectangle quad is drawn at: its size in whole pixels (SDL truncates it) and its angle
     /// in steps of kTurnStep degrees, so that a slowly turning picture keeps its turned copy a few frames.
-    static SdlTexture::Turn turnOf(const RectangleCopy& copy)
+    static Turn turnOf(const RectangleCopy& copy)
     {
         return {copy.source, std::trunc(copy.target.w), std::trunc(copy.target.h),
                 std::round(copy.degrees / kTurnStep) * kTurnStep,
@@ -578,7 +658,7 @@ class SdlRenderDevice final : public RenderDevice
     /// texture cannot be made, for the caller to turn it on the spot. SDL's software renderer turns a
     /// picture at whole pixels (it truncates the rectangle), so the picture turned into the texture at
     /// the same size, a whole number of pixels in, is in the same place.
-    bool copyTurned(const SdlTexture& picture, const SdlTexture::Turn& turn, SDL_FRect target)
+    bool copyTurned(const SdlTexture& picture, const Turn& turn, SDL_FRect target)
     {
         const TurnedPlace place = turnedPlace(turn, target);
         SDL_Texture* turned =
@@ -596,7 +676,7 @@ class SdlRenderDevice final : public RenderDevice
 
     /// A texture holding the picture turned in `inside` on transparent pixels, margins as wide on both
     /// sides; null when it cannot be made. The frame's clip is put back afterwards.
-    SDL_Texture* turnInto(SDL_Texture* texture, const SdlTexture::Turn& turn, SDL_Rect inside)
+    SDL_Texture* turnInto(SDL_Texture* texture, const Turn& turn, SDL_Rect inside)
     {
         SDL_Texture* turned = SDL_CreateTexture(sdl_, alphaFormat_, SDL_TEXTUREACCESS_TARGET,
                                                 inside.w + 2 * inside.x, inside.h + 2 * inside.y);
@@ -663,6 +743,8 @@ class SdlRenderDevice final : public RenderDevice
 
     SDL_Renderer* sdl_;
     std::weak_ptr<void> rendererAlive_;
+    /// Shared with the textures, which may outlive the device.
+    std::shared_ptr<TurnedPictures> turned_;
     const Window& window_;
     bool software_ = false;
     bool useTarget_ = false;
