@@ -114,6 +114,18 @@ TEST(SceneGraph, EulerAnglesReadBackInZeroTo360)
     Vec3 turned = q.rotate({1, 0, 0});
     EXPECT_NEAR(turned.x, 0, 1e-6);
     EXPECT_NEAR(turned.y, 1, 1e-6);
+
+    // No turn on either side of a product, or under a turned parent, changes nothing.
+    EXPECT_EQ(Quat{} * q, q);
+    EXPECT_EQ(q * Quat{}, q);
+    EXPECT_EQ(Quat{}.rotate({1.5f, -2, 3}), (Vec3{1.5f, -2, 3}));
+    head->transform().setEulerAngles({0, 0, 90});
+    GameObject* hat = world.createObject("hat", head);
+    hat->transform().setLocalPosition({1, 0, 0});
+    Vec3 placed = hat->transform().position();
+    EXPECT_NEAR(placed.x, 0, 1e-6);
+    EXPECT_NEAR(placed.y, 1, 1e-6);
+    EXPECT_NEAR(hat->transform().eulerAngles().z, 90, 1e-3);
 }
 
 TEST(SceneGraph, DestroyLeavesLookupsAtOnceAndFreesAtFrameEnd)
