@@ -289,7 +289,9 @@ TEST_F(Audio, TheRecordKeepsTheLatestEventsOnly)
 {
     auto audio = engine::createHeadlessAudio();
     engine::AudioClip wav = audio->load("half_second");
+    const int music = audio->newSource();
     const int sound = audio->newSource();
+    audio->play(music, audio->load("tone"), true);
     for (size_t i = 0; i < engine::kRecordedEvents + 5; ++i)
     {
         audio->beginFrame(static_cast<double>(i));
@@ -298,6 +300,10 @@ TEST_F(Audio, TheRecordKeepsTheLatestEventsOnly)
     ASSERT_EQ(audio->events().size(), engine::kRecordedEvents);
     EXPECT_DOUBLE_EQ(audio->events().front().time, 5);
     EXPECT_DOUBLE_EQ(audio->events().back().time, static_cast<double>(engine::kRecordedEvents + 4));
+    ASSERT_TRUE(audio->latestPlay()) << "the music's start is forgotten by the record, not by the device";
+    EXPECT_EQ(audio->latestPlay()->clip, "tone");
+    audio->stop(music);
+    EXPECT_FALSE(audio->latestPlay());
 }
 
 TEST_F(Audio, HeadlessOneShotsPlayTheirLengthAndStopCutsThemAll)

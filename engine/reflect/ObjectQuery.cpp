@@ -360,17 +360,8 @@ std::string currentMusic(World& world)
     AudioDevice* audio = world.service<AudioDevice>();
     if (!audio)
         return {};
-    const auto& events = audio->events();
-    for (auto it = events.rbegin(); it != events.rend(); ++it)
-    {
-        if (it->kind != AudioEvent::Kind::Play)
-            continue;
-        for (auto later = events.rbegin(); later != it; ++later)
-            if (later->kind == AudioEvent::Kind::Stop && later->source == it->source)
-                return {};
-        return audio->isPlaying(it->source) ? it->clip : std::string();
-    }
-    return {};
+    const std::optional<AudioEvent>& play = audio->latestPlay();
+    return play && audio->isPlaying(play->source) ? play->clip : std::string();
 }
 
 } // namespace engine

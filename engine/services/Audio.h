@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine
@@ -70,6 +71,9 @@ class AudioDevice : public Service
     virtual bool paused() const = 0;
     /// The last kRecordedEvents plays and stops, oldest first (kept by both backends).
     virtual const std::deque<AudioEvent>& events() const = 0;
+    /// The latest play() on any source, unless that source was stopped since; kept apart from the
+    /// record, which forgets (the music started an hour ago is still the music).
+    virtual const std::optional<AudioEvent>& latestPlay() const = 0;
 };
 
 /// Longest wait on a clip's end, in seconds. Voices and sounds last a second or two; one that claims more

@@ -55,7 +55,8 @@ void AudioRecorder::play(int source, const AudioClip& clip, bool loop)
         return;
     Source& s = sources_[source];
     s.current = Playing{clip, time_, loop};
-    record({AudioEvent::Kind::Play, source, clip->name, s.volume, time_});
+    latestPlay_ = AudioEvent{AudioEvent::Kind::Play, source, clip->name, s.volume, time_};
+    record(*latestPlay_);
 }
 
 void AudioRecorder::stop(int source)
@@ -63,6 +64,8 @@ void AudioRecorder::stop(int source)
     Source& s = sources_[source];
     s.current.reset();
     s.oneShots.clear();
+    if (latestPlay_ && latestPlay_->source == source)
+        latestPlay_.reset();
     record({AudioEvent::Kind::Stop, source, {}, s.volume, time_});
 }
 

@@ -30,6 +30,7 @@ class AudioRecorder final : public AudioDevice
     void setPaused(bool paused) override { paused_ = paused; }
     bool paused() const override { return paused_; }
     const std::deque<AudioEvent>& events() const override { return events_; }
+    const std::optional<AudioEvent>& latestPlay() const override { return latestPlay_; }
 
   private:
     struct Playing
@@ -54,6 +55,7 @@ class AudioRecorder final : public AudioDevice
     double time_ = 0;
     bool paused_ = false;
     std::deque<AudioEvent> events_;
+    std::optional<AudioEvent> latestPlay_;
 };
 
 } // namespace engine

@@ -241,6 +241,7 @@ class MixerAudio final : public AudioDevice
     bool paused() const override { return recorder_->paused(); }
 
     const std::deque<AudioEvent>& events() const override { return recorder_->events(); }
+    const std::optional<AudioEvent>& latestPlay() const override { return recorder_->latestPlay(); }
 
   private:
     enum class State
