@@ -455,6 +455,14 @@ void App::frame(float dt)
         frameLog_->record(wallStart, cpuStart, mainCpuStart);
     if (options_.headless && world_->sceneLoads() != loads)
         waitForPicturesMadeAhead();
+    if (options_.headless)
+        waitForPhotosSaved();
+}
+
+void App::waitForPhotosSaved()
+{
+    if (auto* screenshot = world_->system<Screenshot>(); screenshot && screenshot->savesInFlight() > 0)
+        screenshot->finishSaving();
 }
 
 void App::waitForPicturesMadeAhead()

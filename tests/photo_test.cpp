@@ -15,6 +15,7 @@
 #include "engine/headless/HeadlessAudio.h"
 #include "engine/headless/HeadlessCamera.h"
 #include "engine/headless/MemoryPreferenceStore.h"
+#include "engine/headless/RefusableGallery.h"
 #include "engine/headless/ScriptedClock.h"
 #include "engine/platform/linux/FolderGallery.h"
 #include "engine/platform/sdl/SdlImageCodec.h"
@@ -146,7 +147,7 @@ class PhotoPage : public PhotoWorld
         auto* controller = audio->addComponent<AudioController>();
         audio->addComponent<AudioSource>()->loop = true;
         audio->addComponent<AudioSource>();
-        for (int i = 0; i < 21; ++i)
+        for (int i = 0; i < 23; ++i)
             controller->soundList.push_back(clip("sound" + std::to_string(i), 0.5f));
         controller->soundList[16] = clip("sound16", 1.87f);
         controller->soundList[18] = clip("sound18", 1.55f);
@@ -434,6 +435,7 @@ TEST_F(PhotoPage, SavedAsJpegNamedByTheLocalTime)
     steps(1);
     photoControl->OnSaveScreenshotPress();
     steps(1);
+    screenshots->finishSaving();
     fs::path file = galleryRoot / "Ravlo" / "Velkinor_03-07-09_05-03-24.jpg";
     ASSERT_TRUE(fs::exists(file));
     std::ifstream in(file, std::ios::binary);
@@ -462,6 +464,36 @@ TEST_F(PhotoPage, AnUnsavedPhotoIsLoggedAndStillShown)
     EXPECT_TRUE(page->activeSelf());
     EXPECT_NE(photo->sprite, nullptr);
     EXPECT_EQ(capture.count("not saved to the gallery: DENIED"), 2);
+}
+
+TEST_F(PhotoPage, ARefusalGreysThePageAndSaysOhNoOnceWhetherItComesBeforeOrAfterTheOpening)
+{
+    auto refusable =
+        std::make_unique<RefusableGallery>(createFolderGallery(galleryRoot, createSdlImageCodec()));
+    refusable->setRefusing(true);
+    world.setService<Gallery>(std::move(refusable));
+    TakePhoto* photoControl = control(wardrobeControl);
+    steps(1);
+    log::Capture capture;
+    photoControl->OnSaveScreenshotPress();
+    wait(1.1); // the saver's answer comes in any of these frames
+    screenshots->finishSaving();
+    EXPECT_TRUE(page->activeSelf());
+    EXPECT_FALSE(photoControl->photoKept());
+    EXPECT_EQ(photo->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_EQ(played("sound22"), 1) << "the soft 'oh-oh', once";
+    EXPECT_EQ(played("sound20"), 0);
+
+    photoControl->closePhotoPage();
+    dynamic_cast<RefusableGallery*>(world.service<Gallery>())->setRefusing(false);
+    photoControl->OnSaveScreenshotPress();
+    wait(1.1);
+    screenshots->finishSaving();
+    EXPECT_TRUE(photoControl->photoKept());
+    EXPECT_EQ(played("sound22"), 1);
+    photoControl->ScreenshotSaved("DENIED"); // as a refusal answered after the opening
+    EXPECT_EQ(photo->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_EQ(played("sound22"), 2);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -20,9 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <thread>
 #include <unordered_map>
 
@@ -1101,7 +1103,10 @@ TEST_F(ScreenshotTest, CapturesTheEndOfTheRequestFrameThenSavesAndReports)
     EXPECT_TRUE(events.empty());
     taker->shoot = true;
     world->step(1.0f / 60);
+    EXPECT_EQ(events, (std::vector<std::string>{"taken"})) << "saved on the saver's thread";
+    screenshot->finishSaving();
     ASSERT_EQ(events, (std::vector<std::string>{"taken", "saved /photos/Ravlo/Velkinor.jpg"}));
+    EXPECT_EQ(screenshot->savesInFlight(), 0);
     ASSERT_NE(photo, nullptr);
     EXPECT_EQ(photo->width, 1280);
     EXPECT_EQ(photo->height, 720);
@@ -1116,7 +1121,70 @@ TEST_F(ScreenshotTest, CapturesTheEndOfTheRequestFrameThenSavesAndReports)
     taken.reset();
     screenshot->requestSave({});
     world->step(1.0f / 60);
+    screenshot->finishSaving();
     EXPECT_EQ(events.size(), 3u) << "only the saved subscriber is left";
+}
+
+namespace
+{
+
+/// Saves only once the test opens its gate, and counts the saves where the test still sees them after
+/// the world (and this gallery) went.
+class GatedGallery : public Gallery
+{
+  public:
+    GatedGallery(std::shared_future<void> gate, std::shared_ptr<std::atomic<int>> saves)
+        : gate_(std::move(gate)), saves_(std::move(saves))
+    {
+    }
+    std::string save(const Image&, const SaveRequest&, const std::tm&) override
+    {
+        gate_.wait();
+        ++*saves_;
+        return "/photos/Ravlo/Velkinor.jpg";
+    }
+
+  private:
+    std::shared_future<void> gate_;
+    std::shared_ptr<std::atomic<int>> saves_;
+};
+
+} // namespace
+
+TEST_F(ScreenshotTest, APhotoStillBeingSavedIsAnsweredInALaterFrameAndNeverLost)
+{
+    std::promise<void> opening;
+    auto saves = std::make_shared<std::atomic<int>>(0);
+    world->setService<Gallery>(std::make_unique<GatedGallery>(opening.get_future().share(), saves));
+    std::vector<std::string> answers;
+    ScreenshotSubscription saved =
+        screenshot->onScreenshotSaved([&](const std::string& p) { answers.push_back(p); });
+
+    screenshot->requestSave({});
+    world->step(1.0f / 60);
+    world->step(1.0f / 60);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(screenshot->savesInFlight(), 1);
+    opening.set_value();
+    while (answers.empty())
+        world->step(1.0f / 60);
+    EXPECT_EQ(answers, (std::vector<std::string>{"/photos/Ravlo/Velkinor.jpg"}));
+
+    std::promise<void> closing;
+    world->setService<Gallery>(std::make_unique<GatedGallery>(closing.get_future().share(), saves));
+    screenshot->requestSave({});
+    screenshot->requestSave({});
+    world->step(1.0f / 60);
+    saved.reset(); // the page closed, its scene went
+    std::thread opener(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            closing.set_value();
+        });
+    world.reset();
+    opener.join();
+    EXPECT_EQ(saves->load(), 3) << "the game quit while two photos were still being saved";
 }
 
 TEST_F(ScreenshotTest, EmptyAreasFollowTheAreaRuleAndGivenAreasAreClamped)

@@ -194,6 +194,7 @@ void TakePhoto::onDisable()
 {
     subscriptions_.taken.reset();
     subscriptions_.saved.reset();
+    unanswered_ = 0;
 }
 
 void TakePhoto::OnSaveScreenshotPress()
@@ -257,16 +258,22 @@ void TakePhoto::ScreenshotTaken(std::shared_ptr<const engine::Image> image)
         auto whole = engine::Rect{0, 0, static_cast<float>(image->width), static_cast<float>(image->height)};
         screenshot->sprite = engine::spriteFromImage("photo", image, whole, {0, 0});
     }
+    ++unanswered_;
     showKept(true);
     startRoutine(takeBG());
 }
 
 void TakePhoto::ScreenshotSaved(const std::string& path)
 {
+    unanswered_ = std::max(0, unanswered_ - 1);
     if (path != "DENIED" && path != "TIMEOUT")
         return;
     kFind.error("the photo was not saved to the gallery: " + path);
+    if (unanswered_ > 0)
+        return; // an earlier photo's answer: the page shows a later one
     showKept(false);
+    if (pageOpen_)
+        AudioController::playSound(world(), Sound::PhotoNotKept);
 }
 
 void TakePhoto::showKept(bool kept)
@@ -286,6 +293,7 @@ engine::Routine TakePhoto::takeBG()
         co_return; // a scene change took her away: the page belongs to a scene being left
     setActive(player_, "player", false);
     setActive(photoBG, "photoBG", true);
+    pageOpen_ = true;
     if (engine::Animator* flash = animatorOf(clickImage, "clickImage"))
         flash->setBool("isTrigger", false);
     if (!photoKept_)
@@ -306,6 +314,7 @@ void TakePhoto::closePhotoPage()
         animationCamFlag_ = 0;
     }
     setActive(photoBG, "photoBG", false);
+    pageOpen_ = false;
     setActive(player_, "player", true);
     showImage(takePhotoButton, "takePhotoButton", true);
     if (!onWardrobeScreen())

@@ -63,8 +63,9 @@ class TakePhoto : public engine::Component
     /// Screenshot-taken handler: shows the image on the page (as kept, until the gallery answers) and
     /// opens it a second later.
     void ScreenshotTaken(std::shared_ptr<const engine::Image> image);
-    /// Screenshot-saved handler: for "DENIED" or "TIMEOUT" writes an error line, greys the picture on the
-    /// page and shows the not-kept sign.
+    /// Screenshot-saved handler (the gallery answers from its own thread, some frames after the photo
+    /// was taken): for "DENIED" or "TIMEOUT" writes an error line, and for the last photo taken greys the
+    /// picture on the page and shows the not-kept sign, with the soft "oh-oh" if the page is open.
     void ScreenshotSaved(const std::string& path);
     /// The gallery kept the last photo (true before the first).
     bool photoKept() const { return photoKept_; }
@@ -94,6 +95,10 @@ class TakePhoto : public engine::Component
     engine::Ref<engine::Animator> animationCam_;
     int animationCamFlag_ = 0;
     bool photoKept_ = true;
+    /// Photos taken whose save has not been answered yet.
+    int unanswered_ = 0;
+    /// The page shows the photo (from its opening to its closing).
+    bool pageOpen_ = false;
     /// The two screenshot subscriptions; a clone starts unsubscribed (it subscribes when enabled).
     struct Subscriptions
     {

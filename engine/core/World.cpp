@@ -32,6 +32,9 @@ World::~World()
     for (GameObject* root : std::vector<GameObject*>(roots_))
         destroy(root);
     freeDestroyed();
+    // Systems may still use services while they stop (the photos being saved need the gallery).
+    while (!systems_.empty())
+        systems_.pop_back();
     while (!services_.empty())
         services_.pop_back();
 }

@@ -5,6 +5,7 @@
 
 #include "engine/services/Gallery.h"
 
+#include <atomic>
 #include <memory>
 
 namespace engine
@@ -32,7 +33,7 @@ class RefusableGallery : public Gallery
 
   private:
     std::unique_ptr<Gallery> inner_;
-    bool refusing_ = false;
+    std::atomic<bool> refusing_ = false; ///< read by the thread that saves
 };
 
 } // namespace engine

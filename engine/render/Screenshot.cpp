@@ -1,7 +1,8 @@
 // Screenshot requests wait for the end of their frame (this system runs after the renderer), so the
-// capture shows everything drawn in that frame. Handlers are held by id in a shared table; a
-// subscription removes its entry when dropped, and raising copies the list first, so a handler may
-// unsubscribe (or subscribe) while it runs.
+// capture shows everything drawn in that frame. Photos are saved on the saver's thread; a photo without a
+// gallery, or with nothing captured, is answered "DENIED" in the order of the others. Handlers are held by id
+// in a shared table; a subscription removes its entry when dropped, and raising copies the list first, so a
+// handler may unsubscribe (or subscribe) while it runs.
 #include "engine/render/Screenshot.h"
 
 #include "engine/core/Log.h"
@@ -69,9 +70,23 @@ std::tm localTimeOf(World& world)
 
 } // namespace
 
-Screenshot::Screenshot() : handlers_(std::make_shared<Handlers>()) {}
+Screenshot::Screenshot() : handlers_(std::make_shared<Handlers>()), saver_(std::make_unique<PhotoSaver>()) {}
 
 Screenshot::~Screenshot() = default;
+
+void Screenshot::finishSaving()
+{
+    report(saver_->finish());
+}
+
+void Screenshot::report(const std::vector<std::string>& answers)
+{
+    for (const std::string& path : answers)
+    {
+        --unreported_;
+        raise(handlers_->saved, path);
+    }
+}
 
 void Screenshot::requestSave(const SaveRequest& request)
 {
@@ -107,35 +122,46 @@ Rect Screenshot::captureArea(World& world, const SaveRequest& request) const
 
 void Screenshot::run(World& world)
 {
+    report(saver_->takeFinished());
     if (pending_.empty())
         return;
     serving_.clear();
     std::swap(serving_, pending_);
-    const Renderer* renderer = world.system<Renderer>();
     for (const SaveRequest& request : serving_)
-    {
-        Rect area = captureArea(world, request);
-        auto image = std::make_shared<Image>();
-        if (renderer)
-            *image = renderer->capture(area);
-        else
-        {
-            image->width = static_cast<int>(std::lround(area.width));
-            image->height = static_cast<int>(std::lround(area.height));
-            image->rgba.assign(image->byteCount(), 0);
-            for (size_t i = 3; i < image->rgba.size(); i += 4)
-                image->rgba[i] = 255;
-        }
-        std::shared_ptr<const Image> captured = image;
-        raise(handlers_->taken, captured);
-        std::string path = "DENIED";
-        if (Gallery* gallery = world.service<Gallery>(); gallery && !captured->empty())
-            path = gallery->save(*captured, request, localTimeOf(world));
-        else
-            log::error("screenshot not saved: no gallery or nothing captured");
-        raise(handlers_->saved, path);
-    }
+        serve(world, request);
     serving_.clear();
+}
+
+void Screenshot::serve(World& world, const SaveRequest& request)
+{
+    std::shared_ptr<const Image> captured = capture(world, captureArea(world, request));
+    raise(handlers_->taken, captured);
+    Gallery* gallery = world.service<Gallery>();
+    if (!gallery || captured->empty())
+    {
+        log::error("screenshot not saved: no gallery or nothing captured");
+        finishSaving();
+        raise(handlers_->saved, std::string("DENIED"));
+        return;
+    }
+    ++unreported_;
+    saver_->add(*gallery, std::move(captured), request, localTimeOf(world));
+}
+
+std::shared_ptr<const Image> Screenshot::capture(World& world, Rect area)
+{
+    auto image = std::make_shared<Image>();
+    if (const Renderer* renderer = world.system<Renderer>())
+        *image = renderer->capture(area);
+    else
+    {
+        image->width = static_cast<int>(std::lround(area.width));
+        image->height = static_cast<int>(std::lround(area.height));
+        image->rgba.assign(image->byteCount(), 0);
+        for (size_t i = 3; i < image->rgba.size(); i += 4)
+            image->rgba[i] = 255;
+    }
+    return image;
 }
 
 } // namespace engine
