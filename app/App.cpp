@@ -456,13 +456,15 @@ void App::frame(float dt)
     if (options_.headless && world_->sceneLoads() != loads)
         waitForPicturesMadeAhead();
     if (options_.headless)
-        waitForPhotosSaved();
+        waitForPhotoWork();
 }
 
-void App::waitForPhotosSaved()
+void App::waitForPhotoWork()
 {
     if (auto* screenshot = world_->system<Screenshot>(); screenshot && screenshot->savesInFlight() > 0)
         screenshot->finishSaving();
+    if (auto* renderer = world_->system<Renderer>())
+        renderer->finishResampling();
 }
 
 void App::waitForPicturesMadeAhead()

@@ -94,9 +94,10 @@ class App
     /// the time a window gives the worker during the loading picture (seconds) passes here; the new
     /// scene's first frame then draws what a paced window draws, whatever the machine's load.
     void waitForPicturesMadeAhead();
-    /// After each headless frame that captured a photo: waits for its save and reports it, off the
-    /// frames' clocks, so that a script sees the answer after the photo's frame whatever the load.
-    void waitForPhotosSaved();
+    /// After each headless frame: waits for the photos being saved and the pictures being resampled on
+    /// threads (the photo on its page) and reports or uploads them, off the frames' clocks, so that a
+    /// script sees them after a fixed frame whatever the machine's load.
+    void waitForPhotoWork();
     void addSystems();
 
     AppOptions options_;

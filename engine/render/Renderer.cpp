@@ -95,9 +95,11 @@ struct ShownPicture
     long long firstDrawn = 0;
     long long lastDrawn = 0;
     bool pending = false;
-    /// A live picture's next version being resampled on a thread, and that version.
+    /// A pixel picture's next version being resampled on a thread, and that version.
     std::future<Image> resample;
     long resampling = -1;
+    /// The picture being resampled is not a live one (camera): finishResampling waits for it.
+    bool resamplingStill = false;
 };
 
 struct SpriteTexture
@@ -410,29 +412,21 @@ struct Renderer::Textures
         return nullptr;
     }
 
-    /// A pixel picture resampled to the drawn size, once per version of the sprite (a live camera image
-    /// is scaled once per camera frame, not once per drawn frame).
+    /// A pixel picture resampled to the drawn size on a thread, once per version of the sprite (a live
+    /// camera image is scaled once per camera frame, not once per drawn frame): its last resampled
+    /// version (or null: the source stretched) shows while its newest one is made, so a photo or a
+    /// camera frame costs the main thread only its upload.
     const Texture* resampledPicture(ShownPicture& picture, const Sprite& sprite)
     {
-        const Image& source = sprite.sourceImage();
-        if (source.empty())
+        if (sprite.sourceImage().empty())
             return nullptr;
-        if (sprite.isLive())
-            return resampledLater(picture, sprite);
-        adoptResampled(picture, resampled(source, picture.width, picture.height), sprite.version());
-        return picture.texture.get();
-    }
-
-    /// A live picture's last resampled version (or null: the source stretched) while its newest one is
-    /// resampled on a thread; a camera frame costs the main thread only its upload.
-    const Texture* resampledLater(ShownPicture& picture, const Sprite& sprite)
-    {
         if (picture.resample.valid() &&
             picture.resample.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
             adoptResampled(picture, picture.resample.get(), picture.resampling);
         if (!picture.resample.valid() && picture.version != sprite.version())
         {
             picture.resampling = sprite.version();
+            picture.resamplingStill = !sprite.isLive();
             picture.resample =
                 std::async(std::launch::async, [source = sprite.sourceImage(), w = picture.width,
                                                 h = picture.height] { return resampled(source, w, h); });
@@ -620,6 +614,15 @@ struct Renderer::Textures
     int preparing() const { return static_cast<int>(waiting.size()); }
 
     /// Waits until the worker has made every queued picture or `deadline` passes, then uploads all it made.
+    void finishResampling()
+    {
+        for (const std::weak_ptr<SpriteTexture>& listed : withShown)
+            if (std::shared_ptr<SpriteTexture> cached = listed.lock())
+                for (ShownPicture& picture : cached->shown)
+                    if (picture.resample.valid() && picture.resamplingStill)
+                        adoptResampled(picture, picture.resample.get(), picture.resampling);
+    }
+
     void finishPreparing(std::chrono::steady_clock::time_point deadline)
     {
         if (!worker)
@@ -770,6 +773,12 @@ void Renderer::finishPreparing(std::chrono::milliseconds longest)
 {
     if (textures_->alive())
         textures_->finishPreparing(std::chrono::steady_clock::now() + longest);
+}
+
+void Renderer::finishResampling()
+{
+    if (textures_->alive())
+        textures_->finishResampling();
 }
 
 int Renderer::preparing() const

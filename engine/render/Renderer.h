@@ -68,6 +68,9 @@ class Renderer : public System
     /// frames, where nothing is drawn (a headless run's scene load, whose frames follow each other with no
     /// time between them for the worker).
     void finishPreparing(std::chrono::milliseconds longest);
+    /// Waits for the pixel pictures (not the live ones) being resampled on a thread for the size they are
+    /// drawn at, and uploads them: between frames, where a headless run must see them in a fixed frame.
+    void finishResampling();
 
     /// What the renderer holds of a sprite: whether its texture, and how many pictures made for the
     /// sizes it is drawn at.

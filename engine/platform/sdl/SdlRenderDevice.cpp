@@ -35,7 +35,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -485,15 +488,32 @@ class SdlRenderDevice final : public RenderDevice
         if (target_)
             SDL_SetRenderTarget(sdl_, target_);
         SDL_RenderSetViewport(sdl_, nullptr);
-        if (SDL_RenderReadPixels(sdl_, &rect, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4) !=
-            0)
+        // An XRGB frame is read as it is and its channels turned here: SDL's conversion to RGBA takes
+        // its generic path, about four times as long for a photo.
+        const bool xrgb =
+            opaqueFormat_ == SDL_PIXELFORMAT_RGB888 && std::endian::native == std::endian::little;
+        if (SDL_RenderReadPixels(sdl_, &rect, xrgb ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGBA32,
+                                 image.rgba.data(), image.width * 4) != 0)
             image = {};
+        else if (xrgb)
+            xrgbToRgba(image);
         if (target_)
             SDL_SetRenderTarget(sdl_, nullptr);
         return image;
     }
 
   private:
+    /// Turns pixels read as XRGB (little-endian words) into opaque RGBA, in place.
+    static void xrgbToRgba(Image& image)
+    {
+        for (size_t i = 0; i + 4 <= image.rgba.size(); i += 4)
+        {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, &image.rgba[i], 4);
+            pixel = 0xFF000000u | (pixel & 0xFF) << 16 | (pixel & 0xFF00) | (pixel >> 16 & 0xFF);
+            std::memcpy(&image.rgba[i], &pixel, 4);
+        }
+    }
     /// Puts the image's RGBA pixels into a texture of `format`, converting them when it is another.
     void upload(SDL_Texture* texture, Uint32 format, const Image& image)
     {
