@@ -86,6 +86,7 @@ class PhotoWorld : public ::testing::Test
     }
     void TearDown() override
     {
+        screenshots->finishSaving(); // a photo still being saved writes into the folder
         log::setEcho(true);
         fs::remove_all(galleryRoot);
     }

@@ -503,15 +503,21 @@ class SdlRenderDevice final : public RenderDevice
     }
 
   private:
-    /// Turns pixels read as XRGB (little-endian words) into opaque RGBA, in place.
+    /// Turns pixels read as XRGB (little-endian words) into opaque RGBA, in place, a block of words at a
+    /// time (which the compiler turns into vector code).
     static void xrgbToRgba(Image& image)
     {
-        for (size_t i = 0; i + 4 <= image.rgba.size(); i += 4)
+        std::uint32_t block[256];
+        for (size_t at = 0; at < image.rgba.size(); at += sizeof block)
         {
-            std::uint32_t pixel;
-            std::memcpy(&pixel, &image.rgba[i], 4);
-            pixel = 0xFF000000u | (pixel & 0xFF) << 16 | (pixel & 0xFF00) | (pixel >> 16 & 0xFF);
-            std::memcpy(&image.rgba[i], &pixel, 4);
+            const size_t bytes = std::min(sizeof block, image.rgba.size() - at);
+            std::memcpy(block, image.rgba.data() + at, bytes);
+            for (size_t i = 0; i < bytes / 4; ++i)
+            {
+                const std::uint32_t pixel = block[i];
+                block[i] = 0xFF000000u | (pixel & 0xFF) << 16 | (pixel & 0xFF00) | (pixel >> 16 & 0xFF);
+            }
+            std::memcpy(image.rgba.data() + at, block, bytes);
         }
     }
     /// Puts the image's RGBA pixels into a texture of `format`, converting them when it is another.
