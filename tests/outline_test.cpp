@@ -17,7 +17,7 @@ namespace
 /// An image whose opaque pixels are where the predicate holds (alpha 255, else 0).
 Image maskImage(int width, int height, const std::function<bool(int, int)>& opaque)
 {
-    Image image{width, height, std::vector<std::uint8_t>(Image::byteCount(width, height), 0)};
+    Image image{width, height, engine::PixelBytes(Image::byteCount(width, height), 0)};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             if (opaque(x, y))

@@ -1,9 +1,10 @@
 // A picture in memory: 8-bit RGBA pixels, rows from the top.
 #pragma once
 
+#include "engine/core/PixelBytes.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace engine
 {
@@ -13,7 +14,8 @@ struct Image
 {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba;
+    /// The pixels; `rgba.resize` leaves new bytes unset (see PixelBytes).
+    PixelBytes rgba;
 
     bool empty() const { return width <= 0 || height <= 0; }
     /// Bytes the pixels of a width × height picture take; both sizes at least 0.

@@ -33,7 +33,7 @@ namespace
 
 constexpr std::array<char, 8> kMagic{'R', 'V', 'L', 'P', 'I', 'X', '0', '2'};
 /// Part of every picture's hash, so files of an older layout are never found (the trim removes them).
-constexpr std::string_view kFormat = "kept pictures with a pixel checksum";
+constexpr std::string_view kFormat = "kept pictures with a four-lane pixel checksum";
 constexpr std::string_view kExtension = ".pixels";
 /// File times come from a coarser clock than the one the cache's opening is timed with.
 constexpr auto kFileTimeSlack = std::chrono::seconds(2);
@@ -64,19 +64,25 @@ std::uint64_t hashOf(std::string_view text, std::uint64_t hash = kHashBasis)
     return hash;
 }
 
-/// The pixels' checksum: FNV-1a over eight bytes at a time, then the last bytes one by one.
-std::uint64_t pixelHashOf(const std::vector<std::uint8_t>& rgba)
+/// The pixels' checksum: four FNV-1a lanes over 32-byte blocks (eight bytes each, so the multiplies of
+/// one block overlap), folded into one, then the last bytes one by one.
+std::uint64_t pixelHashOf(const PixelBytes& rgba)
 {
-    std::uint64_t hash = kHashBasis;
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    std::uint64_t lanes[4] = {kHashBasis, kHashBasis + 1, kHashBasis + 2, kHashBasis + 3};
     size_t at = 0;
-    for (; at + 8 <= rgba.size(); at += 8)
-    {
-        std::uint64_t word;
-        std::memcpy(&word, rgba.data() + at, sizeof word);
-        hash = (hash ^ word) * 1099511628211ull;
-    }
+    for (; at + 32 <= rgba.size(); at += 32)
+        for (size_t lane = 0; lane < 4; ++lane)
+        {
+            std::uint64_t word;
+            std::memcpy(&word, rgba.data() + at + lane * 8, sizeof word);
+            lanes[lane] = (lanes[lane] ^ word) * kPrime;
+        }
+    std::uint64_t hash = kHashBasis;
+    for (std::uint64_t lane : lanes)
+        hash = (hash ^ lane) * kPrime;
     for (; at < rgba.size(); ++at)
-        hash = (hash ^ rgba[at]) * 1099511628211ull;
+        hash = (hash ^ rgba[at]) * kPrime;
     return hash;
 }
 
