@@ -23,7 +23,7 @@
 //
 // On the software renderer textures take the frame's channel order (XRGB on the dummy driver and X11),
 // so that SDL blends them on its fast path and copies opaque ones row by row; the images' RGBA pixels
-// are converted once, when they are uploaded.
+// are converted once, when they are uploaded, straight into the texture's memory.
 #include "engine/platform/sdl/SdlRenderDevice.h"
 
 #include "engine/core/Log.h"
@@ -42,6 +42,12 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define RAVLO_BYTE_SHUFFLE_CLONES __attribute__((target_clones("avx2", "ssse3", "default")))
+#else
+#define RAVLO_BYTE_SHUFFLE_CLONES
+#endif
 
 namespace engine
 {
@@ -333,11 +339,16 @@ class SdlRenderDevice final : public RenderDevice
         // SDL's software blitter fades a picture without alpha on a fast path, one with alpha on a slow one,
         // and copies it unblended faster still.
         Uint32 format = noAlpha ? opaqueFormat_ : alphaFormat_;
-        SDL_Texture* texture =
-            SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        SDL_Texture* texture = SDL_CreateTexture(
+            sdl_, format, takesRgba(format) ? SDL_TEXTUREACCESS_STATIC : SDL_TEXTUREACCESS_STREAMING,
+            image.width, image.height);
         if (!texture)
             return nullptr;
-        upload(texture, format, image);
+        if (!upload(texture, format, image))
+        {
+            SDL_DestroyTexture(texture);
+            return nullptr;
+        }
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         return std::make_unique<SdlTexture>(texture, noAlpha, rendererAlive_, turned_);
@@ -520,22 +531,47 @@ class SdlRenderDevice final : public RenderDevice
             std::memcpy(image.rgba.data() + at, block, bytes);
         }
     }
-    /// Puts the image's RGBA pixels into a texture of `format`, converting them when it is another.
-    void upload(SDL_Texture* texture, Uint32 format, const Image& image)
+
+    /// True when a texture of `format` takes the images' RGBA bytes as they are.
+    static bool takesRgba(Uint32 format)
     {
-        if (format == SDL_PIXELFORMAT_RGBA32 || format == SDL_PIXELFORMAT_XBGR8888)
+        return format == SDL_PIXELFORMAT_RGBA32 || format == SDL_PIXELFORMAT_XBGR8888;
+    }
+
+    /// Puts the image's pixels into the texture: as they are, or converted to the frame's order straight
+    /// into the texture's memory (such textures are streaming ones). False when the texture cannot be
+    /// written.
+    static bool upload(SDL_Texture* texture, Uint32 format, const Image& image)
+    {
+        if (takesRgba(format))
+            return SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4) == 0;
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
+            return false;
+        bool converted = true;
+        if constexpr (SDL_BYTEORDER == SDL_LIL_ENDIAN)
+            for (int y = 0; y < image.height; ++y)
+                swapRedAndBlue(image.pixel(0, y),
+                               static_cast<Uint8*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, image.width);
+        else
+            converted = SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32,
+                                          image.rgba.data(), image.width * 4, format, pixels, pitch) == 0;
+        SDL_UnlockTexture(texture);
+        return converted;
+    }
+
+    /// RGBA bytes to ARGB (or XRGB) pixels of a little-endian machine: red and blue change places (on
+    /// x86-64 a byte shuffle where the processor has one).
+    RAVLO_BYTE_SHUFFLE_CLONES static void swapRedAndBlue(const Uint8* rgba, Uint8* out, int pixels)
+    {
+        for (int i = 0; i < pixels; ++i)
         {
-            SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
-            return;
+            Uint32 word;
+            std::memcpy(&word, rgba + static_cast<ptrdiff_t>(i) * 4, 4);
+            word = (word & 0xff00ff00u) | ((word & 0xffu) << 16) | ((word >> 16) & 0xffu);
+            std::memcpy(out + static_cast<ptrdiff_t>(i) * 4, &word, 4);
         }
-        if (convertedSize_ < image.rgba.size())
-        {
-            converted_ = std::make_unique_for_overwrite<Uint8[]>(image.rgba.size());
-            convertedSize_ = image.rgba.size();
-        }
-        SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                          image.width * 4, format, converted_.get(), image.width * 4);
-        SDL_UpdateTexture(texture, nullptr, converted_.get(), image.width * 4);
     }
 
     static int SDLCALL watch(void* self, SDL_Event* event)
@@ -786,9 +822,6 @@ class SdlRenderDevice final : public RenderDevice
     /// Texture formats of pictures with and without alpha.
     Uint32 alphaFormat_ = SDL_PIXELFORMAT_RGBA32;
     Uint32 opaqueFormat_ = SDL_PIXELFORMAT_XBGR8888;
-    /// Pixels in the texture's channel order on their way to it; never cleared, as each use overwrites them.
-    std::unique_ptr<Uint8[]> converted_;
-    size_t convertedSize_ = 0;
     SDL_Texture* target_ = nullptr;
     /// The game's part of the frame, in frame pixels from the top-left.
     PixelRect game_;
