@@ -29,7 +29,9 @@
 #include "engine/headless/HeadlessPush.h"
 #include "engine/headless/MemoryPreferenceStore.h"
 #include "engine/platform/sdl/SdlImageCodec.h"
+#include "engine/platform/sdl/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SurfaceRenderer.h"
@@ -52,6 +54,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <thread>
 
 using namespace engine;
 
@@ -175,6 +178,62 @@ TEST(Splash, SetsItsTriggerAndLoadsTheChooserAfterTwoPointThreeSeconds)
     EXPECT_EQ(shell.world.sceneName(), "Splash");
     shell.runUntil(2.34);
     EXPECT_EQ(shell.world.sceneName(), "CharacterChooser");
+}
+
+// The mark is made ahead while it is hidden and kept between runs: it pops in once its picture is in,
+// never rasterised in a splash frame, at the next start too.
+TEST(Splash, MarkPopsInOnceItsPictureIsMadeAheadAndKept)
+{
+    const std::filesystem::path kept =
+        std::filesystem::temp_directory_path() / ("ravlo-splash-mark-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(kept);
+    for (int start = 0; start < 2; ++start)
+    {
+        ShellWorld shell;
+        auto window = Window::create({.width = 640, .height = 360, .headless = true});
+        ASSERT_NE(window, nullptr);
+        shell.world.setScreen(window->screen());
+        auto owned = std::make_unique<Renderer>(window->renderDevice());
+        Renderer* renderer = owned.get();
+        renderer->keepPicturesIn(kept);
+        shell.world.addSystem(std::move(owned));
+        Animator* animator = nullptr;
+        SpriteRenderer* mark = nullptr;
+        shell.build = [&](World& w, const std::string& name)
+        {
+            if (name != "Splash")
+                return;
+            GameObject* eye = w.createObject("Main Camera");
+            eye->setTag("MainCamera");
+            eye->transform().setPosition({0, 0, -10});
+            eye->addComponent<Camera>();
+            GameObject* splash = w.createObject("Splash");
+            animator = splash->addComponent<Animator>();
+            animator->controller = "splash_controller";
+            splash->addComponent<Splash>();
+            mark = w.createObject("Mark", splash)->addComponent<SpriteRenderer>();
+            mark->sprite = loadSprite("studio_mark");
+            mark->color.a = 0;
+        };
+        ASSERT_TRUE(shell.world.loadSceneNow("Splash"));
+        shell.steps(1);
+        EXPECT_EQ(animator->currentState(), "Waiting") << "start " << start;
+        // Frames that take no game time until the worker's picture is uploaded: the mark's wait is game time.
+        for (int wait = 0; wait < 500 && !renderer->held(*mark->sprite).texture; ++wait)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            shell.world.step(0);
+        }
+        shell.steps(2);
+        EXPECT_EQ(animator->currentState(), "Intro") << "start " << start;
+        EXPECT_LT(shell.world.time(), Splash::kMarkWaitSeconds) << "start " << start;
+        EXPECT_TRUE(renderer->held(*mark->sprite).texture) << "start " << start;
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(kept), std::filesystem::directory_iterator()),
+            1)
+            << "the mark is kept for the next start";
+    }
+    std::filesystem::remove_all(kept);
 }
 
 namespace

@@ -25,6 +25,8 @@ struct RasterWorker::Job
     /// A picture file to read instead of SVG text (empty for SVG), and its largest size.
     std::filesystem::path file;
     std::uintmax_t maxBytes = 0;
+    /// Kept between runs whatever its size.
+    bool keep = false;
 };
 
 struct RasterWorker::State
@@ -42,7 +44,7 @@ struct RasterWorker::State
 
     bool keeps(const Job& job) const
     {
-        return kept && static_cast<long>(job.width) * job.height >= keptFromPixels;
+        return kept && (job.keep || static_cast<long>(job.width) * job.height >= keptFromPixels);
     }
 
     Image rasterise(const Job& job) const
@@ -116,9 +118,9 @@ RasterWorker::~RasterWorker()
     state_->thread.join();
 }
 
-void RasterWorker::add(long id, std::string svgText, int width, int height, bool wantedNow)
+void RasterWorker::add(long id, std::string svgText, int width, int height, bool wantedNow, bool keep)
 {
-    queue({id, std::move(svgText), width, height, {}, 0}, wantedNow);
+    queue({id, std::move(svgText), width, height, {}, 0, keep}, wantedNow);
 }
 
 void RasterWorker::addFile(long id, std::filesystem::path file, std::uintmax_t maxBytes, int width,

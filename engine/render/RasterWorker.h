@@ -33,8 +33,9 @@ class RasterWorker
     RasterWorker& operator=(const RasterWorker&) = delete;
 
     /// Queues the picture of svgText at width × height pixels under an id of the caller's choice;
-    /// `wantedNow` puts it ahead of every queued job (a stand-in shows until it is done).
-    void add(long id, std::string svgText, int width, int height, bool wantedNow = false);
+    /// `wantedNow` puts it ahead of every queued job (a stand-in shows until it is done); `keep` keeps it
+    /// between runs (when the worker keeps pictures) however small it is.
+    void add(long id, std::string svgText, int width, int height, bool wantedNow = false, bool keep = false);
     /// Queues the picture in a PNG or JPEG file of at most maxBytes, shrunk to fit within width × height
     /// pixels (keeping its shape), under an id of the caller's choice; `wantedNow` as for add. A file
     /// that cannot be read gives an empty image, with an error line naming it.

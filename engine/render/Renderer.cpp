@@ -472,7 +472,8 @@ struct Renderer::Textures
 
     /// Asks the worker for a vector sprite's picture at a scale (once per scale); one on screen now
     /// goes ahead of the pictures made ahead.
-    void requestPicture(const SpriteRef& sprite, float scale, SpriteTexture& cached, bool onScreen = false)
+    void requestPicture(const SpriteRef& sprite, float scale, SpriteTexture& cached, bool onScreen = false,
+                        bool keep = false)
     {
         if (cached.pendingScale == scale)
             return;
@@ -483,13 +484,13 @@ struct Renderer::Textures
         waiting[id] = {sprite, scale};
         const int width = rasterLength(sprite->sourceWidth(), scale),
                   height = rasterLength(sprite->sourceHeight(), scale);
-        worker->add(id, svgFilling(*sprite, width, height), width, height, onScreen);
+        worker->add(id, svgFilling(*sprite, width, height), width, height, onScreen, keep);
     }
 
     /// Hands the vector sprites without a texture at their scale to the worker, the smallest first:
     /// a small picture the worker has not made by the first frame that draws it is rasterised in that
     /// frame, while a large one only costs a quarter-scale stand-in (the backgrounds take 40 ms each).
-    void prepare(const std::vector<SpriteRef>& sprites, float pixelsPerUnit)
+    void prepare(const std::vector<SpriteRef>& sprites, float pixelsPerUnit, bool keep)
     {
         std::vector<std::pair<long, SpriteRef>> wanted;
         for (const SpriteRef& sprite : sprites)
@@ -507,7 +508,7 @@ struct Renderer::Textures
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [pixels, sprite] : wanted)
             requestPicture(sprite, scaleFor(*sprite, pixelsPerUnit / sprite->pixelsPerUnit()),
-                           *cacheFor(*sprite));
+                           *cacheFor(*sprite), false, keep);
     }
 
     /// Uploads the pictures the worker has finished, within `budgetMs` (at least one); the rest wait.
@@ -727,13 +728,13 @@ void Renderer::prepareLater(const World& world,
     later_.push_back({world.frameCount(), std::move(sprites)});
 }
 
-void Renderer::prepare(const World& world, const std::vector<SpriteRef>& sprites)
+void Renderer::prepare(const World& world, const std::vector<SpriteRef>& sprites, bool keptBetweenRuns)
 {
     Camera* camera = Camera::main(world);
     if (!textures_->alive() || !camera || camera->orthographicSize <= 0)
         return;
     float pixelsPerUnit = static_cast<float>(device_.viewport().height) / (2 * camera->orthographicSize);
-    textures_->prepare(sprites, pixelsPerUnit);
+    textures_->prepare(sprites, pixelsPerUnit, keptBetweenRuns);
     held_.insert(held_.end(), sprites.begin(), sprites.end());
     heldUntilLoads_ = world.sceneLoads();
 }

@@ -45,8 +45,10 @@ class Renderer : public System
     /// Makes textures for these sprites ahead of their first drawing, at the screen scale of the world's
     /// main camera: they are rasterised on a worker thread and uploaded at the end of later frames. The
     /// renderer holds the sprites until the first frame drawn after the world's next scene load. Without
-    /// a main camera nothing is made ahead.
-    void prepare(const World& world, const std::vector<SpriteRef>& sprites);
+    /// a main camera nothing is made ahead. With `keptBetweenRuns` their pictures are kept in the folder
+    /// of keepPicturesIn whatever their size (the first screen's, read back at the next start instead of
+    /// rasterised).
+    void prepare(const World& world, const std::vector<SpriteRef>& sprites, bool keptBetweenRuns = false);
     /// prepare for the sprites that `sprites` returns, asked after each frame from the next one on until
     /// it returns them (it returns nothing while they are still being read elsewhere), so that reading
     /// them does not delay the frame that asks.
