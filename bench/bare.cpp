@@ -11,6 +11,11 @@
 // file as the game (frame, wall ms, process CPU ms, main-thread CPU ms, end of the frame in microseconds
 // since the epoch).
 //
+// With --picture FILE its frames show a picture the game kept between runs (the game's kept-picture file:
+// a 40-byte header, then the RGBA rows) centred in the window at its own size, as the game's first frame
+// shows the splash's background: the file is read in one read straight into a streaming texture's
+// memory, in the file's own byte order, and copied unblended when the header says it is opaque.
+//
 // Sprite list lines: NAME TEXTURE_W TEXTURE_H X Y W H ANGLE (screen pixels from the top-left, degrees;
 // W and H 0 in --load lists); a name with no data/sprites/NAME.svg (a camera picture, a photo) gets an
 // opaque grey picture of that size.
@@ -21,15 +26,20 @@
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -47,6 +57,8 @@ struct Options
     std::string content = ".";
     /// The window's renderer: "gl" (SDL's accelerated renderer, vsync) or "software" (SDL's own).
     std::string renderer = "gl";
+    /// A kept picture shown centred in every frame (empty: none).
+    std::string picture;
 };
 
 struct Listed
@@ -86,7 +98,8 @@ struct FrameTime
 void usage()
 {
     std::fputs("Usage: ravlo_bare [--headless] [--window WxH] [--renderer gl|software] [--frames N]\n"
-               "                  [--frame-times FILE] [--load LIST | --draw LIST] [--content DIR]\n",
+               "                  [--frame-times FILE] [--load LIST | --draw LIST] [--content DIR]\n"
+               "                  [--picture KEPT_FILE]\n",
                stderr);
 }
 
@@ -114,6 +127,8 @@ bool parse(int argc, char** argv, Options& options)
         }
         else if (arg == "--content" && hasValue)
             options.content = argv[++i];
+        else if (arg == "--picture" && hasValue)
+            options.picture = argv[++i];
         else if (arg == "--renderer" && hasValue)
         {
             options.renderer = argv[++i];
@@ -336,6 +351,86 @@ void copyTurned(SDL_Renderer* renderer, Formats formats, Listed& entry, SDL_Text
                           SDL_FLIP_NONE);
 }
 
+/// A picture read from a kept-picture file, and where it is shown.
+struct KeptShown
+{
+    SDL_Texture* texture = nullptr;
+    SDL_Rect placed{};
+};
+
+/// The kept-picture file's header (the fields the bare program needs, at their offsets).
+struct KeptHeader
+{
+    char magic[8];
+    Uint64 textHash;
+    Uint32 textLength, width, height, flags;
+    Uint64 pixelHash;
+};
+static_assert(sizeof(KeptHeader) == 40);
+
+/// Reads `length` bytes at `offset` whole; false on a short read or an error.
+bool readWhole(int fd, void* into, size_t length, off_t offset)
+{
+    auto* at = static_cast<char*>(into);
+    while (length > 0)
+    {
+        ssize_t n = ::pread(fd, at, length, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        length -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+/// The kept picture in FILE as a texture centred in a window of width × height; null texture (with a
+/// line on stderr) when the file is not a whole kept picture.
+KeptShown readKept(SDL_Renderer* renderer, const std::string& file, int width, int height)
+{
+    KeptShown shown;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    KeptHeader header{};
+    struct stat status
+    {
+    };
+    const bool whole =
+        fd >= 0 && ::fstat(fd, &status) == 0 && readWhole(fd, &header, sizeof header, 0) &&
+        std::memcmp(header.magic, "RVLPIX02", 8) == 0 && header.width > 0 && header.height > 0 &&
+        static_cast<Uint64>(status.st_size) == sizeof header + Uint64{header.width} * header.height * 4;
+    const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);
+    const size_t row = size_t{header.width} * 4;
+    shown.texture =
+        whole ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h)
+              : nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool read = shown.texture && SDL_LockTexture(shown.texture, nullptr, &pixels, &pitch) == 0;
+    if (read && pitch == w * 4)
+        read = readWhole(fd, pixels, row * header.height, sizeof header);
+    else
+        for (int y = 0; read && y < h; ++y)
+            read = readWhole(fd, static_cast<char*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, row,
+                             static_cast<off_t>(sizeof header + row * static_cast<size_t>(y)));
+    if (shown.texture && pixels)
+        SDL_UnlockTexture(shown.texture);
+    if (fd >= 0)
+        ::close(fd);
+    if (!read)
+    {
+        std::fprintf(stderr, "kept picture %s could not be read\n", file.c_str());
+        if (shown.texture)
+            SDL_DestroyTexture(shown.texture);
+        return {};
+    }
+    SDL_SetTextureBlendMode(shown.texture, (header.flags & 1) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(shown.texture, SDL_ScaleModeNearest);
+    shown.placed = {(width - w) / 2, (height - h) / 2, w, h};
+    return shown;
+}
+
 long long unixMicros()
 {
     using namespace std::chrono;
@@ -410,6 +505,11 @@ int main(int argc, char** argv)
             turnedFor(renderer, formats, entry, entry.tiles.front().texture);
     }
 
+    KeptShown kept;
+    if (!options.picture.empty() &&
+        !(kept = readKept(renderer, options.picture, options.width, options.height)).texture)
+        return 1;
+
     std::vector<FrameTime> times;
     times.reserve(static_cast<size_t>(options.frames));
     // Under valgrind --tool=callgrind --instr-atstart=no only the frames are counted.
@@ -426,6 +526,8 @@ int main(int argc, char** argv)
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
+        if (kept.texture)
+            SDL_RenderCopy(renderer, kept.texture, nullptr, &kept.placed);
         for (size_t i = 0; options.draw && i < sprites.size(); ++i)
         {
             Listed& entry = sprites[i];
@@ -464,6 +566,8 @@ int main(int argc, char** argv)
         if (entry.turned.texture)
             SDL_DestroyTexture(entry.turned.texture);
     }
+    if (kept.texture)
+        SDL_DestroyTexture(kept.texture);
     SDL_DestroyRenderer(renderer);
     if (surface)
         SDL_FreeSurface(surface);

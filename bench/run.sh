@@ -81,18 +81,39 @@ startup_pair() { # "bare args" "game args": runs both programs $runs times, inte
     done
     echo "$(median <"$g") $(median <"$b") $(median <"$c")"
 }
+first_frame_ir() { # program args...: instructions up to the end of the first presented frame (callgrind,
+    # every thread, dumped after the first SDL_RenderPresent)
+    local out="$work/cg-first.out"
+    rm -f "$out"*
+    valgrind --tool=callgrind --dump-after=SDL_RenderPresent --callgrind-out-file="$out" "$@" --frames 1 \
+        >/dev/null 2>&1
+    awk '/^summary:/ {print $2; found=1; exit} END {if (!found) print "nan"}' "$out.1" 2>/dev/null || echo nan
+}
+kept_splash_picture() { # renderer: the kept picture the game's first frame reads (the largest file it used)
+    touch "$work/first-marker"
+    sleep 0.05
+    "$game" --renderer="$1" --frames 1 >/dev/null 2>&1
+    find "$XDG_CACHE_HOME/ravlo/pictures" -name '*.pixels' -newer "$work/first-marker" -printf '%s %p\n' \
+        2>/dev/null | sort -n | tail -1 | cut -d' ' -f2
+}
 window_figures() { # renderer (auto, gl or software): one line "RENDERER-DRAWING first_game first_bare
-    # first_cold cpu_ms maxrss_kb": the start-up pair against the bare program on the renderer the game
-    # chose, then the game's median CPU per frame (frames 150 to 400: the chooser, every frame drawn) and
-    # its peak memory over 400 frames
+    # first_cold cpu_ms maxrss_kb ir_game ir_bare": the start-up pair against the bare program on the
+    # renderer the game chose, showing the picture the game's first frame shows, then the game's median
+    # CPU per frame (frames 150 to 400: the chooser, every frame drawn) and its peak memory over 400
+    # frames, then the instructions of both up to their first frame
     local out chosen
     out="$("$runproc" --keep-output "$game" --renderer="$1" --frames 400 --frame-times "$work/window-frames.txt" 2>&1)"
     chosen="$(sed -n 's/.*renderer: \([a-z0-9]*\) .*/\1/p' <<<"$out" | head -1)"
-    local cpu rss bare_renderer=gl
+    local cpu rss bare_renderer=gl picture bare_args
     cpu="$(awk '!/^#/ && $1 > 150 {print $3}' "$work/window-frames.txt" | median)"
     rss="$(field maxrss_kb <<<"$out")"
     [ "$chosen" = software ] && bare_renderer=software
-    echo "$chosen $(startup_pair "--renderer $bare_renderer" "--renderer=$1") $cpu $rss"
+    picture="$(kept_splash_picture "$1")"
+    bare_args="--renderer $bare_renderer${picture:+ --picture $picture}"
+    local ir_game ir_bare
+    ir_game="$(first_frame_ir "$game" --renderer="$1")"
+    ir_bare="$(first_frame_ir "$bare" $bare_args)"
+    echo "$chosen $(startup_pair "$bare_args" "--renderer=$1") $cpu $rss $ir_game $ir_bare"
 }
 window_rows() { for r in auto gl software; do echo "$r $(window_figures "$r")"; done; }
 note "1. first frame, headless ($runs runs each) ..."
@@ -103,7 +124,7 @@ if [ "$window" = 1 ]; then
     if [ -n "${DISPLAY:-}" ]; then
         window_lines="$(window_rows)"
     elif command -v xvfb-run >/dev/null; then
-        { declare -p runproc game bare work runs; declare -f first_frame_ms startup_pair window_figures window_rows median field
+        { declare -p runproc game bare work runs; declare -f first_frame_ms first_frame_ir kept_splash_picture startup_pair window_figures window_rows median field
           echo 'window_rows'; } >"$work/window.sh"
         window_lines="$(xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/window.sh")"
     fi
@@ -282,11 +303,12 @@ echo
 row "figure" "game" "floor" "ratio" "goal" "verdict"
 row "---" "---" "---" "---" "---" "---"
 if [ -n "$window_lines" ]; then
-    while read -r asked chosen first_game first_bare first_cold cpu rss; do
+    while read -r asked chosen first_game first_bare first_cold cpu rss ir_game ir_bare; do
         r="$(ratio "$first_game" "$first_bare")"
         row "1. first frame in a window, --renderer=$asked (draws with $chosen; median of $runs)" \
-            "$first_game ms (with nothing kept from earlier runs: $first_cold ms)" \
-            "$first_bare ms (bare, $chosen)" "$r×" "≤ 1.1×" "$(verdict "$r" 1.1)"
+            "$first_game ms (with nothing kept from earlier runs: $first_cold ms); $ir_game instructions" \
+            "$first_bare ms (bare, $chosen, the same picture); $ir_bare instructions ($(ratio "$ir_game" "$ir_bare")×)" \
+            "$r×" "≤ 1.1×" "$(verdict "$r" 1.1)"
         row "1. the same window: CPU per frame in the chooser, peak memory over 400 frames" \
             "$cpu ms; $((rss / 1024)) MB" "-" "-" "(information: the renderers side by side)" "-"
     done <<<"$window_lines"
