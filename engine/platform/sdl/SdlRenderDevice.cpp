@@ -507,31 +507,13 @@ class SdlRenderDevice final : public RenderDevice
                                  image.rgba.data(), image.width * 4) != 0)
             image = {};
         else if (xrgb)
-            xrgbToRgba(image);
+            swapRedAndBlue(image.rgba.data(), image.rgba.data(), image.width * image.height, 0xff000000u);
         if (target_)
             SDL_SetRenderTarget(sdl_, nullptr);
         return image;
     }
 
   private:
-    /// Turns pixels read as XRGB (little-endian words) into opaque RGBA, in place, a block of words at a
-    /// time (which the compiler turns into vector code).
-    static void xrgbToRgba(Image& image)
-    {
-        std::uint32_t block[256];
-        for (size_t at = 0; at < image.rgba.size(); at += sizeof block)
-        {
-            const size_t bytes = std::min(sizeof block, image.rgba.size() - at);
-            std::memcpy(block, image.rgba.data() + at, bytes);
-            for (size_t i = 0; i < bytes / 4; ++i)
-            {
-                const std::uint32_t pixel = block[i];
-                block[i] = 0xFF000000u | (pixel & 0xFF) << 16 | (pixel & 0xFF00) | (pixel >> 16 & 0xFF);
-            }
-            std::memcpy(image.rgba.data() + at, block, bytes);
-        }
-    }
-
     /// True when a texture of `format` takes the images' RGBA bytes as they are.
     static bool takesRgba(Uint32 format)
     {
@@ -561,16 +543,18 @@ class SdlRenderDevice final : public RenderDevice
         return converted;
     }
 
-    /// RGBA bytes to ARGB (or XRGB) pixels of a little-endian machine: red and blue change places (on
-    /// x86-64 a byte shuffle where the processor has one).
-    RAVLO_BYTE_SHUFFLE_CLONES static void swapRedAndBlue(const Uint8* rgba, Uint8* out, int pixels)
+    /// RGBA bytes to ARGB (or XRGB) pixels of a little-endian machine, or back: red and blue change
+    /// places (on x86-64 a byte shuffle where the processor has one), and `setBits` are set in every
+    /// word (0xff000000 makes XRGB opaque RGBA). `from` may be `to`.
+    RAVLO_BYTE_SHUFFLE_CLONES static void swapRedAndBlue(const Uint8* from, Uint8* to, int pixels,
+                                                         Uint32 setBits = 0)
     {
         for (int i = 0; i < pixels; ++i)
         {
             Uint32 word;
-            std::memcpy(&word, rgba + static_cast<ptrdiff_t>(i) * 4, 4);
-            word = (word & 0xff00ff00u) | ((word & 0xffu) << 16) | ((word >> 16) & 0xffu);
-            std::memcpy(out + static_cast<ptrdiff_t>(i) * 4, &word, 4);
+            std::memcpy(&word, from + static_cast<ptrdiff_t>(i) * 4, 4);
+            word = (word & 0xff00ff00u) | ((word & 0xffu) << 16) | ((word >> 16) & 0xffu) | setBits;
+            std::memcpy(to + static_cast<ptrdiff_t>(i) * 4, &word, 4);
         }
     }
 
