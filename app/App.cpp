@@ -470,7 +470,10 @@ void App::waitForPhotoWork()
 void App::waitForPicturesMadeAhead()
 {
     if (auto* renderer = world_->system<Renderer>())
+    {
         renderer->finishPreparing(kLongestPictureWait);
+        renderer->prepareTurns(*world_);
+    }
 }
 
 bool App::rests()

@@ -89,10 +89,10 @@ class App
     void fillServices();
     /// Pauses or resumes the sound with the window's visibility; true while nobody can see it.
     bool rests();
-    /// After a headless frame that loaded a scene: waits for the worker's pictures of it and uploads
-    /// them, off the frames' clocks. Headless frames follow each other with no time between them, so
-    /// the time a window gives the worker during the loading picture (seconds) passes here; the new
-    /// scene's first frame then draws what a paced window draws, whatever the machine's load.
+    /// After a headless frame that loaded a scene: waits for the worker's pictures of it, uploads them
+    /// and makes its turned pictures, off the frames' clocks. Headless frames follow each other with no time
+    /// between them, so the time a window gives the worker during the loading picture (seconds) passes here;
+    /// the new scene's first frame then draws what a paced window draws, whatever the machine's load.
     void waitForPicturesMadeAhead();
     /// After each headless frame: waits for the photos being saved and the pictures being resampled on
     /// threads (the photo on its page) and reports or uploads them, off the frames' clocks, so that a

@@ -1233,3 +1233,50 @@ TEST_F(ScreenshotTest, HandlersMayUnsubscribeWhileRaised)
     world->step(1.0f / 60);
     EXPECT_EQ(calls, 1);
 }
+
+TEST(TurnsMadeAhead, DrawThePixelsOfTurnsMadeInTheFrame)
+{
+    auto inFrame = Window::create({.width = 320, .height = 240, .headless = true});
+    auto ahead = Window::create({.width = 320, .height = 240, .headless = true});
+    ASSERT_TRUE(inFrame && ahead);
+    Image image;
+    image.width = 60;
+    image.height = 90;
+    image.rgba.resize(image.byteCount());
+    for (size_t i = 0; i < image.rgba.size(); ++i)
+        image.rgba[i] = static_cast<std::uint8_t>(i % 4 == 3 ? (i / 4) % 7 * 40 : i * 37 % 251);
+    auto quadsOn = [&](const Texture* texture)
+    {
+        std::vector<TexturedQuad> quads;
+        // Upright, a half turn (mirrored both ways), turned by 17 degrees and faded.
+        for (float degrees : {0.0f, 180.0f, 17.0f})
+        {
+            const float r = degrees * static_cast<float>(M_PI) / 180, c = std::cos(r), s = std::sin(r);
+            const Vec2 centre{80 + 2.5f * degrees / 3, 120};
+            auto at = [&](float x, float y) { return centre + Vec2{x * c - y * s, x * s + y * c}; };
+            quads.push_back({texture,
+                             {at(-30, 45), at(30, 45), at(30, -45), at(-30, -45)},
+                             {{0, 1}, {1, 1}, {1, 0}, {0, 0}},
+                             {255, 255, 255, static_cast<std::uint8_t>(degrees == 17 ? 180 : 255)},
+                             std::nullopt});
+        }
+        return quads;
+    };
+    std::unique_ptr<Texture> drawn = inFrame->renderDevice().makeTexture(image, TextureAlpha::Keep);
+    std::unique_ptr<Texture> prepared = ahead->renderDevice().makeTexture(image, TextureAlpha::Keep);
+    ahead->renderDevice().prepareQuads(quadsOn(prepared.get()));
+    const Color background{0.3f, 0.5f, 0.2f, 1};
+    for (auto [window, texture] :
+         {std::pair{inFrame.get(), drawn.get()}, std::pair{ahead.get(), prepared.get()}})
+    {
+        RenderDevice& device = window->renderDevice();
+        device.beginFrame(device.viewport(), background);
+        device.drawQuads(quadsOn(texture));
+        device.present();
+    }
+    const PixelRect game = inFrame->renderDevice().viewport();
+    Image expected = inFrame->renderDevice().readPixels({0, 0, game.width, game.height});
+    Image shown = ahead->renderDevice().readPixels({0, 0, game.width, game.height});
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(shown.rgba == expected.rgba);
+}

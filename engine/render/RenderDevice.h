@@ -111,6 +111,9 @@ class RenderDevice
     virtual void drawQuads(std::span<const TexturedQuad> quads) = 0;
     /// Shows the frame; its pixels stay readable until the next frame begins.
     virtual void present() = 0;
+    /// Makes ahead, between frames, what drawing these quads needs besides their textures (a turned
+    /// picture, on a software renderer), so that the next frame drawing them as they are does not.
+    virtual void prepareQuads(std::span<const TexturedQuad> /*quads*/) {}
 
     /// True when the frame still holds the last shown frame's pixels, so that a frame may redraw only
     /// some areas (drawAreas) or nothing: the device keeps its frame between frames and has not lost it

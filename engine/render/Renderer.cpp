@@ -243,6 +243,15 @@ struct Renderer::Textures
         return cached && cached->texture && cached->version == sprite.version() && cached->scale == scale;
     }
 
+    /// The sprite's current texture for a raster scale when it is made; null otherwise (nothing is made).
+    const Texture* madeTexture(const Sprite& sprite, float rasterScale) const
+    {
+        auto cached = cacheOf(sprite);
+        const bool current = cached && cached->texture && cached->version == sprite.version() &&
+                             (!sprite.isVector() || cached->scale == scaleFor(sprite, rasterScale));
+        return current ? cached->texture.get() : nullptr;
+    }
+
     /// True when the sprite's texture is current and at least as fine as `scale` (a picture made on
     /// the spot, perhaps enlarged, before a prepared one came back).
     bool hasTextureAtLeast(const Sprite& sprite, float scale) const
@@ -702,6 +711,28 @@ void Renderer::placeQuads(World& world, const Camera& camera)
         ++quadsDrawn_;
     }
     items_.clear();
+}
+
+void Renderer::prepareTurns(World& world)
+{
+    Camera* camera = Camera::main(world);
+    if (!textures_->alive() || !camera || camera->orthographicSize <= 0)
+        return;
+    const int gameHeight = device_.viewport().height;
+    const float pixelsPerUnit = static_cast<float>(gameHeight) / (2 * camera->orthographicSize);
+    collectDrawList(world, items_);
+    cullDrawList(items_, *camera);
+    std::vector<TexturedQuad> quads;
+    for (const DrawItem& item : items_)
+    {
+        TexturedQuad placed = placeOnScreen(item.quad, *camera, gameHeight, nullptr);
+        placed.texture =
+            textures_->madeTexture(*item.quad.sprite, pixelsPerUnit / item.quad.sprite->pixelsPerUnit());
+        if (placed.texture)
+            placePicture(placed, quads);
+    }
+    items_.clear();
+    device_.prepareQuads(quads);
 }
 
 void Renderer::prepareRequested(World& world)

@@ -66,6 +66,10 @@ class Renderer : public System
     /// Sprites handed to prepare whose textures are not made yet, plus the requests of prepareLater
     /// whose frame has come and whose sprites are still being read.
     int preparing() const;
+    /// Makes ahead what the device needs to draw the world's next frame from the textures made so far
+    /// (their turned pictures), as the world places them now; nothing is rasterised. Between frames,
+    /// after finishPreparing.
+    void prepareTurns(World& world);
     /// Waits, at most `longest`, for the pictures being made ahead, and uploads every one made: between
     /// frames, where nothing is drawn (a headless run's scene load, whose frames follow each other with no
     /// time between them for the worker).

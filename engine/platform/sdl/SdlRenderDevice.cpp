@@ -405,6 +405,22 @@ class SdlRenderDevice final : public RenderDevice
 
     bool frameKept() const override { return keepsFrame_ && begun_ && !lost_; }
 
+    void prepareQuads(std::span<const TexturedQuad> quads) override
+    {
+        if (!software_)
+            return;
+        for (const TexturedQuad& quad : quads)
+        {
+            std::optional<RectangleCopy> copy = rectangleCopy(quad);
+            if (!copy || copy->upright())
+                continue;
+            const SdlTexture& picture = sdlOf(quad.texture);
+            const Turn turn = turnOf(*copy);
+            const TurnedPlace place = turnedPlace(turn, copy->target);
+            picture.turned(turn, [&] { return turnInto(picture.sdl(), turn, place.inside); });
+        }
+    }
+
     bool cutsCleanly(const TexturedQuad& quad) const override
     {
         std::optional<RectangleCopy> copy = software_ ? rectangleCopy(quad) : std::nullopt;
