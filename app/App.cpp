@@ -464,7 +464,11 @@ void App::waitForPhotoWork()
     if (auto* screenshot = world_->system<Screenshot>(); screenshot && screenshot->savesInFlight() > 0)
         screenshot->finishSaving();
     if (auto* renderer = world_->system<Renderer>())
+    {
         renderer->finishResampling();
+        if (renderer->preparingDrawn() > 0)
+            renderer->finishPreparing(kLongestPictureWait);
+    }
 }
 
 void App::waitForPicturesMadeAhead()

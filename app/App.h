@@ -94,8 +94,9 @@ class App
     /// between them, so the time a window gives the worker during the loading picture (seconds) passes here;
     /// the new scene's first frame then draws what a paced window draws, whatever the machine's load.
     void waitForPicturesMadeAhead();
-    /// After each headless frame: waits for the photos being saved and the pictures being resampled on
-    /// threads (the photo on its page) and reports or uploads them, off the frames' clocks, so that a
+    /// After each headless frame: waits for the photos being saved, the pictures being resampled on
+    /// threads (the photo on its page) and those made ahead for a page about to open, and reports or
+    /// uploads them, off the frames' clocks, so that a
     /// script sees them after a fixed frame whatever the machine's load.
     void waitForPhotoWork();
     void addSystems();

@@ -16,6 +16,9 @@
 #include "engine/render/SvgStretch.h"
 #include "engine/services/Clock.h"
 #include "engine/services/Gallery.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
 
 #include <gtest/gtest.h>
 
@@ -498,6 +501,53 @@ TEST_F(RenderTest, PicturesDrawnAtAnotherSizeAreRasterisedAtTheSizeTheyAreShown)
     };
     EXPECT_EQ(differing(shown), 0);
     EXPECT_GT(differing(stretched), 0) << "the stretched texture is not the same picture";
+}
+
+TEST_F(RenderTest, APagePreparedAheadDrawsItsPicturesAtTheirSizeFromItsFirstFrame)
+{
+    // A page not shown yet (an inactive screen canvas) with a backdrop stretched over the screen and a
+    // picture at another size, as the photo page. Made ahead at the sizes it will draw them at, its
+    // first frame copies both as they are; opened without that, it draws them scaled until the worker
+    // has made them, and then shows what the prepared page shows from the start.
+    auto openPage = [&](bool ahead)
+    {
+        open(1280, 720, 4096);
+        frame();
+        GameObject* page = world->createObject("page");
+        page->addComponent<RectTransform>();
+        page->addComponent<Canvas>();
+        page->setActive(false);
+        auto picture = [&](const char* sprite, Vec2 anchorMin, Vec2 anchorMax, Vec2 size)
+        {
+            GameObject* object = world->createObject(sprite, page);
+            auto* rect = object->addComponent<RectTransform>();
+            rect->setAnchorMin(anchorMin);
+            rect->setAnchorMax(anchorMax);
+            rect->setSizeDelta(size);
+            object->addComponent<UiImage>()->sprite = loadSprite(sprite);
+        };
+        picture("render_white", {0, 0}, {1, 1}, {0, 0});
+        picture("render_stripe", {0.5f, 0.5f}, {0.5f, 0.5f}, {990, 606});
+        if (ahead)
+        {
+            renderer->prepareDrawn(*world, *page);
+            EXPECT_EQ(renderer->preparingDrawn(), 2);
+            renderer->finishPreparing(std::chrono::seconds(10));
+            EXPECT_EQ(renderer->preparingDrawn(), 0);
+        }
+        page->setActive(true);
+    };
+    openPage(true);
+    Image prepared = frame();
+    EXPECT_EQ(renderer->quadsDrawn(), 2);
+    EXPECT_EQ(smallDevice->scaledQuads, 0);
+
+    openPage(false);
+    frame();
+    EXPECT_EQ(smallDevice->scaledQuads, 2);
+    Image settled = frameWhenPrepared();
+    EXPECT_EQ(smallDevice->scaledQuads, 0);
+    EXPECT_EQ(settled.rgba, prepared.rgba);
 }
 
 TEST_F(RenderTest, PicturesLargerThanATextureAreDrawnFromTilesCopiedAsTheyAre)

@@ -1,5 +1,7 @@
 // A photo in four moments: the request (everything hidden and the camera centred within one frame, so
-// the end-of-frame capture shows neither controls nor box interfaces), the taken notification (the
+// the end-of-frame capture shows neither controls nor box interfaces; the page's pictures are asked
+// for at the sizes it will show them, so the worker makes them during the flash and the second
+// before the page opens), the taken notification (the
 // picture goes onto the page), the page opening a second later, and the closing (everything back, the
 // character speaks). Two instances exist, one per screen; only the one on an active object is
 // subscribed, so only the visible control takes part in a capture or in closing the page.
@@ -16,6 +18,7 @@
 #include "Scripts/Voice.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/World.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -247,6 +250,13 @@ void TakePhoto::waitCameraPos()
         if (outfitButtons)
             showGroup(outfitButtons, "outfitButtons", false);
     }
+    preparePage();
+}
+
+void TakePhoto::preparePage()
+{
+    if (auto* renderer = world().system<engine::Renderer>(); renderer && photoBG)
+        renderer->prepareDrawn(world(), *photoBG);
 }
 
 void TakePhoto::ScreenshotTaken(std::shared_ptr<const engine::Image> image)

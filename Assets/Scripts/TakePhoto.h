@@ -89,6 +89,8 @@ class TakePhoto : public engine::Component
 
   private:
     bool onWardrobeScreen() const;
+    /// Has the renderer make the page's pictures at the sizes the page will draw them at.
+    void preparePage();
     /// Shows the photo on the page as kept (plain) or not (greyed under the sign).
     void showKept(bool kept);
     engine::Ref<engine::GameObject> player_;

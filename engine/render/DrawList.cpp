@@ -15,9 +15,9 @@ namespace engine
 namespace
 {
 
-void collectFrom(GameObject& object, std::vector<DrawItem>& items, int& sceneIndex)
+void collectFrom(GameObject& object, std::vector<DrawItem>& items, int& sceneIndex, bool asIfActive = false)
 {
-    if (!object.activeSelf() || object.asleep())
+    if (!(asIfActive || object.activeSelf()) || object.asleep())
         return;
     for (int k = 0;; ++k)
     {
@@ -69,6 +69,13 @@ void collectDrawList(World& world, std::vector<DrawItem>& items)
     int sceneIndex = 0;
     for (GameObject* root : world.roots())
         collectFrom(*root, items, sceneIndex);
+}
+
+void collectDrawListOf(GameObject& root, std::vector<DrawItem>& items)
+{
+    items.clear();
+    int sceneIndex = 0;
+    collectFrom(root, items, sceneIndex, true);
 }
 
 void cullDrawList(std::vector<DrawItem>& items, const Camera& camera)

@@ -13,6 +13,7 @@ namespace engine
 {
 
 class Camera;
+class GameObject;
 class World;
 
 /// One drawable's quad in the draw list.
@@ -29,6 +30,9 @@ struct DrawItem
 /// in scene order;
 /// drawables that build no quad, or one without a sprite, are left out.
 void collectDrawList(World& world, std::vector<DrawItem>& items);
+/// Replaces `items` by the quads an object's drawables and its active descendants' would build were the
+/// object itself active (a page not shown yet), in scene order from 0.
+void collectDrawListOf(GameObject& root, std::vector<DrawItem>& items);
 /// Leaves out the quads that are fully transparent, outside the camera's view or wholly clipped away.
 void cullDrawList(std::vector<DrawItem>& items, const Camera& camera);
 /// Sorts by drawing order, then scene order.

@@ -14,6 +14,9 @@
 // A large picture is never rasterised on the spot: a quarter-scale stand-in is drawn until the worker's
 // full picture is ready, so no frame waits for one. Large pictures can be kept on disk between runs
 // (keepPicturesIn): one found there is drawn at once, the next start's splash included.
+// A page about to open (the photo page, a second after the photo) can have its pictures made ahead at
+// the sizes it will draw them at (prepareDrawn): its drawables' quads are placed as a frame would place
+// them, so its first frame copies them as they are instead of scaling its textures.
 //
 // Memory: a sprite's texture goes at the end of a frame that drew the sprite only from pictures made
 // for its drawn size; when it is needed again, such a picture stands in (stretched) while the worker
@@ -83,18 +86,49 @@ float enlargementFor(float stretch)
     return std::exp2(std::ceil(2 * std::log2(stretch)) / 2);
 }
 
+/// The raster scale of each sprite in a list of quads: screen pixels per sprite pixel, enlarged for the
+/// most stretched of its quads.
+class RasterScales
+{
+  public:
+    RasterScales(const std::vector<DrawItem>& items, float pixelsPerUnit) : pixelsPerUnit_(pixelsPerUnit)
+    {
+        for (const DrawItem& item : items)
+            if (item.quad.sprite->isVector())
+            {
+                float& enlargement = enlargements_.try_emplace(item.quad.sprite.get(), 1.0f).first->second;
+                enlargement = std::max(enlargement, enlargementFor(stretchOf(item.quad)));
+            }
+    }
+
+    float of(const Sprite& sprite) const
+    {
+        auto enlarged = enlargements_.find(&sprite);
+        float enlargement = enlarged == enlargements_.end() ? 1.0f : enlarged->second;
+        return pixelsPerUnit_ * enlargement / sprite.pixelsPerUnit();
+    }
+
+  private:
+    float pixelsPerUnit_;
+    std::unordered_map<const Sprite*, float> enlargements_;
+};
+
 /// A vector sprite's picture rasterised at a size it is drawn at upright, other than its texture's.
 struct ShownPicture
 {
     int width = 0, height = 0;
     long version = -1;
-    /// Null until the size has been drawn in two frames running, and while the worker makes it.
+    /// Null until the size has been drawn in two frames running (or asked for ahead, prepareDrawn), and
+    /// while the worker makes it.
     std::unique_ptr<Texture> texture;
     /// The texture has no alpha (a pixel picture's is updated in place while that stays so).
     bool opaque = false;
     long long firstDrawn = 0;
     long long lastDrawn = 0;
     bool pending = false;
+    /// Made ahead for a page not shown yet (Renderer::prepareDrawn) and not drawn since: kept until it is
+    /// drawn or the scene goes, however many frames pass before.
+    bool awaited = false;
     /// A pixel picture's next version being resampled on a thread, and that version.
     std::future<Image> resample;
     long resampling = -1;
@@ -190,6 +224,8 @@ struct Renderer::Textures
         float scale;
         /// A picture for a drawn size (ShownPicture) when not zero.
         Screen shown{0, 0};
+        /// Asked for by Renderer::prepareDrawn.
+        bool ahead = false;
     };
     std::unique_ptr<RasterWorker> worker;
     /// Large pictures kept between runs (none when not asked for).
@@ -383,42 +419,74 @@ struct Renderer::Textures
     {
         const Sprite& sprite = *spriteRef;
         std::shared_ptr<SpriteTexture> cached = cacheOf(sprite);
-        const float scale = scaleFor(sprite, rasterScale);
-        if (!cached || size.width <= 0 || size.height <= 0 || size.width > largestPicture ||
-            size.height > largestPicture ||
-            (drawnAsItIs(size.width, rasterLength(sprite.sourceWidth(), scale)) &&
-             drawnAsItIs(size.height, rasterLength(sprite.sourceHeight(), scale))))
+        bool added = false;
+        ShownPicture* found = cached ? shownEntry(*cached, sprite, size, rasterScale, frame, added) : nullptr;
+        if (!found || added)
             return nullptr;
-        forgetShown(*cached, frame, kShownPictureFrames);
-        auto found = std::find_if(cached->shown.begin(), cached->shown.end(),
-                                  [&](const ShownPicture& p)
-                                  { return p.width == size.width && p.height == size.height; });
-        if (found == cached->shown.end())
-        {
-            if (!cached->listedWithShown)
-                withShown.push_back(cached);
-            cached->listedWithShown = true;
-            ShownPicture& added = cached->shown.emplace_back();
-            added.width = size.width;
-            added.height = size.height;
-            added.firstDrawn = added.lastDrawn = frame;
-            return nullptr;
-        }
         ShownPicture& picture = *found;
-        picture.lastDrawn = frame;
+        picture.awaited = false;
         if (picture.texture && picture.version == sprite.version())
             return picture.texture.get();
         if (picture.pending || picture.firstDrawn == frame)
             return nullptr;
         if (!sprite.isVector())
             return resampledPicture(picture, sprite);
-        std::string stretched = svgStretchedTo(sprite.svgText(), size.width, size.height);
-        if (stretched.empty())
-            return nullptr;
-        picture.version = sprite.version();
-        picture.pending = true;
-        requestShown(spriteRef, size, std::move(stretched));
+        requestVectorShown(picture, spriteRef, false);
         return nullptr;
+    }
+
+    /// The sprite's picture for a size it is drawn at in `frame` (added when `added`), or null when that
+    /// size needs none (its texture's own size, or one too large).
+    ShownPicture* shownEntry(SpriteTexture& cached, const Sprite& sprite, Screen size, float rasterScale,
+                             long long frame, bool& added)
+    {
+        const float scale = scaleFor(sprite, rasterScale);
+        if (size.width <= 0 || size.height <= 0 || size.width > largestPicture ||
+            size.height > largestPicture ||
+            (drawnAsItIs(size.width, rasterLength(sprite.sourceWidth(), scale)) &&
+             drawnAsItIs(size.height, rasterLength(sprite.sourceHeight(), scale))))
+            return nullptr;
+        forgetShown(cached, frame, kShownPictureFrames);
+        auto found = std::find_if(cached.shown.begin(), cached.shown.end(),
+                                  [&](const ShownPicture& p)
+                                  { return p.width == size.width && p.height == size.height; });
+        added = found == cached.shown.end();
+        if (!added)
+        {
+            found->lastDrawn = frame;
+            return &*found;
+        }
+        if (!cached.listedWithShown)
+            withShown.push_back(cacheOf(sprite));
+        cached.listedWithShown = true;
+        ShownPicture& picture = cached.shown.emplace_back();
+        picture.width = size.width;
+        picture.height = size.height;
+        picture.firstDrawn = picture.lastDrawn = frame;
+        return &picture;
+    }
+
+    /// Asks the worker for a vector sprite's picture at a drawn size.
+    void requestVectorShown(ShownPicture& picture, const SpriteRef& sprite, bool ahead)
+    {
+        std::string stretched = svgStretchedTo(sprite->svgText(), picture.width, picture.height);
+        if (stretched.empty())
+            return;
+        picture.version = sprite->version();
+        picture.pending = true;
+        requestShown(sprite, {picture.width, picture.height}, std::move(stretched), ahead);
+    }
+
+    /// Has the worker make a vector sprite's picture for a size it is about to be drawn at, unless it is
+    /// made or being made.
+    void prepareShown(const SpriteRef& sprite, Screen size, float rasterScale, long long frame)
+    {
+        bool added = false;
+        ShownPicture* picture = shownEntry(*cacheFor(*sprite), *sprite, size, rasterScale, frame, added);
+        if (!picture || picture->pending || (picture->texture && picture->version == sprite->version()))
+            return;
+        picture->awaited = true;
+        requestVectorShown(*picture, sprite, true);
     }
 
     /// A pixel picture resampled to the drawn size on a thread, once per version of the sprite (a live
@@ -454,12 +522,12 @@ struct Renderer::Textures
         picture.version = version;
     }
 
-    void requestShown(const SpriteRef& sprite, Screen size, std::string stretched)
+    void requestShown(const SpriteRef& sprite, Screen size, std::string stretched, bool ahead)
     {
         if (!worker)
             worker = std::make_unique<RasterWorker>(kept, kLargestPictureOnTheSpot + 1);
         long id = nextJob++;
-        waiting[id] = {sprite, 0, size};
+        waiting[id] = {sprite, 0, size, ahead};
         worker->add(id, std::move(stretched), size.width, size.height, true);
     }
 
@@ -581,7 +649,7 @@ struct Renderer::Textures
         std::erase_if(cached.shown,
                       [&](const ShownPicture& p)
                       {
-                          return &p != last &&
+                          return &p != last && !(p.awaited && keptFrames > 0) &&
                                  p.lastDrawn < frame - (p.texture || p.pending ? keptFrames
                                                                                : std::min(keptFrames, 1LL));
                       });
@@ -622,6 +690,12 @@ struct Renderer::Textures
     }
 
     int preparing() const { return static_cast<int>(waiting.size()); }
+
+    int preparingAhead() const
+    {
+        return static_cast<int>(
+            std::count_if(waiting.begin(), waiting.end(), [](const auto& job) { return job.second.ahead; }));
+    }
 
     /// Waits until the worker has made every queued picture or `deadline` passes, then uploads all it made.
     void finishResampling()
@@ -687,19 +761,10 @@ void Renderer::placeQuads(World& world, const Camera& camera)
     collectDrawList(world, items_);
     cullDrawList(items_, camera);
     sortDrawList(items_);
-    std::unordered_map<const Sprite*, float> enlargements;
-    for (const DrawItem& item : items_)
-        if (item.quad.sprite->isVector())
-        {
-            float& enlargement = enlargements.try_emplace(item.quad.sprite.get(), 1.0f).first->second;
-            enlargement = std::max(enlargement, enlargementFor(stretchOf(item.quad)));
-        }
+    RasterScales rasterScales(items_, pixelsPerUnit_);
     for (const DrawItem& item : items_)
     {
-        const Sprite& sprite = *item.quad.sprite;
-        auto enlarged = enlargements.find(&sprite);
-        float enlargement = enlarged == enlargements.end() ? 1.0f : enlarged->second;
-        const float rasterScale = pixelsPerUnit_ * enlargement / sprite.pixelsPerUnit();
+        const float rasterScale = rasterScales.of(*item.quad.sprite);
         TexturedQuad placed = placeOnScreen(item.quad, camera, game_.height, nullptr);
         if (std::optional<Screen> size = uprightSize(placed))
             placed.texture = textures_->shownPicture(item.quad.sprite, *size, rasterScale, frame_);
@@ -770,6 +835,23 @@ void Renderer::prepare(const World& world, const std::vector<SpriteRef>& sprites
     heldUntilLoads_ = world.sceneLoads();
 }
 
+void Renderer::prepareDrawn(World& world, GameObject& root)
+{
+    Camera* camera = Camera::main(world);
+    if (!textures_->alive() || !camera || camera->orthographicSize <= 0)
+        return;
+    const PixelRect viewport = device_.viewport();
+    std::vector<DrawItem> items;
+    collectDrawListOf(root, items);
+    cullDrawList(items, *camera);
+    RasterScales rasterScales(items, static_cast<float>(viewport.height) / (2 * camera->orthographicSize));
+    for (const DrawItem& item : items)
+        if (item.quad.sprite->isVector())
+            if (std::optional<Screen> size =
+                    uprightSize(placeOnScreen(item.quad, *camera, viewport.height, nullptr)))
+                textures_->prepareShown(item.quad.sprite, *size, rasterScales.of(*item.quad.sprite), frame_);
+}
+
 void Renderer::keepPicturesIn(const std::filesystem::path& folder)
 {
     assert(!textures_->worker && "keepPicturesIn is called before the first frame");
@@ -811,6 +893,11 @@ void Renderer::finishResampling()
 {
     if (textures_->alive())
         textures_->finishResampling();
+}
+
+int Renderer::preparingDrawn() const
+{
+    return textures_->preparingAhead();
 }
 
 int Renderer::preparing() const

@@ -53,6 +53,11 @@ class Renderer : public System
     /// it returns them (it returns nothing while they are still being read elsewhere), so that reading
     /// them does not delay the frame that asks.
     void prepareLater(const World& world, std::function<std::optional<std::vector<SpriteRef>>()> sprites);
+    /// Makes ahead, on the worker thread, the pictures of an object's drawables and its active
+    /// descendants' at the sizes the main camera would draw them at now were the object active (a page
+    /// about to open), so that its first frame draws them as they are instead of scaled. They are kept
+    /// until drawn or the next scene load.
+    void prepareDrawn(World& world, GameObject& root);
     /// Keeps the large pictures (those never rasterised in the frame that draws them) in a folder between
     /// runs and draws them from there when they are found. Call before the first frame.
     void keepPicturesIn(const std::filesystem::path& folder);
@@ -66,6 +71,8 @@ class Renderer : public System
     /// Sprites handed to prepare whose textures are not made yet, plus the requests of prepareLater
     /// whose frame has come and whose sprites are still being read.
     int preparing() const;
+    /// Pictures asked for by prepareDrawn that the worker has not made yet.
+    int preparingDrawn() const;
     /// Makes ahead what the device needs to draw the world's next frame from the textures made so far
     /// (their turned pictures), as the world places them now; nothing is rasterised. Between frames,
     /// after finishPreparing.

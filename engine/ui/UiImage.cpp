@@ -57,7 +57,7 @@ bool UiImage::buildQuad(DrawQuad& quad) const
     RectTransform* rect = rectTransform();
     if (!sprite || !rect)
         return false;
-    if (const Canvas* own = canvas(); own && !own->isActiveAndEnabled())
+    if (const Canvas* own = canvas(); own && !own->enabled())
         return false;
     Color drawn = drawnColor();
     if (drawn.a <= 0)
