@@ -415,11 +415,9 @@ void App::addSystems()
     world_->addSystem(std::make_unique<Physics2D>());
     world_->addSystem(std::make_unique<EventSystem>());
     world_->addSystem(std::make_unique<AnimationSystem>());
-    auto renderer = std::make_unique<Renderer>(window_->renderDevice());
-    renderer->keepPicturesIn(userCacheFolder() / "pictures");
-    renderer->setSceneSpriteNames(spriteNamesOfScene);
-    renderer_ = renderer.get();
-    world_->addSystem(std::move(renderer));
+    renderer_ = &world_->addSystem(std::make_unique<Renderer>(window_->renderDevice()));
+    renderer_->keepPicturesIn(userCacheFolder() / "pictures");
+    renderer_->setSceneSpriteNames(spriteNamesOfScene);
     world_->addSystem(std::make_unique<Screenshot>());
 }
 

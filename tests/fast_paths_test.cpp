@@ -376,10 +376,8 @@ TEST_F(PreloadTest, PreparedPicturesDrawLikeOnesMadeOnTheSpotAndAreHeldUntilTheS
     ASSERT_TRUE(window);
     World world;
     world.setScreen(window->screen());
-    auto owned = std::make_unique<Renderer>(window->renderDevice());
-    Renderer* renderer = owned.get();
+    Renderer* renderer = &world.addSystem(std::make_unique<Renderer>(window->renderDevice()));
     renderer->setSceneSpriteNames(spriteNamesOfScene);
-    world.addSystem(std::move(owned));
     world.setBuildOrder(readBuildOrder(scenesRoot()));
     world.setSceneBuilder(sceneBuilderFor(scenesRoot()));
     GameObject* eye = world.createObject("Main Camera");
@@ -430,9 +428,7 @@ TEST_F(PreloadTest, PicturesMadeAheadAreAllUploadedWhenFinishedBetweenFrames)
     ASSERT_TRUE(window);
     World world;
     world.setScreen(window->screen());
-    auto owned = std::make_unique<Renderer>(window->renderDevice());
-    Renderer* renderer = owned.get();
-    world.addSystem(std::move(owned));
+    Renderer* renderer = &world.addSystem(std::make_unique<Renderer>(window->renderDevice()));
     world.createObject("Main Camera")->addComponent<Camera>();
     std::vector<SpriteRef> sprites{loadSprite("wall"), loadSprite("chair"), loadSprite("lamp")};
     renderer->prepare(world, sprites);

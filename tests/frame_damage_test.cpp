@@ -293,9 +293,7 @@ TEST(FrameDamage, TheRendererDrawsNothingOnAStillScreenAndAllOnceTheFrameIsLost)
     ASSERT_TRUE(window);
     World world;
     world.setScreen(window->screen());
-    auto owned = std::make_unique<Renderer>(window->renderDevice());
-    Renderer* renderer = owned.get();
-    world.addSystem(std::move(owned));
+    Renderer* renderer = &world.addSystem(std::make_unique<Renderer>(window->renderDevice()));
     GameObject* eye = world.createObject("Main Camera");
     eye->setTag("MainCamera");
     eye->transform().setPosition({0, 0, -10});

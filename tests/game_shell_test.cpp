@@ -193,10 +193,8 @@ TEST(Splash, MarkPopsInOnceItsPictureIsMadeAheadAndKept)
         auto window = Window::create({.width = 640, .height = 360, .headless = true});
         ASSERT_NE(window, nullptr);
         shell.world.setScreen(window->screen());
-        auto owned = std::make_unique<Renderer>(window->renderDevice());
-        Renderer* renderer = owned.get();
+        Renderer* renderer = &shell.world.addSystem(std::make_unique<Renderer>(window->renderDevice()));
         renderer->keepPicturesIn(kept);
-        shell.world.addSystem(std::move(owned));
         Animator* animator = nullptr;
         SpriteRenderer* mark = nullptr;
         shell.build = [&](World& w, const std::string& name)

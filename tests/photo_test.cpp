@@ -76,9 +76,7 @@ class PhotoWorld : public ::testing::Test
         world.setService<Gallery>(createFolderGallery(galleryRoot, createSdlImageCodec()));
         world.setService<CameraDevice>(std::make_unique<HeadlessCamera>(createSdlImageCodec()));
         world.addSystem(std::make_unique<AnimationSystem>());
-        auto system = std::make_unique<Screenshot>();
-        screenshots = system.get();
-        world.addSystem(std::move(system));
+        screenshots = &world.addSystem(std::make_unique<Screenshot>());
         camera = world.createObject("Main Camera");
         camera->setTag("MainCamera");
         camera->transform().setPosition({0, 0, -10});

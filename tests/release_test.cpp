@@ -249,9 +249,7 @@ class ResizedWindow : public ::testing::Test
         world = std::make_unique<World>();
         world->setBuildOrder({"Room"});
         world->setSceneBuilder([](World&, const std::string&) { return true; });
-        auto owned = std::make_unique<Renderer>(window->renderDevice());
-        renderer = owned.get();
-        world->addSystem(std::move(owned));
+        renderer = &world->addSystem(std::make_unique<Renderer>(window->renderDevice()));
         GameObject* eye = world->createObject("Main Camera");
         eye->setTag("MainCamera");
         eye->dontDestroyOnLoad();

@@ -169,9 +169,8 @@ class RenderTest : public ::testing::Test
         world->setScreen(window->screen());
         if (textureLimit > 0)
             smallDevice = std::make_unique<SmallTextureDevice>(window->renderDevice(), textureLimit);
-        auto owned = std::make_unique<Renderer>(smallDevice ? *smallDevice : window->renderDevice());
-        renderer = owned.get();
-        world->addSystem(std::move(owned));
+        renderer = &world->addSystem(
+            std::make_unique<Renderer>(smallDevice ? *smallDevice : window->renderDevice()));
         GameObject* eye = world->createObject("Main Camera");
         eye->setTag("MainCamera");
         eye->transform().setPosition({0, 0, -10});
@@ -1087,9 +1086,7 @@ class ScreenshotTest : public RenderTest
     void SetUp() override
     {
         RenderTest::SetUp();
-        auto owned = std::make_unique<Screenshot>();
-        screenshot = owned.get();
-        world->addSystem(std::move(owned));
+        screenshot = &world->addSystem(std::make_unique<Screenshot>());
         auto recording = std::make_unique<RecordingGallery>();
         gallery = recording.get();
         world->setService<Gallery>(std::move(recording));

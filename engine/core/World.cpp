@@ -347,11 +347,6 @@ GameObject* World::instantiate(const GameObject& original, GameObject* parent)
     return copy;
 }
 
-void World::addSystem(std::unique_ptr<System> system)
-{
-    systems_.push_back(std::move(system));
-}
-
 void World::startRoutine(Component& owner, Routine routine)
 {
     if (owner.destroyed_)

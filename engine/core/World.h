@@ -178,7 +178,14 @@ class World
     }
     /// The game's source of random numbers (seeded by tests and scenarios).
     Random& random() { return random_; }
-    void addSystem(std::unique_ptr<System> system);
+    /// Adds a system (not null), owned by the world and run each frame in the order added; returns it.
+    template <class T> T& addSystem(std::unique_ptr<T> system)
+    {
+        static_assert(std::is_base_of_v<System, T>, "systems derive from engine::System");
+        T& added = *system;
+        systems_.push_back(std::move(system));
+        return added;
+    }
     template <class T> T* system() const
     {
         for (auto& s : systems_)
