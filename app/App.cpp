@@ -451,31 +451,26 @@ void App::frame(float dt)
     world_->step(dt);
     if (frameLog_)
         frameLog_->record(wallStart, cpuStart, mainCpuStart);
-    if (options_.headless && world_->sceneLoads() != loads)
+    if (!options_.headless)
+        return;
+    if (world_->sceneLoads() != loads)
         waitForPicturesMadeAhead();
-    if (options_.headless)
-        waitForPhotoWork();
+    waitForPhotoWork();
 }
 
 void App::waitForPhotoWork()
 {
     if (auto* screenshot = world_->system<Screenshot>(); screenshot && screenshot->savesInFlight() > 0)
         screenshot->finishSaving();
-    if (auto* renderer = world_->system<Renderer>())
-    {
-        renderer->finishResampling();
-        if (renderer->preparingDrawn() > 0)
-            renderer->finishPreparing(kLongestPictureWait);
-    }
+    renderer_->finishResampling();
+    if (renderer_->preparingDrawn() > 0)
+        renderer_->finishPreparing(kLongestPictureWait);
 }
 
 void App::waitForPicturesMadeAhead()
 {
-    if (auto* renderer = world_->system<Renderer>())
-    {
-        renderer->finishPreparing(kLongestPictureWait);
-        renderer->prepareTurns(*world_);
-    }
+    renderer_->finishPreparing(kLongestPictureWait);
+    renderer_->prepareTurns(*world_);
 }
 
 bool App::rests()
