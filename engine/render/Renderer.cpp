@@ -208,6 +208,15 @@ std::string svgFilling(const Sprite& sprite, int width, int height)
 /// Frames a picture made for a drawn size is kept after it was last drawn.
 constexpr long long kShownPictureFrames = 120;
 
+/// Screen pixels per world unit through an orthographic camera on a game `height` pixels tall; 0 without
+/// one.
+float pixelsPerUnitThrough(const Camera* camera, int height)
+{
+    return camera && camera->orthographicSize > 0
+               ? static_cast<float>(height) / (2 * camera->orthographicSize)
+               : 0.0f;
+}
+
 } // namespace
 
 struct Renderer::Textures
@@ -697,7 +706,7 @@ struct Renderer::Textures
             std::count_if(waiting.begin(), waiting.end(), [](const auto& job) { return job.second.ahead; }));
     }
 
-    /// Waits until the worker has made every queued picture or `deadline` passes, then uploads all it made.
+    /// Waits for the still pictures being resampled on threads and takes them in.
     void finishResampling()
     {
         for (const std::weak_ptr<SpriteTexture>& listed : withShown)
@@ -707,6 +716,7 @@ struct Renderer::Textures
                         adoptResampled(picture, picture.resample.get(), picture.resampling);
     }
 
+    /// Waits until the worker has made every queued picture or `deadline` passes, then uploads all it made.
     void finishPreparing(std::chrono::steady_clock::time_point deadline)
     {
         if (!worker)
@@ -737,13 +747,10 @@ void Renderer::run(World& world)
     PixelRect viewport = device_.viewport();
     Camera* camera = Camera::main(world);
     game_ = viewport;
-    pixelsPerUnit_ = 0;
+    pixelsPerUnit_ = pixelsPerUnitThrough(camera, viewport.height);
     quads_.clear();
     if (camera && camera->orthographicSize > 0)
-    {
-        pixelsPerUnit_ = static_cast<float>(viewport.height) / (2 * camera->orthographicSize);
         placeQuads(world, *camera);
-    }
     redrawnPixels_ = presenter_.show(device_, game_, camera ? camera->background : Color{0, 0, 0, 1}, quads_);
     quads_.clear();
     textures_->dropTexturesDrawnOnlyAtOtherSizes(frame_);
@@ -781,10 +788,10 @@ void Renderer::placeQuads(World& world, const Camera& camera)
 void Renderer::prepareTurns(World& world)
 {
     Camera* camera = Camera::main(world);
-    if (!textures_->alive() || !camera || camera->orthographicSize <= 0)
-        return;
     const int gameHeight = device_.viewport().height;
-    const float pixelsPerUnit = static_cast<float>(gameHeight) / (2 * camera->orthographicSize);
+    const float pixelsPerUnit = pixelsPerUnitThrough(camera, gameHeight);
+    if (!textures_->alive() || pixelsPerUnit <= 0)
+        return;
     collectDrawList(world, items_);
     cullDrawList(items_, *camera);
     std::vector<TexturedQuad> quads;
@@ -826,10 +833,9 @@ void Renderer::prepareLater(const World& world,
 
 void Renderer::prepare(const World& world, const std::vector<SpriteRef>& sprites, bool keptBetweenRuns)
 {
-    Camera* camera = Camera::main(world);
-    if (!textures_->alive() || !camera || camera->orthographicSize <= 0)
+    const float pixelsPerUnit = pixelsPerUnitThrough(Camera::main(world), device_.viewport().height);
+    if (!textures_->alive() || pixelsPerUnit <= 0)
         return;
-    float pixelsPerUnit = static_cast<float>(device_.viewport().height) / (2 * camera->orthographicSize);
     textures_->prepare(sprites, pixelsPerUnit, keptBetweenRuns);
     held_.insert(held_.end(), sprites.begin(), sprites.end());
     heldUntilLoads_ = world.sceneLoads();
@@ -838,13 +844,14 @@ void Renderer::prepare(const World& world, const std::vector<SpriteRef>& sprites
 void Renderer::prepareDrawn(World& world, GameObject& root)
 {
     Camera* camera = Camera::main(world);
-    if (!textures_->alive() || !camera || camera->orthographicSize <= 0)
-        return;
     const PixelRect viewport = device_.viewport();
+    const float pixelsPerUnit = pixelsPerUnitThrough(camera, viewport.height);
+    if (!textures_->alive() || pixelsPerUnit <= 0)
+        return;
     std::vector<DrawItem> items;
     collectDrawListOf(root, items);
     cullDrawList(items, *camera);
-    RasterScales rasterScales(items, static_cast<float>(viewport.height) / (2 * camera->orthographicSize));
+    RasterScales rasterScales(items, pixelsPerUnit);
     for (const DrawItem& item : items)
         if (item.quad.sprite->isVector())
             if (std::optional<Screen> size =
