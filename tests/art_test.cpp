@@ -244,6 +244,7 @@ TEST(ArtSprites, EverySpriteTheScenesNameExists)
                                             "ch2",
                                             "ch1_glow",
                                             "ch2_glow",
+                                            "floor_shadow",
                                             "loading_bg",
                                             "loading_spinner",
                                             "bg1",

@@ -30,11 +30,14 @@
 #include "engine/headless/MemoryPreferenceStore.h"
 #include "engine/platform/sdl/SdlImageCodec.h"
 #include "engine/platform/sdl/Window.h"
+#include "engine/reflect/SceneLoader.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Rasterizer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SurfaceRenderer.h"
+#include "engine/render/SvgStretch.h"
 #include "engine/services/Audio.h"
 #include "engine/services/DeviceCamera.h"
 #include "engine/services/Permissions.h"
@@ -913,6 +916,53 @@ TEST(OpenScene, WithoutTheAudioControllerTheChangeStillGoesOn)
     EXPECT_FALSE(stage.childGlow->getBool("ravlo"));
     stage.shell.runUntil(stage.shell.world.time() + 3.1);
     EXPECT_EQ(stage.shell.world.sceneName(), "Main");
+}
+
+TEST(Chooser, FloorShadowsAreSoftEllipsesWithoutPointsOrRays)
+{
+    // Each figure's shadow as the chooser shows it: its picture drawn at its rectangle's size. Along
+    // every ellipse of the rectangle the shade is the same (a ray or a sparkle would break it), it
+    // fades from the middle outwards, and the corners beyond the ellipse stay clear.
+    ShellWorld shell;
+    ASSERT_TRUE(
+        loadSceneFile(shell.world, std::filesystem::path(RAVLO_SOURCE_DIR) / "scenes", "CharacterChooser"));
+    for (const char* figure : {"Ch1", "Ch2"})
+    {
+        SCOPED_TRACE(figure);
+        GameObject* shadow = shell.world.find(figure)->child(0);
+        ASSERT_EQ(shadow->name(), "Shadow");
+        const Vec2 size = shadow->getComponent<RectTransform>()->sizeDelta();
+        const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+        const auto* image = shadow->getComponent<UiImage>();
+        ASSERT_TRUE(image->sprite && image->sprite->isVector());
+        std::string error;
+        const Image shown =
+            rasterizer()->rasteriseSvg(svgStretchedTo(image->sprite->svgText(), w, h), w, h, error);
+        ASSERT_FALSE(shown.empty()) << error;
+        auto alphaAt = [&](float radius, float degrees)
+        {
+            const float a = degrees * 3.14159265f / 180;
+            const int x = std::clamp(static_cast<int>(size.x * 0.5f * (1 + radius * std::cos(a))), 0, w - 1);
+            const int y = std::clamp(static_cast<int>(size.y * 0.5f * (1 + radius * std::sin(a))), 0, h - 1);
+            return static_cast<int>(shown.pixel(x, y)[3]);
+        };
+        int inner = 256;
+        for (float radius : {0.2f, 0.4f, 0.6f, 0.8f})
+        {
+            int low = 255, high = 0;
+            for (float degrees = 0; degrees < 360; degrees += 10)
+            {
+                low = std::min(low, alphaAt(radius, degrees));
+                high = std::max(high, alphaAt(radius, degrees));
+            }
+            EXPECT_LE(high - low, 12) << "the shade varies around the ellipse at " << radius;
+            EXPECT_LT(high, inner) << "the shade does not fade outwards at " << radius;
+            inner = low;
+        }
+        EXPECT_GE(alphaAt(0, 0), 60) << "a shadow shows under the feet";
+        for (float degrees : {45.0f, 135.0f, 225.0f, 315.0f})
+            EXPECT_LE(alphaAt(1.4f, degrees), 2) << "a corner is shaded at " << degrees;
+    }
 }
 
 TEST(OpenScene, PlayBringsTheFiguresInAndSpinsTheButtonAway)

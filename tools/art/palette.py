@@ -29,6 +29,7 @@ LILAC = "#b99cf2"
 BROWN = "#b97a4c"
 RED = "#f0564e"
 NAVY = "#5a6fb8"
+SHADOW = "#402059"
 
 PASTEL_PEACH = "#ffe3d3"
 PASTEL_LEMON = "#fff3c4"

@@ -469,6 +469,14 @@ def glow(w, h):
     return els, defs
 
 
+def floor_shadow():
+    """A round soft shadow that the scene squashes into the ellipse under a figure's feet: one disc whose
+    radial gradient fades to nothing at its rim, so it has no edge, point or ray at any squash."""
+    defs = [svg.radial_gradient("shade", 0, 0, 100,
+                                [(0, pal.SHADOW, "0.34"), (0.5, pal.SHADOW, "0.22"), (1, pal.SHADOW, "0")])]
+    return [C(0, 0, 100, "url(#shade)")], defs
+
+
 def chooser():
     child = fig.CHILD.variant(raise_right=105)
     emit("ch1", centred(400, 600), dressed(child, ["r_dress_flowers", "r_sneakers"]),
@@ -479,6 +487,10 @@ def chooser():
     for name, (w, h) in (("ch1_glow", (400, 600)), ("ch2_glow", (450, 750))):
         els, defs = glow(w, h)
         emit(name, centred(w, h), els, "soft halo shown behind a chosen figure", "Chooser and shell", defs=defs)
+    els, defs = floor_shadow()
+    emit("floor_shadow", centred(200, 200), els,
+         "soft round shadow, squashed by the chooser into the ellipse at a figure's feet", "Chooser and shell",
+         defs=defs)
 
     petals = []
     colours = [pal.CORAL, pal.SUN, pal.MINT, pal.SKY, pal.PINK, pal.LILAC, pal.ORANGE, pal.LEAF]
