@@ -475,8 +475,9 @@ TEST_F(PhotoPage, ARefusalGreysThePageAndSaysOhNoOnceWhetherItComesBeforeOrAfter
     steps(1);
     log::Capture capture;
     photoControl->OnSaveScreenshotPress();
-    wait(1.1); // the saver's answer comes in any of these frames
-    screenshots->finishSaving();
+    steps(1);
+    screenshots->finishSaving(); // the refusal answered before the page opens
+    wait(1.1);
     EXPECT_TRUE(page->activeSelf());
     EXPECT_FALSE(photoControl->photoKept());
     EXPECT_EQ(photo->color, (Color{0.5f, 0.5f, 0.5f, 1}));
