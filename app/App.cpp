@@ -465,6 +465,7 @@ void App::waitForPhotoWork()
     renderer_->finishResampling();
     if (renderer_->preparingDrawn() > 0)
         renderer_->finishPreparing(kLongestPictureWait);
+    world_->finishBackgroundWork();
 }
 
 void App::waitForPicturesMadeAhead()

@@ -95,9 +95,9 @@ class App
     /// the new scene's first frame then draws what a paced window draws, whatever the machine's load.
     void waitForPicturesMadeAhead();
     /// After each headless frame: waits for the photos being saved, the pictures being resampled on
-    /// threads (the photo on its page) and those made ahead for a page about to open, and reports or
-    /// uploads them, off the frames' clocks, so that a
-    /// script sees them after a fixed frame whatever the machine's load.
+    /// threads (the photo on its page), those made ahead for a page about to open and the game's own
+    /// background work (the album's thumbnails), and reports or uploads them, off the frames' clocks, so
+    /// that a script sees them after a fixed frame whatever the machine's load.
     void waitForPhotoWork();
     void addSystems();
 

@@ -39,12 +39,12 @@ class Album : public game_run::GameRun
         fs::remove_all(root);
     }
 
-    /// Writes a small JPEG photo, `age` older than now.
-    void plantPhoto(const fs::path& file, std::chrono::seconds age)
+    /// Writes a JPEG photo (small unless a size is given), `age` older than now.
+    void plantPhoto(const fs::path& file, std::chrono::seconds age, int width = 64, int height = 36)
     {
         engine::Image image;
-        image.width = 64;
-        image.height = 36;
+        image.width = width;
+        image.height = height;
         image.rgba.assign(image.byteCount(), 180);
         std::string error;
         const std::string bytes =
@@ -114,6 +114,24 @@ expect Thumb_0.Image.sprite != album_placeholder
 key escape
 wait 1f
 expect AlbumPage.active == false
+)"),
+              "");
+}
+
+TEST_F(Album, AHeadlessRunTakesEveryPictureInTheFrameAfterTheOneThatAskedForIt)
+{
+    // Screen-sized photos take the worker far longer than a headless frame, which waits for it: the
+    // thumbnails all show in the frame after the opening.
+    for (int i = 0; i < 8; ++i)
+        plantPhoto(root / "pictures" / "Ravlo" / ("Velkinor_" + std::to_string(i) + ".jpg"),
+                   std::chrono::seconds(i), 1920, 1080);
+    startInTheRoom();
+    EXPECT_EQ(play(R"(
+press AlbumButton
+wait 1f
+expect AlbumPage.PhotoAlbum.photoCount == 8
+wait 1f
+expect AlbumPage.PhotoAlbum.thumbnailsShown == 8
 )"),
               "");
 }

@@ -142,7 +142,10 @@ void PhotoAlbum::addCell(int index)
 long PhotoAlbum::requestPicture(const std::filesystem::path& file, int width, int height, bool wantedNow)
 {
     if (!worker_.thread)
+    {
         worker_.thread = std::make_shared<engine::RasterWorker>();
+        world().addBackgroundWork(worker_.thread);
+    }
     const long id = nextRequest_++;
     requests_[id] = {file, wantedNow};
     worker_.thread->addFile(id, file, kLargestPhotoBytes, width, height, wantedNow);

@@ -1,7 +1,9 @@
 // The album page: the gallery's photos, newest first, as a grid of thumbnails, and one photo full
 // screen. Opening the page lists the album (a listing, no picture read) and fills the grid with
 // placeholders at once; the raster worker reads and shrinks each photo off the frame, and a thumbnail
-// replaces its placeholder when it comes back, so a hundred photos open the page within one frame. A
+// replaces its placeholder when it comes back, so a hundred photos open the page within one frame (the
+// worker is listed as the world's background work: a headless run waits for it between frames and takes
+// every picture in the frame after the one that asked). A
 // tap on a thumbnail shows that photo full screen (its thumbnail stands in until the full picture is
 // read); a swipe sideways goes to the next or the previous one. Deleting the shown photo is bound to a
 // held control (HeldButton, the parents' hold), and asks nothing else. While the page is open the

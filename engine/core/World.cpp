@@ -62,6 +62,20 @@ void World::replaceService(std::type_index type, std::unique_ptr<Service> servic
         services_.erase(installed);
 }
 
+void World::addBackgroundWork(std::weak_ptr<BackgroundWork> work)
+{
+    std::erase_if(backgroundWork_,
+                  [](const std::weak_ptr<BackgroundWork>& listed) { return listed.expired(); });
+    backgroundWork_.push_back(std::move(work));
+}
+
+void World::finishBackgroundWork()
+{
+    for (const std::weak_ptr<BackgroundWork>& listed : backgroundWork_)
+        if (std::shared_ptr<BackgroundWork> work = listed.lock())
+            work->finish();
+}
+
 GameObject* World::createObject(std::string name, GameObject* parent)
 {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));

@@ -9,6 +9,7 @@
 // the program (real backends) or by tests (headless ones) and found by their interface type.
 #pragma once
 
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
@@ -194,6 +195,11 @@ class World
         return nullptr;
     }
 
+    /// Lists work a thread does for the game, for finishBackgroundWork; it leaves the list when it goes.
+    void addBackgroundWork(std::weak_ptr<BackgroundWork> work);
+    /// Waits for all the listed work still alive (between frames, where a run must be repeatable).
+    void finishBackgroundWork();
+
     /// Schedules a routine owned by a component (Component::startRoutine).
     void startRoutine(Component& owner, Routine routine);
     /// Number of routines still running.
@@ -243,6 +249,7 @@ class World
     std::vector<Component*> updateList_;
     std::vector<ScheduledRoutine> routines_;
     std::vector<std::unique_ptr<System>> systems_;
+    std::vector<std::weak_ptr<BackgroundWork>> backgroundWork_;
     struct InstalledService
     {
         std::type_index type;

@@ -33,6 +33,8 @@ struct RasterWorker::State
 {
     mutable std::mutex mutex;
     std::condition_variable wake;
+    /// Told each time a job is done, for finish().
+    std::condition_variable done;
     std::deque<Job> jobs;
     std::vector<std::pair<long, Image>> finished;
     int running = 0;
@@ -93,6 +95,7 @@ struct RasterWorker::State
             lock.lock();
             running = 0;
             finished.emplace_back(job.id, std::move(image));
+            done.notify_all();
         }
     }
 };
@@ -151,6 +154,12 @@ std::vector<std::pair<long, Image>> RasterWorker::takeFinished()
 {
     std::lock_guard lock(state_->mutex);
     return std::exchange(state_->finished, {});
+}
+
+void RasterWorker::finish()
+{
+    std::unique_lock lock(state_->mutex);
+    state_->done.wait(lock, [state = state_.get()] { return state->jobs.empty() && state->running == 0; });
 }
 
 int RasterWorker::pending() const

@@ -5,6 +5,7 @@
 // worker takes them from there when it can and keeps the ones it had to rasterise.
 #pragma once
 
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Image.h"
 
 #include <cstdint>
@@ -21,14 +22,14 @@ class RasterCache;
 
 /// One worker thread that rasterises SVG text into images with the rasterizer installed when it is
 /// made; stopping (destruction) drops queued jobs and waits for the running one.
-class RasterWorker
+class RasterWorker : public BackgroundWork
 {
   public:
     RasterWorker();
     /// A worker that keeps pictures of at least `keptFromPixels` pixels in `kept` (shared with the
     /// caller, which may read it too).
     RasterWorker(std::shared_ptr<const RasterCache> kept, long keptFromPixels);
-    ~RasterWorker();
+    ~RasterWorker() override;
     RasterWorker(const RasterWorker&) = delete;
     RasterWorker& operator=(const RasterWorker&) = delete;
 
@@ -47,6 +48,8 @@ class RasterWorker
     std::vector<std::pair<long, Image>> takeFinished();
     /// Jobs queued or running.
     int pending() const;
+    /// Waits until every queued job has run; their results wait for takeFinished.
+    void finish() override;
 
   private:
     struct State;
