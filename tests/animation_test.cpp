@@ -457,4 +457,31 @@ TEST_F(AnimatorTest, CameraMovesFollowTheBoxParameters)
     EXPECT_LT(midway, 0.0f);
 }
 
+TEST_F(AnimatorTest, SettleGoesAtOnceWhereTheParametersLead)
+{
+    // The wardrobe camera half-way to the left box: settling ends the crossfade there; with the close
+    // parameter set instead it goes on through the way back, in the same call.
+    for (bool closed : {false, true})
+    {
+        SCOPED_TRACE(closed ? "closed on the way" : "still opening");
+        GameObject* camera = world.createObject("Main Camera");
+        auto* animator = camera->addComponent<Animator>();
+        animator->controller = "main_camera";
+        animator->awake();
+        animator->setBool("cameraMoveLOpen", true);
+        run(0.2f);
+        ASSERT_TRUE(animator->inTransition());
+        animator->setBool("cameraMoveLOpen", !closed);
+        animator->setBool("cameraMoveLClose", closed);
+        animator->settle();
+        EXPECT_FALSE(animator->inTransition());
+        EXPECT_EQ(animator->currentState(), closed ? "Centre" : "Left");
+        EXPECT_FLOAT_EQ(x(animator), closed ? 0.0f : -2.0f);
+        world.step(kFrame);
+        EXPECT_FLOAT_EQ(x(animator), closed ? 0.0f : -2.0f) << "the next frame keeps the settled pose";
+        world.destroy(camera);
+        world.step(kFrame);
+    }
+}
+
 } // namespace

@@ -173,10 +173,26 @@ std::vector<Box> obstacles(const World& world)
     return found;
 }
 
-/// The failures of one moment of play: a control off the screen, on another control or on an obstacle.
+/// A strip of the screen that the room's picture leaves uncovered (the surround colour shows there).
+std::vector<std::string> stripFaults(const World& world, const std::string& moment)
+{
+    Box screen{"screen", 0, 0, static_cast<float>(world.screen().width),
+               static_cast<float>(world.screen().height)};
+    GameObject* background = world.find("MainBG");
+    if (!background)
+        return {};
+    Bounds b = background->getComponent<SpriteRenderer>()->bounds();
+    Box room = screenBox(world, "room picture", b.min(), b.max());
+    if (screen.inside(room))
+        return {};
+    return {moment + ": " + describe(room) + " leaves a strip of " + describe(screen)};
+}
+
+/// The failures of one moment of play: a control off the screen, on another control or on an obstacle,
+/// and a strip of the screen without the room.
 std::vector<std::string> layoutFaults(const World& world, const std::string& moment)
 {
-    std::vector<std::string> faults;
+    std::vector<std::string> faults = stripFaults(world, moment);
     Box screen{"screen", 0, 0, static_cast<float>(world.screen().width),
                static_cast<float>(world.screen().height)};
     std::vector<Box> found = controls(world);
@@ -358,9 +374,15 @@ TEST(LayoutResize, TheLayoutFollowsTheWindowInTheNextFrameAndKeepsASupportedShap
         const char* name;
     } cases[] = {
         {{960, 540}, {960, 540}, "16:9"},   {{720, 540}, {720, 540}, "4:3"},
-        {{1260, 540}, {1260, 540}, "21:9"}, {{540, 960}, {540, 405}, "9:16"},
-        {{1920, 540}, {1260, 540}, "32:9"},
+        {{1260, 540}, {1260, 540}, "21:9"}, {{1188, 540}, {1188, 540}, "2.2:1"},
+        {{540, 960}, {540, 405}, "9:16"},   {{1920, 540}, {1260, 540}, "32:9"},
     };
+    auto backFromLeftEdge = [&game]
+    {
+        const float leftEdge = Camera::main(game.world())->screenToWorldPoint({0, 0, 0}).x;
+        return game.world().find("BackButton")->transform().position().x - leftEdge;
+    };
+    const float backAtEdge = 85.0f / 150 + 0.1f;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -369,10 +391,7 @@ TEST(LayoutResize, TheLayoutFollowsTheWindowInTheNextFrameAndKeepsASupportedShap
         EXPECT_EQ(game.world().screen().width, c.game.width);
         EXPECT_EQ(game.world().screen().height, c.game.height);
         const Camera* camera = Camera::main(game.world());
-        const float leftEdge = camera->screenToWorldPoint({0, 0, 0}).x;
-        EXPECT_NEAR(game.world().find("BackButton")->transform().position().x - leftEdge, 85.0f / 150 + 0.1f,
-                    0.01f)
-            << "the back button stands at the new left edge";
+        EXPECT_NEAR(backFromLeftEdge(), backAtEdge, 0.01f) << "the back button stands at the new left edge";
         EXPECT_EQ(
             lines(layoutFaults(game.world(), std::string(c.name) + " closed, the frame after the resize")),
             "");
@@ -384,6 +403,33 @@ TEST(LayoutResize, TheLayoutFollowsTheWindowInTheNextFrameAndKeepsASupportedShap
         EXPECT_EQ(lines(layoutFaults(game.world(), std::string(c.name) + " left open, resized while open")),
                   "");
         ASSERT_EQ(game.play("press PanelOther/2\nwait 1s"), "");
+
+        struct Opened
+        {
+            const char* opener;
+            const char* wait;
+            const char* moment;
+        } openedAt43[] = {{"Panel/2", "0.3s", " right box opening at 4:3"},
+                          {"PanelOther/2", "1.5s", " left box open at 4:3"}};
+        for (const Opened& opened : openedAt43)
+        {
+            const std::string moment = std::string(c.name) + opened.moment;
+            ASSERT_EQ(game.play(std::string("window 720x540\nwait 1f\npress ") + opened.opener + "\nwait " +
+                                opened.wait + "\nwindow " + size + "\nwait 1f"),
+                      "");
+            EXPECT_EQ(lines(stripFaults(game.world(), moment + ", the frame after the resize")), "");
+            EXPECT_NEAR(backFromLeftEdge(), backAtEdge, 0.01f) << moment;
+            if (wide)
+            {
+                EXPECT_NEAR(camera->transform().position().x, 0.0f, 0.01f)
+                    << moment << ": a screen that shows the whole room takes the camera back at once";
+            }
+            ASSERT_EQ(game.play("wait 1s"), "");
+            EXPECT_EQ(lines(layoutFaults(game.world(), moment + ", a second after the resize")), "");
+            ASSERT_EQ(game.play(std::string("press ") + opened.opener + "\nwait 1s"), "");
+            EXPECT_NEAR(camera->transform().position().x, 0.0f, 0.01f)
+                << moment << ": the closed box leaves the camera centred";
+        }
     }
 }
 

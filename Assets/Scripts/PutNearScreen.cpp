@@ -1,12 +1,14 @@
 // The divisors turn a rectangle's half-width in canvas units into world units for the buttons' scales
 // (0.72 for the back button, 0.96 for the take-photo button, 108 canvas units per world unit). The
 // edges are measured from the camera, which stands at x 0 when the room starts; a placement after a
-// resize may come while the camera looks at an open box.
+// resize may come while the camera looks at an open box, or in the frame a wide screen took it back
+// to the centre.
 #include "Scripts/PutNearScreen.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
@@ -35,8 +37,21 @@ bool halfWidth(const engine::Ref<engine::GameObject>& object, const char* field,
     return true;
 }
 
+/// Brings the screen canvas that holds the object in front of the camera as it stands now: a camera
+/// moved earlier in this frame takes its canvases along only in the late steps, and a world position
+/// set under a canvas left behind would end up shifted by that move.
+void canvasToCamera(engine::GameObject& object)
+{
+    engine::Canvas* canvas = engine::Canvas::of(object);
+    while (canvas && !canvas->isRoot())
+        canvas = engine::Canvas::of(*canvas->gameObject().parent());
+    if (canvas)
+        canvas->followCamera();
+}
+
 void placeAtX(engine::GameObject& object, float x)
 {
+    canvasToCamera(object);
     engine::Vec3 position = object.transform().position();
     object.transform().setPosition({x, position.y, 0});
 }

@@ -306,18 +306,22 @@ void WardrobeBox::start()
                                 });
     boxCatchesTaps(true);
 
-    cameraStatus = checkerInView();
+    cameraStatus = checkerInViewFromCentre();
     testedScreen_ = world().screen();
     for (const Item& item : itemList)
         iconsBelowFull_.push_back(item.getId());
     ready_ = true;
 }
 
-bool WardrobeBox::checkerInView()
+bool WardrobeBox::checkerInViewFromCentre()
 {
     auto* checker = kFind.component<SpriteRenderer>(world(), "cameraChecker", "sprite renderer");
     engine::Camera* camera = mainCamera(world());
-    return checker && camera && camera->intersectsView(checker->bounds());
+    if (!checker || !camera)
+        return false;
+    engine::Bounds bounds = checker->bounds();
+    bounds.center.x += camera->transform().position().x;
+    return camera->intersectsView(bounds);
 }
 
 void WardrobeBox::followScreen()
@@ -325,13 +329,22 @@ void WardrobeBox::followScreen()
     const engine::Screen screen = world().screen();
     if (screen.width == testedScreen_.width && screen.height == testedScreen_.height)
         return;
-    const WardrobeBox* other = twin();
     const engine::Camera* camera = mainCamera(world());
-    if (boxState || (other && other->boxState) || !camera ||
-        std::fabs(camera->transform().position().x) > 0.001f)
+    if (!camera)
+        return;
+    if (checkerInViewFromCentre())
+    {
+        if (!cameraStatus)
+            centreCamera();
+        testedScreen_ = screen;
+        cameraStatus = true;
+        return;
+    }
+    const WardrobeBox* other = twin();
+    if (boxState || (other && other->boxState) || std::fabs(camera->transform().position().x) > 0.001f)
         return;
     testedScreen_ = screen;
-    cameraStatus = checkerInView();
+    cameraStatus = false;
 }
 
 bool WardrobeBox::populateItems(const std::vector<Item>& items)
@@ -479,6 +492,20 @@ void WardrobeBox::setCamera(bool opening)
     bool open = opening || fromZero;
     set(moved + "Close", !open);
     set(moved + "Open", open);
+}
+
+void WardrobeBox::centreCamera()
+{
+    auto* animator = kFind.component<engine::Animator>(world(), "Main Camera", "animation controller");
+    if (!animator)
+        return;
+    for (const BoxSide* box : {&side(), &side().other()})
+    {
+        animator->setBool(std::string(box->cameraMove) + "Zero", false);
+        animator->setBool(std::string(box->cameraMove) + "Open", false);
+        animator->setBool(std::string(box->cameraMove) + "Close", true);
+    }
+    animator->settle();
 }
 
 // ---------------------------------------------------------------------------------------------------

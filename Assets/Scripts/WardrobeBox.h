@@ -102,8 +102,8 @@ class WardrobeBox : public engine::Component
     std::array<int, 2> uiObjectAnim{-1, -1};
     /// The box's items in list order (filled at set-up).
     std::vector<Item> itemList;
-    /// "cameraChecker" was in view at set-up (or, after the screen changed size, once both boxes were
-    /// closed and the camera back at x 0): the camera stays put.
+    /// "cameraChecker" is in view from the centre on this screen (tested at set-up and after the screen
+    /// changed size, see followScreen): the camera stays put.
     bool cameraStatus = false;
     /// The body areas of this box; entries 0 and 1 "ust"/"alt", entry 2 "uzun" (scene data).
     std::vector<AreaItem> areaItemList;
@@ -223,11 +223,15 @@ class WardrobeBox : public engine::Component
     void restHolder(const BoxSide& side) const;
     void playOpenClip(engine::AnimationState* clip, bool opening);
     void setCamera(bool opening);
-    /// Tests again whether the camera needs to move, for a screen that changed size, once both boxes are
-    /// closed and the camera is back at x 0 (a test meanwhile could strand the camera aside).
+    /// Tests again whether the camera needs to move, for a screen that changed size. A screen that
+    /// shows the whole room from the centre takes the camera back there at once, box open or not (aside,
+    /// it would show beyond the room's picture); a narrower one lets it move again only once both boxes
+    /// are closed and the camera is back at x 0 (before that the camera could stay aside).
     void followScreen();
-    /// Whether "cameraChecker" is in the main camera's view.
-    bool checkerInView();
+    /// Whether "cameraChecker" would be in the main camera's view with the camera at x 0.
+    bool checkerInViewFromCentre();
+    /// Puts the camera at the centre now, with the move parameters of both boxes closed.
+    void centreCamera();
 
     const Item* itemWithId(int id) const;
     std::string buttonName(int id) const;

@@ -356,26 +356,48 @@ void Animator::evaluate(float dt)
         fading_ = fadeElapsed_ < fadeDuration_;
     }
     if (!fading_)
+        if (const ControllerTransition* taken = transitionThatHolds())
+            take(*taken);
+    writePose();
+}
+
+void Animator::settle()
+{
+    load();
+    if (!data_)
+        return;
+    fading_ = false;
+    for (size_t steps = 0; steps < data_->states.size(); ++steps)
     {
-        const ControllerTransition* taken = nullptr;
-        for (bool fromAny : {true, false})
-            for (const auto& transition : data_->transitions)
-                if (!taken && (transition.from == "Any") == fromAny &&
-                    (fromAny ? transition.to != current_.name : transition.from == current_.name) &&
-                    conditionsHold(transition))
-                    taken = &transition;
-        if (taken)
-        {
-            consumeTriggers(*taken);
-            previous_ = current_;
-            enter(current_, *data_->state(taken->to));
-            fading_ = taken->duration > 0;
-            fadeElapsed_ = 0;
-            fadeDuration_ = taken->duration;
-            fadeEase_ = taken->ease;
-        }
+        const ControllerTransition* taken = transitionThatHolds();
+        if (!taken)
+            break;
+        take(*taken);
+        fading_ = false;
     }
     writePose();
+}
+
+const ControllerTransition* Animator::transitionThatHolds() const
+{
+    for (bool fromAny : {true, false})
+        for (const auto& transition : data_->transitions)
+            if ((transition.from == "Any") == fromAny &&
+                (fromAny ? transition.to != current_.name : transition.from == current_.name) &&
+                conditionsHold(transition))
+                return &transition;
+    return nullptr;
+}
+
+void Animator::take(const ControllerTransition& transition)
+{
+    consumeTriggers(transition);
+    previous_ = current_;
+    enter(current_, *data_->state(transition.to));
+    fading_ = transition.duration > 0;
+    fadeElapsed_ = 0;
+    fadeDuration_ = transition.duration;
+    fadeEase_ = transition.ease;
 }
 
 void Animator::writePose()

@@ -129,6 +129,9 @@ class Animator : public Component
 
     /// Advances by dt seconds, takes transitions and writes the pose (the Animation phase calls this).
     void evaluate(float dt);
+    /// Goes at once where the parameters lead: ends a crossfade, takes each transition that holds with
+    /// no crossfade (each state at most once), and writes the pose.
+    void settle();
 
   private:
     struct Playing
@@ -145,6 +148,10 @@ class Animator : public Component
     void enter(Playing& slot, const ControllerState& state);
     bool conditionsHold(const ControllerTransition& transition) const;
     void consumeTriggers(const ControllerTransition& transition);
+    /// The first transition out of the current state whose conditions hold ("Any" ones first), or null.
+    const ControllerTransition* transitionThatHolds() const;
+    /// Leaves the current state by the transition, starting its crossfade.
+    void take(const ControllerTransition& transition);
     void writePose();
     void reportUnknown(const std::string& name) const;
 
