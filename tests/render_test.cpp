@@ -512,10 +512,10 @@ TEST_F(RenderTest, APagePreparedAheadDrawsItsPicturesAtTheirSizeFromItsFirstFram
     {
         open(1280, 720, 4096);
         frame();
+        // As in the scene files: the canvas gets its RectTransform only when it is laid out.
         GameObject* page = world->createObject("page");
-        page->addComponent<RectTransform>();
-        page->addComponent<Canvas>();
         page->setActive(false);
+        page->addComponent<Canvas>();
         auto picture = [&](const char* sprite, Vec2 anchorMin, Vec2 anchorMax, Vec2 size)
         {
             GameObject* object = world->createObject(sprite, page);

@@ -65,8 +65,10 @@ void Canvas::followCamera()
         placedAt_ = at;
         placedScale_ = scale;
     }
-    if (RectTransform* rect = rectTransform())
-        rect->setSizeDelta({referenceResolution.y * camera->aspect(), referenceResolution.y});
+    RectTransform* rect = rectTransform();
+    if (!rect)
+        rect = gameObject().addComponent<RectTransform>();
+    rect->setSizeDelta({referenceResolution.y * camera->aspect(), referenceResolution.y});
 }
 
 bool Canvas::buildQuad(DrawQuad&) const

@@ -42,8 +42,10 @@ class Canvas : public Component, public Drawable
     /// The canvas's own rectangle.
     RectTransform* rectTransform() const;
 
-    /// Places a root screen canvas in front of the main camera and sizes it to the screen; does nothing
-    /// for other canvases or without a camera. Cheap when nothing changed.
+    /// Places a root screen canvas in front of the main camera and sizes it to the screen, giving it its
+    /// RectTransform if it has none yet (a canvas not awake: a hidden page laid out ahead, whose
+    /// stretched children take their size from it); does nothing for other canvases or without a
+    /// camera. Cheap when nothing changed.
     void followCamera();
 
     void awake() override;
