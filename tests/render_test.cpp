@@ -504,10 +504,12 @@ TEST_F(RenderTest, PicturesDrawnAtAnotherSizeAreRasterisedAtTheSizeTheyAreShown)
 
 TEST_F(RenderTest, APagePreparedAheadDrawsItsPicturesAtTheirSizeFromItsFirstFrame)
 {
-    // A page not shown yet (an inactive screen canvas) with a backdrop stretched over the screen and a
-    // picture at another size, as the photo page. Made ahead at the sizes it will draw them at, its
-    // first frame copies both as they are; opened without that, it draws them scaled until the worker
-    // has made them, and then shows what the prepared page shows from the start.
+    // A page not shown yet (an inactive screen canvas) with a backdrop stretched over the screen, a
+    // picture at another size, a flash still clear and a sign shown only later (an inactive child made
+    // ahead on its own), as the photo page. Made ahead at the sizes it will draw them at, its first
+    // frame with the flash and the sign showing copies all four as they are; opened without that, it
+    // draws them scaled until the worker has made them, and then shows what the prepared page shows
+    // from the start.
     auto openPage = [&](bool ahead)
     {
         open(1280, 720, 4096);
@@ -523,27 +525,36 @@ TEST_F(RenderTest, APagePreparedAheadDrawsItsPicturesAtTheirSizeFromItsFirstFram
             rect->setAnchorMin(anchorMin);
             rect->setAnchorMax(anchorMax);
             rect->setSizeDelta(size);
-            object->addComponent<UiImage>()->sprite = loadSprite(sprite);
+            auto* image = object->addComponent<UiImage>();
+            image->sprite = loadSprite(sprite);
+            return image;
         };
         picture("render_white", {0, 0}, {1, 1}, {0, 0});
         picture("render_stripe", {0.5f, 0.5f}, {0.5f, 0.5f}, {990, 606});
+        UiImage* flash = picture("render_blue", {0, 0}, {1, 1}, {-60, -60});
+        flash->color.a = 0;
+        UiImage* sign = picture("render_red", {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 300});
+        sign->gameObject().setActive(false);
         if (ahead)
         {
             renderer->prepareDrawn(*world, *page);
-            EXPECT_EQ(renderer->preparingDrawn(), 2);
+            renderer->prepareDrawn(*world, sign->gameObject());
+            EXPECT_EQ(renderer->preparingDrawn(), 4);
             renderer->finishPreparing(std::chrono::seconds(10));
             EXPECT_EQ(renderer->preparingDrawn(), 0);
         }
         page->setActive(true);
+        flash->color.a = 0.5f;
+        sign->gameObject().setActive(true);
     };
     openPage(true);
     Image prepared = frame();
-    EXPECT_EQ(renderer->quadsDrawn(), 2);
+    EXPECT_EQ(renderer->quadsDrawn(), 4);
     EXPECT_EQ(smallDevice->scaledQuads, 0);
 
     openPage(false);
     frame();
-    EXPECT_EQ(smallDevice->scaledQuads, 2);
+    EXPECT_EQ(smallDevice->scaledQuads, 4);
     Image settled = frameWhenPrepared();
     EXPECT_EQ(smallDevice->scaledQuads, 0);
     EXPECT_EQ(settled.rgba, prepared.rgba);

@@ -1,7 +1,7 @@
 // A photo in four moments: the request (everything hidden and the camera centred within one frame, so
-// the end-of-frame capture shows neither controls nor box interfaces; the page's pictures are asked
-// for at the sizes it will show them, so the worker makes them during the flash and the second
-// before the page opens), the taken notification (the
+// the end-of-frame capture shows neither controls nor box interfaces; the page's pictures, its
+// not-kept sign and the flash are asked for at the sizes they will show at, so the worker makes them
+// before the flash fades in and during the second before the page opens), the taken notification (the
 // picture goes onto the page), the page opening a second later, and the closing (everything back, the
 // character speaks). Two instances exist, one per screen; only the one on an active object is
 // subscribed, so only the visible control takes part in a capture or in closing the page.
@@ -255,8 +255,12 @@ void TakePhoto::waitCameraPos()
 
 void TakePhoto::preparePage()
 {
-    if (auto* renderer = world().system<engine::Renderer>(); renderer && photoBG)
-        renderer->prepareDrawn(world(), *photoBG);
+    auto* renderer = world().system<engine::Renderer>();
+    if (!renderer)
+        return;
+    for (const engine::Ref<engine::GameObject>& shown : {photoBG, notKeptSign, clickImage})
+        if (shown)
+            renderer->prepareDrawn(world(), *shown);
 }
 
 void TakePhoto::ScreenshotTaken(std::shared_ptr<const engine::Image> image)

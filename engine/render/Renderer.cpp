@@ -850,6 +850,9 @@ void Renderer::prepareDrawn(World& world, GameObject& root)
         return;
     std::vector<DrawItem> items;
     collectDrawListOf(root, items);
+    // A picture still clear (a flash about to fade in) is drawn at the same size once it shows.
+    for (DrawItem& item : items)
+        item.quad.color.a = 1;
     cullDrawList(items, *camera);
     RasterScales rasterScales(items, pixelsPerUnit);
     for (const DrawItem& item : items)

@@ -59,9 +59,11 @@ bool UiImage::buildQuad(DrawQuad& quad) const
         return false;
     if (const Canvas* own = canvas(); own && !own->enabled())
         return false;
-    Color drawn = drawnColor();
-    if (drawn.a <= 0)
+    // Under a hidden group nothing is built; a picture clear by its own colour is (a flash about to
+    // fade in is made ahead at its size), and the frame's culling leaves it out.
+    if (!(tint_.a * CanvasGroup::alphaAt(gameObject()) > 0))
         return false;
+    Color drawn = drawnColor();
 
     Rect area = rect->rect();
     Vec2 source = sprite->sourceSize();
