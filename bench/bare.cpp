@@ -1,24 +1,30 @@
 // The floor of the benchmarks: a bare SDL2 program that opens the game's window with the game's renderer
 // (headless: SDL's dummy video driver and the software renderer on an off-screen surface, as the game
 // does) and presents frames. With a sprite list it rasterises those SVG sprites once at the listed
-// texture sizes and keeps them (--load), or draws them every frame (--draw) the way the fastest correct
-// SDL program would: each rasterised once at the size it is shown at, upright ones copied to whole-pixel
-// rectangles without scaling or filtering (cut into tiles no larger than the renderer's largest
-// texture), opaque ones unblended, every texture in the frame's channel order (SDL's fast blending and
-// copying paths), turned ones as the game turns them: at angles in quarter-degree steps, through a
-// turned texture made when the turn (angle, whole-pixel size) changes and copied as it is otherwise. It
-// writes the same frame-times
+// texture sizes and keeps them (--load), or draws the listed frames (--draw, over again when it draws
+// more frames than the list holds) the way the fastest correct SDL program would: each picture
+// rasterised once at the size it is shown at, upright ones copied to whole-pixel rectangles without
+// scaling or filtering (cut into tiles no larger than the renderer's largest texture), opaque ones
+// unblended unless tinted translucent, every texture in the frame's channel order (SDL's fast blending
+// and copying paths), each inside its clip, turned ones as the game turns them: at angles in
+// quarter-degree steps, through a turned texture made the first time the turn (picture, angle,
+// whole-pixel size, mirroring) is drawn and copied as it is after. The turns a list names ahead (those
+// the game drew before its measured frames) are made before the first frame; a turn new to the listed
+// frames is made in the frame that first draws it, as the game must. It writes the same frame-times
 // file as the game (frame, wall ms, process CPU ms, main-thread CPU ms, end of the frame in microseconds
-// since the epoch).
+// since the epoch), and headless it can save its last frame (--save-last) to be looked at beside the
+// game's.
 //
 // With --picture FILE its frames show a picture the game kept between runs (the game's kept-picture file:
 // a 40-byte header, then the RGBA rows) centred in the window at its own size, as the game's first frame
 // shows the splash's background: the file is read in one read straight into a streaming texture's
 // memory, in the file's own byte order, and copied unblended when the header says it is opaque.
 //
-// Sprite list lines: NAME TEXTURE_W TEXTURE_H X Y W H ANGLE (screen pixels from the top-left, degrees;
-// W and H 0 in --load lists); a name with no data/sprites/NAME.svg (a camera picture, a photo) gets an
-// opaque grey picture of that size.
+// Sprite list lines: NAME TEXTURE_W TEXTURE_H X Y W H ANGLE [mirrored] [tint=RRGGBBAA] [clip=X,Y,W,H]
+// (screen pixels from the top-left, degrees; W and H 0 in --load lists); a name with no
+// data/sprites/NAME.svg (a camera picture, a photo) gets an opaque grey picture of that size. A line
+// "frame" starts each frame of a list of frames (a list without one is one frame), and the lines after
+// a line "ahead", before the first frame, are the turns made ahead.
 #include "engine/render/SvgStretch.h"
 
 #include <SDL.h>
@@ -36,9 +42,12 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -59,32 +68,60 @@ struct Options
     std::string renderer = "gl";
     /// A kept picture shown centred in every frame (empty: none).
     std::string picture;
+    /// Where the last frame is saved as BMP, headless (empty: nowhere), to be looked at beside the game's.
+    std::string saveLast;
 };
 
+/// One sprite of a list, drawn where the game drew it.
 struct Listed
 {
     std::string name;
     int textureWidth = 0, textureHeight = 0;
     SDL_FRect target{};
     double angle = 0;
-    /// The picture, in tiles no larger than the renderer's largest texture when it is upright (one
-    /// texture when it fits, or when it is turned); each opaque upright tile is copied unblended.
+    /// Flipped top to bottom before it is turned, as SDL's copy flips.
+    bool mirrored = false;
+    SDL_Color tint{255, 255, 255, 255};
+    /// Drawn only inside this rectangle (frame pixels) when it has one.
+    bool clipped = false;
+    SDL_Rect clip{};
+
+    bool upright() const { return angle == 0 && !mirrored; }
+};
+
+/// A sprite list: the sprites whose turns the game drew before the listed frames (made ahead, not
+/// drawn), and the frames, each its sprites in drawing order.
+struct SpriteList
+{
+    std::vector<Listed> ahead;
+    std::vector<std::vector<Listed>> frames;
+};
+
+/// A picture rasterised once at the size it is shown at, in tiles no larger than the renderer's largest
+/// texture when it is upright (one texture when it fits, or when it is turned); each opaque upright tile
+/// is copied unblended.
+struct Picture
+{
     struct Tile
     {
         SDL_Texture* texture;
         /// The tile's part of the shown picture, from its top-left.
         SDL_Rect part;
+        /// Opaque: copied unblended unless tinted translucent.
+        bool opaque;
+        /// The tint and blending last set on the texture.
+        SDL_Color tint{255, 255, 255, 255};
+        SDL_BlendMode blend;
     };
     std::vector<Tile> tiles;
-    /// A turned picture's turned texture (owned), the turn it was made for, and its place in the frame.
-    struct Turned
-    {
-        SDL_Texture* texture = nullptr;
-        double degrees = 0;
-        int width = 0, height = 0;
-        SDL_Rect placed{};
-    };
-    Turned turned;
+};
+
+/// A picture turned once into a texture of its own with transparent margins, copied as it is while
+/// the turn stays.
+struct TurnedPicture
+{
+    SDL_Texture* texture = nullptr;
+    int marginX = 0, marginY = 0;
 };
 
 struct FrameTime
@@ -99,7 +136,7 @@ void usage()
 {
     std::fputs("Usage: ravlo_bare [--headless] [--window WxH] [--renderer gl|software] [--frames N]\n"
                "                  [--frame-times FILE] [--load LIST | --draw LIST] [--content DIR]\n"
-               "                  [--picture KEPT_FILE]\n",
+               "                  [--picture KEPT_FILE] [--save-last FILE.bmp]\n",
                stderr);
 }
 
@@ -129,6 +166,8 @@ bool parse(int argc, char** argv, Options& options)
             options.content = argv[++i];
         else if (arg == "--picture" && hasValue)
             options.picture = argv[++i];
+        else if (arg == "--save-last" && hasValue)
+            options.saveLast = argv[++i];
         else if (arg == "--renderer" && hasValue)
         {
             options.renderer = argv[++i];
@@ -141,23 +180,53 @@ bool parse(int argc, char** argv, Options& options)
     return true;
 }
 
-std::vector<Listed> readList(const std::string& file)
+/// The optional words after a sprite's numbers: "mirrored", "tint=RRGGBBAA", "clip=X,Y,W,H".
+bool readOptions(std::istringstream& words, Listed& entry)
 {
-    std::vector<Listed> listed;
+    for (std::string word; words >> word;)
+    {
+        unsigned rgba = 0;
+        if (word == "mirrored")
+            entry.mirrored = true;
+        else if (std::sscanf(word.c_str(), "tint=%8x", &rgba) == 1)
+            entry.tint = {static_cast<Uint8>(rgba >> 24), static_cast<Uint8>(rgba >> 16),
+                          static_cast<Uint8>(rgba >> 8), static_cast<Uint8>(rgba)};
+        else if (std::sscanf(word.c_str(), "clip=%d,%d,%d,%d", &entry.clip.x, &entry.clip.y, &entry.clip.w,
+                             &entry.clip.h) == 4)
+            entry.clipped = true;
+        else
+            return false;
+    }
+    return true;
+}
+
+/// Reads a sprite list; a list without "frame" lines is one frame. Damaged lines are left out.
+SpriteList readList(const std::string& file)
+{
+    SpriteList list;
+    std::vector<Listed>* section = nullptr;
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line))
     {
         if (line.empty() || line[0] == '#')
             continue;
+        if (line == "ahead" || line == "frame")
+        {
+            section = line == "ahead" ? &list.ahead : &list.frames.emplace_back();
+            continue;
+        }
         std::istringstream words(line);
         Listed entry;
         words >> entry.name >> entry.textureWidth >> entry.textureHeight >> entry.target.x >>
             entry.target.y >> entry.target.w >> entry.target.h >> entry.angle;
-        if (words && entry.textureWidth > 0 && entry.textureHeight > 0)
-            listed.push_back(entry);
+        if (!words || entry.textureWidth <= 0 || entry.textureHeight <= 0 || !readOptions(words, entry))
+            continue;
+        if (!section)
+            section = &list.frames.emplace_back();
+        section->push_back(entry);
     }
-    return listed;
+    return list;
 }
 
 /// The size a listed sprite is shown at, in whole pixels.
@@ -226,31 +295,32 @@ Formats formatsFor(Uint32 frame)
 }
 
 /// A texture of part of the picture, as the fastest correct program makes it: in the frame's channel
-/// order, an opaque upright one without alpha and copied unblended, and no filtering but for a turned
-/// picture.
-SDL_Texture* uploadPart(SDL_Renderer* renderer, Formats formats, SDL_Surface* picture, SDL_Rect part,
-                        bool upright)
+/// order, an opaque upright one without alpha, and no filtering but for a turned picture.
+Picture::Tile uploadPart(SDL_Renderer* renderer, Formats formats, SDL_Surface* picture, SDL_Rect part,
+                         bool upright)
 {
+    Picture::Tile tile{nullptr, part, false, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND};
     SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!cut)
-        return nullptr;
+        return tile;
     SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(picture, &part, cut, nullptr);
-    bool plain = upright && opaque(cut);
-    const Uint32 format = plain ? formats.opaque : formats.alpha;
+    tile.opaque = upright && opaque(cut);
+    const Uint32 format = tile.opaque ? formats.opaque : formats.alpha;
     SDL_Surface* upload = SDL_ConvertSurfaceFormat(cut, format, 0);
-    SDL_Texture* texture =
+    tile.texture =
         upload ? SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, part.w, part.h) : nullptr;
-    if (texture)
-        SDL_UpdateTexture(texture, nullptr, upload->pixels, upload->pitch);
+    if (tile.texture)
+        SDL_UpdateTexture(tile.texture, nullptr, upload->pixels, upload->pitch);
     SDL_FreeSurface(upload);
     SDL_FreeSurface(cut);
-    if (texture)
+    if (tile.texture)
     {
-        SDL_SetTextureBlendMode(texture, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, upright ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        tile.blend = tile.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        SDL_SetTextureBlendMode(tile.texture, tile.blend);
+        SDL_SetTextureScaleMode(tile.texture, upright ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
-    return texture;
+    return tile;
 }
 
 /// The renderer's largest texture side; SDL's software renderer names none, and the game keeps to 4096
@@ -264,92 +334,198 @@ int largestTexture(SDL_Renderer* renderer)
     return largest > 0 ? largest : 4096;
 }
 
-/// The listed sprite's tiles: the picture cut at multiples of the largest texture side when upright.
-std::vector<Listed::Tile> tilesOf(SDL_Renderer* renderer, Formats formats, const std::string& content,
-                                  const Listed& entry)
-{
-    SDL_Surface* picture = rasterise(content, entry);
-    if (!picture)
-        return {};
-    const bool upright = entry.angle == 0;
-    const int limit = upright ? largestTexture(renderer) : std::max(picture->w, picture->h);
-    std::vector<Listed::Tile> tiles;
-    for (int y = 0; y < picture->h; y += limit)
-        for (int x = 0; x < picture->w; x += limit)
-        {
-            SDL_Rect part{x, y, std::min(limit, picture->w - x), std::min(limit, picture->h - y)};
-            if (SDL_Texture* texture = uploadPart(renderer, formats, picture, part, upright))
-                tiles.push_back({texture, part});
-        }
-    SDL_FreeSurface(picture);
-    return tiles;
-}
-
 /// Turned pictures are drawn at angles in steps of this many degrees, as the game draws them.
 constexpr double kTurnStep = 0.25;
 
-/// The picture turned on transparent pixels in a texture with margins as wide on both sides, placed
-/// where SDL's rotating copy would put it (SDL truncates the rectangle); null texture when it cannot be
-/// made.
-Listed::Turned turnInto(SDL_Renderer* renderer, Formats formats, SDL_Texture* texture, double degrees, int w,
-                        int h, SDL_FRect target)
+/// The tint and blending of a draw on a tile, set on its texture when they change: an opaque tile is
+/// copied unblended unless it is drawn translucent.
+void tintTile(Picture::Tile& tile, SDL_Color tint)
 {
-    const double radians = degrees * M_PI / 180.0;
-    const double c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
-    const int marginX = static_cast<int>(std::ceil((w * c + h * s - w) / 2)) + 2;
-    const int marginY = static_cast<int>(std::ceil((w * s + h * c - h) / 2)) + 2;
-    Listed::Turned turned{nullptr,
-                          degrees,
-                          w,
-                          h,
-                          {static_cast<int>(target.x) - marginX, static_cast<int>(target.y) - marginY,
-                           w + 2 * marginX, h + 2 * marginY}};
-    turned.texture = SDL_CreateTexture(renderer, formats.alpha, SDL_TEXTUREACCESS_TARGET, turned.placed.w,
-                                       turned.placed.h);
-    if (!turned.texture)
-        return turned;
-    SDL_SetRenderTarget(renderer, turned.texture);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-    SDL_RenderClear(renderer);
-    SDL_BlendMode mode;
-    SDL_GetTextureBlendMode(texture, &mode);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_FRect drawn{static_cast<float>(marginX), static_cast<float>(marginY), static_cast<float>(w),
-                    static_cast<float>(h)};
-    SDL_RenderCopyExF(renderer, texture, nullptr, &drawn, degrees, nullptr, SDL_FLIP_NONE);
-    SDL_SetTextureBlendMode(texture, mode);
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_SetTextureBlendMode(turned.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(turned.texture, SDL_ScaleModeNearest);
-    return turned;
+    const SDL_BlendMode blend = tile.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (tint.r != tile.tint.r || tint.g != tile.tint.g || tint.b != tile.tint.b)
+        SDL_SetTextureColorMod(tile.texture, tint.r, tint.g, tint.b);
+    if (tint.a != tile.tint.a)
+        SDL_SetTextureAlphaMod(tile.texture, tint.a);
+    if (blend != tile.blend)
+        SDL_SetTextureBlendMode(tile.texture, blend);
+    tile.tint = tint;
+    tile.blend = blend;
 }
 
-/// The turned picture's turned texture, made again when its turn has changed (null when it cannot be
-/// made).
-SDL_Texture* turnedFor(SDL_Renderer* renderer, Formats formats, Listed& entry, SDL_Texture* texture)
+/// Draws the listed frames the fastest correct way: every picture rasterised once at the size it is
+/// shown at, and every turn of a picture made once into a texture of its own (the first time it is
+/// drawn, or ahead for the turns the game drew before the listed frames), kept as long as the program
+/// runs. Owns its textures.
+class Floor
 {
-    const double degrees = std::round(entry.angle / kTurnStep) * kTurnStep;
-    const int w = static_cast<int>(entry.target.w), h = static_cast<int>(entry.target.h);
-    Listed::Turned& turned = entry.turned;
-    if (!turned.texture || turned.degrees != degrees || turned.width != w || turned.height != h)
+  public:
+    Floor(SDL_Renderer* renderer, Formats formats, std::string content)
+        : renderer_(renderer), formats_(formats), content_(std::move(content))
     {
-        if (turned.texture)
-            SDL_DestroyTexture(turned.texture);
-        turned = turnInto(renderer, formats, texture, degrees, w, h, entry.target);
     }
-    return turned.texture;
-}
+    ~Floor()
+    {
+        for (auto& [key, picture] : pictures_)
+            for (const Picture::Tile& tile : picture.tiles)
+                SDL_DestroyTexture(tile.texture);
+        for (auto& [key, turned] : turned_)
+            if (turned.texture)
+                SDL_DestroyTexture(turned.texture);
+    }
+    Floor(const Floor&) = delete;
+    Floor& operator=(const Floor&) = delete;
 
-/// Copies a turned picture through its turned texture; turned on the spot when that cannot be made.
-void copyTurned(SDL_Renderer* renderer, Formats formats, Listed& entry, SDL_Texture* texture)
-{
-    if (SDL_Texture* turned = turnedFor(renderer, formats, entry, texture))
-        SDL_RenderCopy(renderer, turned, nullptr, &entry.turned.placed);
-    else
-        SDL_RenderCopyExF(renderer, texture, nullptr, &entry.target, entry.turned.degrees, nullptr,
-                          SDL_FLIP_NONE);
-}
+    /// Rasterises every listed picture, and turns the pictures listed ahead.
+    void makeAhead(std::vector<Listed>& ahead, std::vector<std::vector<Listed>>& frames)
+    {
+        for (std::vector<Listed>& frame : frames)
+            for (Listed& entry : frame)
+                pictureOf(entry);
+        for (Listed& entry : ahead)
+            if (Picture& picture = pictureOf(entry); !entry.upright() && !picture.tiles.empty())
+                turnedOf(entry, picture.tiles.front());
+    }
+
+    void draw(std::vector<Listed>& frame)
+    {
+        for (Listed& entry : frame)
+        {
+            clipTo(entry);
+            Picture& picture = pictureOf(entry);
+            const SDL_Rect shown = shownRect(entry);
+            for (Picture::Tile& tile : picture.tiles)
+                if (entry.upright())
+                {
+                    tintTile(tile, entry.tint);
+                    SDL_Rect placed{shown.x + tile.part.x, shown.y + tile.part.y, tile.part.w, tile.part.h};
+                    SDL_RenderCopy(renderer_, tile.texture, nullptr, &placed);
+                }
+                else
+                    copyTurned(entry, tile);
+        }
+        clipped_ = false;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+
+  private:
+    /// A picture is its sprite at a shown size, upright or turned.
+    using PictureKey = std::tuple<std::string, int, int, bool>;
+    /// A turn is the picture, its whole-pixel size, its angle step and its mirroring.
+    using TurnKey = std::tuple<const Picture*, int, int, long, bool>;
+
+    Picture& pictureOf(const Listed& entry)
+    {
+        const SDL_Rect shown = shownRect(entry);
+        auto [at, added] = pictures_.try_emplace({entry.name, shown.w, shown.h, entry.upright()});
+        if (added)
+            at->second.tiles = tilesOf(entry);
+        return at->second;
+    }
+
+    /// The sprite's tiles: its picture cut at multiples of the largest texture side when upright.
+    std::vector<Picture::Tile> tilesOf(const Listed& entry)
+    {
+        SDL_Surface* picture = rasterise(content_, entry);
+        if (!picture)
+            return {};
+        const bool upright = entry.upright();
+        const int limit = upright ? largestTexture(renderer_) : std::max(picture->w, picture->h);
+        std::vector<Picture::Tile> tiles;
+        for (int y = 0; y < picture->h; y += limit)
+            for (int x = 0; x < picture->w; x += limit)
+            {
+                SDL_Rect part{x, y, std::min(limit, picture->w - x), std::min(limit, picture->h - y)};
+                if (Picture::Tile tile = uploadPart(renderer_, formats_, picture, part, upright);
+                    tile.texture)
+                    tiles.push_back(tile);
+            }
+        SDL_FreeSurface(picture);
+        return tiles;
+    }
+
+    static double degreesOf(const Listed& entry) { return std::round(entry.angle / kTurnStep) * kTurnStep; }
+
+    /// The picture's texture turned as the entry is, made when the turn is new (null texture when it
+    /// cannot be made).
+    const TurnedPicture& turnedOf(const Listed& entry, const Picture::Tile& tile)
+    {
+        const double degrees = degreesOf(entry);
+        const int w = static_cast<int>(entry.target.w), h = static_cast<int>(entry.target.h);
+        auto [at, added] =
+            turned_.try_emplace({&pictureOf(entry), w, h, std::lround(degrees / kTurnStep), entry.mirrored});
+        if (added)
+            at->second = turnInto(tile.texture, degrees, entry.mirrored, w, h);
+        return at->second;
+    }
+
+    /// The picture turned on transparent pixels in a texture with margins as wide on both sides.
+    TurnedPicture turnInto(SDL_Texture* texture, double degrees, bool mirrored, int w, int h)
+    {
+        const double radians = degrees * M_PI / 180.0;
+        const double c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
+        TurnedPicture turned{nullptr, static_cast<int>(std::ceil((w * c + h * s - w) / 2)) + 2,
+                             static_cast<int>(std::ceil((w * s + h * c - h) / 2)) + 2};
+        turned.texture = SDL_CreateTexture(renderer_, formats_.alpha, SDL_TEXTUREACCESS_TARGET,
+                                           w + 2 * turned.marginX, h + 2 * turned.marginY);
+        if (!turned.texture)
+            return turned;
+        SDL_SetRenderTarget(renderer_, turned.texture);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_BlendMode mode;
+        SDL_GetTextureBlendMode(texture, &mode);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_FRect drawn{static_cast<float>(turned.marginX), static_cast<float>(turned.marginY),
+                        static_cast<float>(w), static_cast<float>(h)};
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &drawn, degrees, nullptr,
+                          mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        SDL_SetTextureBlendMode(texture, mode);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetTextureBlendMode(turned.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(turned.texture, SDL_ScaleModeNearest);
+        if (clipped_)
+            SDL_RenderSetClipRect(renderer_, &clip_);
+        return turned;
+    }
+
+    /// Copies a turned picture through its turned texture, placed where SDL's rotating copy would put
+    /// it (SDL truncates the rectangle); turned on the spot when that texture cannot be made.
+    void copyTurned(const Listed& entry, const Picture::Tile& tile)
+    {
+        const TurnedPicture& turned = turnedOf(entry, tile);
+        if (!turned.texture)
+        {
+            SDL_RenderCopyExF(renderer_, tile.texture, nullptr, &entry.target, degreesOf(entry), nullptr,
+                              entry.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+            return;
+        }
+        SDL_SetTextureColorMod(turned.texture, entry.tint.r, entry.tint.g, entry.tint.b);
+        SDL_SetTextureAlphaMod(turned.texture, entry.tint.a);
+        const int w = static_cast<int>(entry.target.w), h = static_cast<int>(entry.target.h);
+        SDL_Rect placed{static_cast<int>(entry.target.x) - turned.marginX,
+                        static_cast<int>(entry.target.y) - turned.marginY, w + 2 * turned.marginX,
+                        h + 2 * turned.marginY};
+        SDL_RenderCopy(renderer_, turned.texture, nullptr, &placed);
+    }
+
+    void clipTo(const Listed& entry)
+    {
+        if (entry.clipped == clipped_ && (!clipped_ || SDL_RectEquals(&entry.clip, &clip_)))
+            return;
+        clipped_ = entry.clipped;
+        clip_ = entry.clip;
+        SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr);
+    }
+
+    SDL_Renderer* renderer_;
+    Formats formats_;
+    std::string content_;
+    std::map<PictureKey, Picture> pictures_;
+    std::map<TurnKey, TurnedPicture> turned_;
+    bool clipped_ = false;
+    SDL_Rect clip_{};
+};
 
 /// A picture read from a kept-picture file, and where it is shown.
 struct KeptShown
@@ -495,15 +671,11 @@ int main(int argc, char** argv)
     }
 
     const Formats formats = formatsFor(surface ? surface->format->format : SDL_GetWindowPixelFormat(window));
-    std::vector<Listed> sprites =
-        options.spriteList.empty() ? std::vector<Listed>{} : readList(options.spriteList);
-    for (Listed& entry : sprites)
-    {
-        entry.tiles = tilesOf(renderer, formats, options.content, entry);
-        // The steady frame, as the game's are measured: its turned textures are already made.
-        if (options.draw && entry.angle != 0 && !entry.tiles.empty())
-            turnedFor(renderer, formats, entry, entry.tiles.front().texture);
-    }
+    SpriteList list = options.spriteList.empty() ? SpriteList{} : readList(options.spriteList);
+    if (!options.draw)
+        list.ahead.clear();
+    auto floor = std::make_unique<Floor>(renderer, formats, options.content);
+    floor->makeAhead(list.ahead, list.frames);
 
     KeptShown kept;
     if (!options.picture.empty() &&
@@ -528,19 +700,8 @@ int main(int argc, char** argv)
         SDL_RenderClear(renderer);
         if (kept.texture)
             SDL_RenderCopy(renderer, kept.texture, nullptr, &kept.placed);
-        for (size_t i = 0; options.draw && i < sprites.size(); ++i)
-        {
-            Listed& entry = sprites[i];
-            const SDL_Rect shown = shownRect(entry);
-            for (const Listed::Tile& tile : entry.tiles)
-                if (entry.angle == 0)
-                {
-                    SDL_Rect placed{shown.x + tile.part.x, shown.y + tile.part.y, tile.part.w, tile.part.h};
-                    SDL_RenderCopy(renderer, tile.texture, nullptr, &placed);
-                }
-                else
-                    copyTurned(renderer, formats, entry, tile.texture);
-        }
+        if (options.draw && !list.frames.empty())
+            floor->draw(list.frames[static_cast<size_t>(frame) % list.frames.size()]);
         SDL_RenderPresent(renderer);
         double wall =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
@@ -559,13 +720,9 @@ int main(int argc, char** argv)
                          times[i].mainCpuMs, times[i].endUnixMicros);
         std::fclose(out);
     }
-    for (Listed& entry : sprites)
-    {
-        for (const Listed::Tile& tile : entry.tiles)
-            SDL_DestroyTexture(tile.texture);
-        if (entry.turned.texture)
-            SDL_DestroyTexture(entry.turned.texture);
-    }
+    floor.reset();
+    if (surface && !options.saveLast.empty() && SDL_SaveBMP(surface, options.saveLast.c_str()) != 0)
+        std::fprintf(stderr, "%s could not be saved: %s\n", options.saveLast.c_str(), SDL_GetError());
     if (kept.texture)
         SDL_DestroyTexture(kept.texture);
     SDL_DestroyRenderer(renderer);

@@ -5,6 +5,10 @@
 // full, and a garment lifted by a long press whose finger stays down; each measured frame then moves
 // that finger a little, so the drag stays in progress.
 //
+// The drawn games' frames are the same frames every run: after each frame the bench waits for the
+// pictures the raster worker was asked for (a headless frame leaves it no time of its own), and the
+// measured frames follow a fixed number of warm-up frames.
+//
 // Google Benchmark cases (run without a mode option):
 //   MainFrame      one whole headless frame of the drag: input, components, physics, animation, drawing;
 //   MainFrameStep  the world's frame step of the drag without drawing (components, physics, UI events,
@@ -16,16 +20,17 @@
 //                         --instr-atstart=no); with --items, every item list holds K items (the lists'
 //                         own items over again, numbered on), played from a copy of the content;
 //   --callgrind-frames N [SCRIPT [WxH [whole]]]  plays the drag (or SCRIPT) headless with drawing (at
-//                         1280x720 or WxH), then runs N whole frames with callgrind's instrumentation on;
-//                         with "whole", each of them is drawn whole instead of only where it changed (the
-//                         bare program's way, to compare the drawing itself);
+//                         1280x720 or WxH) and its warm-up, then runs N whole frames with callgrind's
+//                         instrumentation on; with "whole", each of them is drawn whole instead of only
+//                         where it changed (the bare program's way, to compare the drawing itself);
 //   --callgrind-script-frames FIRST COUNT SCRIPT [WxH]  plays SCRIPT headless with drawing and counts
 //                         frames FIRST to FIRST + COUNT - 1 (numbered as --frame-times numbers them), each
 //                         in a dump of its own named "frame N" (run it under valgrind --tool=callgrind
 //                         --instr-atstart=no --separate-threads=yes: the main thread's file per dump);
-//   --draw-list FILE [SCRIPT [WxH]]  plays the drag (or SCRIPT) headless and writes what the renderer draws
-//   in
-//                         the next frame, in the bare program's sprite list format (see bare.cpp);
+//   --draw-list FILE [SCRIPT [WxH [N]]]  plays the drag (or SCRIPT) as --callgrind-frames does and writes
+//                         what the renderer draws in the N measured frames (20 unless told), after the
+//                         turned pictures the scene drew before them, in the bare program's sprite list
+//                         format (see bare.cpp);
 //   --sprite-list FILE SCRIPT  plays SCRIPT headless and writes the sprites the scene holds at the frame
 //                         where their textures are largest, in the same format (for the bare --load).
 #include "Scripts/GameTypes.h"
@@ -66,8 +71,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,13 +178,23 @@ Vec2 heldFingerPosition(const World& world)
     return {kWidth / 2.0f, kHeight / 2.0f};
 }
 
-/// The game headless with drawing: the real App.
+/// The longest wait for the worker's pictures after a frame.
+constexpr std::chrono::milliseconds kLongestPictureWait{10000};
+
+/// The game headless with drawing: the real App. Its frames are settled: after each one the pictures
+/// the worker was asked for are made and taken in, so every run draws the same frames however loaded
+/// the machine is (a window's worker has the time between frames for them; a headless one has none).
 struct DrawnGame
 {
     std::unique_ptr<App> app;
     bool ready = false;
 
-    explicit DrawnGame(const fs::path& script, Screen size = {kWidth, kHeight})
+    /// Called after each frame the script plays (and each frame() after), when set.
+    std::function<void(DrawnGame&)> afterFrame;
+
+    explicit DrawnGame(const fs::path& script, Screen size = {kWidth, kHeight},
+                       std::function<void(DrawnGame&)> observer = {})
+        : afterFrame(std::move(observer))
     {
         useFreshUserData();
         AppOptions options;
@@ -190,10 +207,22 @@ struct DrawnGame
         ScenarioHost host;
         host.world = &app->world();
         host.start = [this] { app->startFirstScene(); };
-        host.step = [this] { app->frame(kStep); };
+        host.step = [this] { frame(); };
         ready = play(script, host);
     }
     World& world() { return app->world(); }
+    Renderer& renderer() { return *world().system<Renderer>(); }
+
+    /// One frame, then the worker's pictures asked for so far made and uploaded, and the still pictures
+    /// being resampled taken in.
+    void frame()
+    {
+        app->frame(kStep);
+        renderer().finishPreparing(kLongestPictureWait);
+        renderer().finishResampling();
+        if (afterFrame)
+            afterFrame(*this);
+    }
 };
 
 /// The game's frame step without drawing: the App's world and systems minus the renderer and captures.
@@ -439,43 +468,64 @@ bool useContentWithItems(const fs::path& root, int count)
     return true;
 }
 
-/// Whole frames (step, drawing, present) under callgrind; a finger held down by the script keeps moving.
-__attribute__((noinline)) void measuredFrames(DrawnGame& game, HeldFinger& finger, bool fingerDown,
-                                              int frames, bool whole = false)
+/// Frames played after the script, its finger moving as in the measured frames, before those: a fixed
+/// number, so that the measured frames are the same frames every run.
+constexpr int kWarmUpFrames = 32;
+/// The measured frames a draw list holds unless told otherwise (bench/run.sh counts 20).
+constexpr int kMeasuredFrames = 20;
+
+/// A script played headless with drawing up to its measured frames: the script, then the warm-up.
+struct MeasuredPlay
 {
-    for (int i = 0; i < frames; ++i)
+    DrawnGame game;
+    /// The script's last line keeps the drag's finger down; each frame then moves it.
+    bool fingerDown = false;
+    HeldFinger finger;
+
+    MeasuredPlay(const fs::path& script, Screen size, std::function<void(DrawnGame&)> afterFrame = {})
+        : game(script, size, std::move(afterFrame))
+    {
+        if (!game.ready)
+            return;
+        const auto& touches = game.world().input().touches();
+        fingerDown = std::any_of(touches.begin(), touches.end(),
+                                 [](const Touch& touch) { return touch.fingerId == kDragFinger; });
+        finger = {heldFingerPosition(game.world())};
+        for (int i = 0; i < kWarmUpFrames; ++i)
+            next();
+        if (game.renderer().preparing() > 0)
+            std::fprintf(stderr, "warning: %d pictures still being made after the warm-up\n",
+                         game.renderer().preparing());
+    }
+
+    /// The next frame (drawn whole with `whole`, as the bare program draws its frames).
+    void next(bool whole = false)
     {
         if (fingerDown)
             finger.move(game.world());
         if (whole)
-            game.world().system<Renderer>()->redrawWhole();
-        game.app->frame(kStep);
+            game.renderer().redrawWhole();
+        game.frame();
     }
+};
+
+/// The measured frames (step, drawing, present, and the worker's pictures asked for in them).
+__attribute__((noinline)) void measuredFrames(MeasuredPlay& play, int frames, bool whole)
+{
+    for (int i = 0; i < frames; ++i)
+        play.next(whole);
 }
 
 int callgrindFrames(int frames, const fs::path& script, Screen size, bool whole)
 {
-    DrawnGame game(script, size);
-    if (!game.ready)
+    MeasuredPlay play(script, size);
+    if (!play.game.ready)
         return 1;
-    const auto& touches = game.world().input().touches();
-    bool fingerDown = std::any_of(touches.begin(), touches.end(),
-                                  [](const Touch& touch) { return touch.fingerId == kDragFinger; });
-    HeldFinger finger{heldFingerPosition(game.world())};
-    measuredFrames(game, finger, fingerDown, 30);
-    // The steady frame: every picture the worker makes for the screen is in.
-    auto* renderer = game.world().system<Renderer>();
-    for (int wait = 0; wait < 600 && renderer->preparing() > 0; ++wait)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        measuredFrames(game, finger, fingerDown, 1);
-    }
-    measuredFrames(game, finger, fingerDown, 2);
     CALLGRIND_START_INSTRUMENTATION;
     CALLGRIND_ZERO_STATS;
-    measuredFrames(game, finger, fingerDown, frames, whole);
+    measuredFrames(play, frames, whole);
     CALLGRIND_STOP_INSTRUMENTATION;
-    std::printf("frames=%d quads=%d\n", frames, game.world().system<Renderer>()->quadsDrawn());
+    std::printf("frames=%d quads=%d\n", frames, play.game.renderer().quadsDrawn());
     return 0;
 }
 
@@ -529,6 +579,13 @@ struct ListedSprite
     std::string name;
     int textureWidth = 0, textureHeight = 0;
     float x = 0, y = 0, w = 0, h = 0, angle = 0;
+    /// Drawn flipped top to bottom before it is turned (a picture mirrored left to right, turned half
+    /// round).
+    bool mirrored = false;
+    Color8 tint{};
+    std::optional<PixelRect> clip{};
+
+    bool turned() const { return mirrored || angle != 0; }
 };
 
 std::string listName(const Sprite& sprite)
@@ -538,21 +595,63 @@ std::string listName(const Sprite& sprite)
     return name;
 }
 
-bool writeList(const fs::path& file, const std::vector<ListedSprite>& sprites, const std::string& heading)
+void writeSprite(std::FILE* out, const ListedSprite& s)
+{
+    std::fprintf(out, "%s %d %d %.2f %.2f %.2f %.2f %.3f", s.name.c_str(), s.textureWidth, s.textureHeight,
+                 s.x, s.y, s.w, s.h, s.angle);
+    if (s.mirrored)
+        std::fputs(" mirrored", out);
+    if (const Color8 c = s.tint; c != Color8{})
+        std::fprintf(out, " tint=%02x%02x%02x%02x", c.r, c.g, c.b, c.a);
+    if (s.clip)
+        std::fprintf(out, " clip=%d,%d,%d,%d", s.clip->x, s.clip->y, s.clip->width, s.clip->height);
+    std::fputc('\n', out);
+}
+
+/// Writes a sprite list: the sprites (one frame), or, with `frames`, the turned sprites drawn before
+/// them after an "ahead" line and each frame after a "frame" line.
+bool writeList(const fs::path& file, const std::string& heading, const std::vector<ListedSprite>& sprites,
+               const std::vector<std::vector<ListedSprite>>& frames = {})
 {
     std::FILE* out = std::fopen(file.c_str(), "w");
     if (!out)
         return false;
-    std::fprintf(out, "# %s\n# name texture_w texture_h x y w h angle\n", heading.c_str());
-    for (const ListedSprite& s : sprites)
-        std::fprintf(out, "%s %d %d %.2f %.2f %.2f %.2f %.3f\n", s.name.c_str(), s.textureWidth,
-                     s.textureHeight, s.x, s.y, s.w, s.h, s.angle);
-    std::fclose(out);
-    return true;
+    std::fprintf(out,
+                 "# %s\n# name texture_w texture_h x y w h angle [mirrored] [tint=RRGGBBAA] [clip=X,Y,W,H]\n",
+                 heading.c_str());
+    if (!frames.empty())
+        std::fputs("ahead\n", out);
+    for (const ListedSprite& sprite : sprites)
+        writeSprite(out, sprite);
+    for (const std::vector<ListedSprite>& frame : frames)
+    {
+        std::fputs("frame\n", out);
+        for (const ListedSprite& sprite : frame)
+            writeSprite(out, sprite);
+    }
+    return std::fclose(out) == 0;
 }
 
-/// What the renderer draws this frame, in its order (the engine's draw list), as screen rectangles
-/// from the top-left.
+/// A placed quad as a listed sprite: its rectangle (from the top-left) and turn as SDL's copy draws it.
+ListedSprite listedQuad(const TexturedQuad& placed)
+{
+    const Vec2(&c)[4] = placed.corners;
+    const Vec2 along = c[1] - c[0], up = c[3] - c[0];
+    ListedSprite entry;
+    entry.w = std::hypot(along.x, along.y);
+    entry.h = std::hypot(up.x, up.y);
+    entry.x = (c[0].x + c[2].x) / 2 - entry.w / 2;
+    entry.y = (c[0].y + c[2].y) / 2 - entry.h / 2;
+    const float radians = std::atan2(along.y, along.x);
+    entry.mirrored = up.x * std::sin(radians) - up.y * std::cos(radians) < 0;
+    const float degrees = radians * 180.0f / 3.14159265f;
+    entry.angle = entry.mirrored || std::abs(degrees) >= 1e-3f ? degrees : 0.0f;
+    entry.tint = placed.color;
+    entry.clip = placed.clip;
+    return entry;
+}
+
+/// What the renderer draws this frame, in its order (the engine's draw list).
 std::vector<ListedSprite> drawnSprites(World& world, float pixelsPerUnit, int largestTexture)
 {
     Camera* camera = Camera::main(world);
@@ -561,39 +660,82 @@ std::vector<ListedSprite> drawnSprites(World& world, float pixelsPerUnit, int la
     std::vector<ListedSprite> listed;
     for (const DrawItem& item : drawList(world, *camera))
     {
-        TexturedQuad placed = placeOnScreen(item.quad, *camera, world.screen().height, nullptr);
-        const Vec2(&c)[4] = placed.corners;
-        ListedSprite entry;
+        ListedSprite entry = listedQuad(placeOnScreen(item.quad, *camera, world.screen().height, nullptr));
         Screen texture = textureSize(*item.quad.sprite, pixelsPerUnit, largestTexture);
         entry.name = listName(*item.quad.sprite);
         entry.textureWidth = texture.width;
         entry.textureHeight = texture.height;
-        entry.w = std::hypot(c[1].x - c[0].x, c[1].y - c[0].y);
-        entry.h = std::hypot(c[3].x - c[0].x, c[3].y - c[0].y);
-        entry.x = (c[0].x + c[2].x) / 2 - entry.w / 2;
-        entry.y = (c[0].y + c[2].y) / 2 - entry.h / 2;
-        entry.angle = std::atan2(c[1].y - c[0].y, c[1].x - c[0].x) * 180.0f / 3.14159265f;
         listed.push_back(entry);
     }
     return listed;
 }
 
-int drawList(const fs::path& file, const fs::path& script, Screen size)
+/// The frame the game just drew, listed.
+std::vector<ListedSprite> listedFrame(DrawnGame& game)
 {
-    DrawnGame game(script, size);
-    if (!game.ready)
-        return 1;
-    HeldFinger finger{heldFingerPosition(game.world())};
-    finger.move(game.world());
-    game.app->frame(kStep);
-    auto* renderer = game.world().system<Renderer>();
+    Renderer& renderer = game.renderer();
     std::vector<ListedSprite> sprites =
-        drawnSprites(game.world(), renderer->pixelsPerUnit(), renderer->largestPicture());
-    if (static_cast<int>(sprites.size()) != renderer->quadsDrawn())
+        drawnSprites(game.world(), renderer.pixelsPerUnit(), renderer.largestPicture());
+    if (static_cast<int>(sprites.size()) != renderer.quadsDrawn())
         std::fprintf(stderr, "warning: %zu sprites listed, the renderer drew %d\n", sprites.size(),
-                     renderer->quadsDrawn());
-    std::printf("quads=%d\n", renderer->quadsDrawn());
-    return writeList(file, sprites, "drawn in one frame of the drag") ? 0 : 1;
+                     renderer.quadsDrawn());
+    return sprites;
+}
+
+/// The turned sprites drawn in the frames of the current scene so far, each turn (the picture, its
+/// whole-pixel size, its angle to the device's quarter degree, its mirroring) once: the turns the
+/// game may still hold when its measured frames start.
+class TurnsDrawn
+{
+  public:
+    void add(DrawnGame& game)
+    {
+        if (game.world().sceneLoads() != loads_)
+            turns_.clear();
+        loads_ = game.world().sceneLoads();
+        Renderer& renderer = game.renderer();
+        for (const ListedSprite& sprite :
+             drawnSprites(game.world(), renderer.pixelsPerUnit(), renderer.largestPicture()))
+            if (sprite.turned() &&
+                std::none_of(turns_.begin(), turns_.end(),
+                             [&](const ListedSprite& seen) { return sameTurn(seen, sprite); }))
+                turns_.push_back(sprite);
+    }
+    const std::vector<ListedSprite>& turns() const { return turns_; }
+
+  private:
+    static bool sameTurn(const ListedSprite& a, const ListedSprite& b)
+    {
+        auto step = [](float degrees) { return std::lround(degrees / 0.25f); };
+        return a.name == b.name && a.textureWidth == b.textureWidth && a.textureHeight == b.textureHeight &&
+               std::trunc(a.w) == std::trunc(b.w) && std::trunc(a.h) == std::trunc(b.h) &&
+               step(a.angle) == step(b.angle) && a.mirrored == b.mirrored;
+    }
+
+    std::vector<ListedSprite> turns_;
+    int loads_ = -1;
+};
+
+/// Writes the measured frames of a script as the game draws them, after the turns it drew before them.
+int drawList(const fs::path& file, const fs::path& script, Screen size, int frames)
+{
+    TurnsDrawn before;
+    MeasuredPlay play(script, size, [&](DrawnGame& game) { before.add(game); });
+    if (!play.game.ready)
+        return 1;
+    play.game.afterFrame = nullptr;
+    std::vector<std::vector<ListedSprite>> listed;
+    for (int i = 0; i < frames; ++i)
+    {
+        play.next();
+        listed.push_back(listedFrame(play.game));
+    }
+    std::printf("quads=%d frames=%d turns_before=%zu\n", play.game.renderer().quadsDrawn(), frames,
+                before.turns().size());
+    return writeList(file, "drawn in the measured frames of " + script.filename().string(), before.turns(),
+                     listed)
+               ? 0
+               : 1;
 }
 
 /// The sprites held by the scene's picture components (active or not), each once, at texture size.
@@ -605,7 +747,10 @@ std::vector<ListedSprite> heldSprites(World& world, float pixelsPerUnit, int lar
         if (!sprite || sprite->sourceWidth() <= 0 || held.count(sprite.get()))
             return;
         Screen texture = textureSize(*sprite, pixelsPerUnit, largestTexture);
-        held[sprite.get()] = {listName(*sprite), texture.width, texture.height, 0, 0, 0, 0, 0};
+        ListedSprite& entry = held[sprite.get()];
+        entry.name = listName(*sprite);
+        entry.textureWidth = texture.width;
+        entry.textureHeight = texture.height;
     };
     world.visit(
         [&](GameObject& object)
@@ -664,7 +809,7 @@ int spriteList(const fs::path& file, const fs::path& script)
         return 1;
     std::printf("sprites=%zu texture_bytes=%lld scene=%s\n", largest.size(), largestBytes,
                 largestScene.c_str());
-    return writeList(file, largest, "held by the scene " + largestScene + " at its largest") ? 0 : 1;
+    return writeList(file, "held by the scene " + largestScene + " at its largest", largest) ? 0 : 1;
 }
 
 } // namespace
@@ -696,7 +841,8 @@ int main(int argc, char** argv)
         return callgrindScriptFrames(std::atoi(argv[2]), std::max(1, std::atoi(argv[3])), argv[4],
                                      sizeArgument(argc, argv, 5));
     if (argc >= 3 && std::strcmp(argv[1], "--draw-list") == 0)
-        return drawList(argv[2], argc >= 4 ? fs::path(argv[3]) : dragScript(), sizeArgument(argc, argv, 4));
+        return drawList(argv[2], argc >= 4 ? fs::path(argv[3]) : dragScript(), sizeArgument(argc, argv, 4),
+                        argc >= 6 ? std::max(1, std::atoi(argv[5])) : kMeasuredFrames);
     if (argc >= 4 && std::strcmp(argv[1], "--sprite-list") == 0)
         return spriteList(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);

@@ -246,7 +246,7 @@ p99() { sort -g | awk '{v[NR]=$1} END {if (NR==0) print "nan"; else {i=int(NR*0.
 size_lines=()
 for size in $sizes; do
     d="$work/size-$size"; mkdir -p "$d"
-    "$gamebench" --draw-list "$d/list.txt" "$scripts/drag.txt" "$size" >/dev/null 2>>"$log"
+    "$gamebench" --draw-list "$d/list.txt" "$scripts/drag.txt" "$size" "$cg_frames" >/dev/null 2>>"$log"
     "$game" --window "$size" --script "$work/drag-hold.txt" --out "$d/drag-out" --frame-times "$d/drag.txt" >>"$log" 2>&1
     "$bare" --headless --window "$size" --content "$source_dir" --draw "$d/list.txt" --frames $((hold_frames + 60)) \
         --frame-times "$d/bare.txt"
