@@ -712,14 +712,16 @@ TEST_F(RenderTest, APictureTurnedTheSameWayAgainLooksTheSame)
     EXPECT_TRUE(near(drawnAt({0.5f, -0.9f}, turnedAgain), kBlue));
     EXPECT_TRUE(near(drawnAt({0.8f, 0.5f}, turnedAgain), kBlack));
 
-    // Swayed back, from a kept turn; then after enough other turns that the first one was let go.
+    // Swayed back, from a kept turn; then after enough other turns that the first one was let go (each
+    // swayed back to as well: turns passed through only once go before those that came back).
     arrow->transform().setLocalEulerAngles({0, 0, 33});
     EXPECT_EQ(frame().rgba, kept.rgba) << "back to the first turn";
-    for (int step = 0; step < 240; ++step)
-    {
-        arrow->transform().setLocalEulerAngles({0, 0, 40 + 0.5f * static_cast<float>(step)});
-        frame();
-    }
+    for (int step = 0; step < 120; ++step)
+        for (float sway : {0.0f, 0.5f, 0.0f})
+        {
+            arrow->transform().setLocalEulerAngles({0, 0, 40 + static_cast<float>(step) + sway});
+            frame();
+        }
     arrow->transform().setLocalEulerAngles({0, 0, 33});
     EXPECT_EQ(frame().rgba, kept.rgba) << "turned anew after many other turns";
 }

@@ -16,7 +16,8 @@
 // SDL's software renderer turns a picture into a temporary surface on every turned copy. A turned
 // picture is turned into a texture of its own instead, which later frames copy as it is while the turn
 // (angle, size, mirroring) stays. A swaying picture comes back to the turns it had, so the textures of
-// recent turns are kept, up to the frame's own bytes (TurnedPictures). Every turned copy goes through that
+// recent turns are kept, up to the frame's own bytes (TurnedPictures, which lets the turns that never
+// came back go first). Every turned copy goes through that
 // texture, the first one too: a picture turned on the spot differs from its turned texture by a few pixel
 // values (and, across the frame's edge, by a pixel's place), and a frame redrawn in part must give the pixels
 // of the whole frame whichever frame first drew the turn.
@@ -27,6 +28,7 @@
 #include "engine/platform/sdl/SdlRenderDevice.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/sdl/TurnedPictures.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameDamage.h"
@@ -54,103 +56,6 @@ namespace engine
 
 namespace
 {
-
-/// How a picture is drawn turned: the part of it, the drawn size and the turn.
-struct Turn
-{
-    SDL_Rect source{};
-    float width = 0, height = 0;
-    double degrees = 0;
-    SDL_RendererFlip flip = SDL_FLIP_NONE;
-
-    bool operator==(const Turn& other) const
-    {
-        return SDL_RectEquals(&source, &other.source) && width == other.width && height == other.height &&
-               degrees == other.degrees && flip == other.flip;
-    }
-};
-
-/// The turned textures of every picture, each kept for the turn it was made for. A swaying picture goes
-/// back and forth through a few turns, so several are kept per picture; the least recently drawn go
-/// first once they hold more bytes than the budget (the one drawn last always stays).
-class TurnedPictures
-{
-  public:
-    explicit TurnedPictures(std::weak_ptr<void> rendererAlive) : rendererAlive_(std::move(rendererAlive)) {}
-    ~TurnedPictures()
-    {
-        for (const Kept& kept : kept_)
-            destroy(kept.texture);
-    }
-    TurnedPictures(const TurnedPictures&) = delete;
-    TurnedPictures& operator=(const TurnedPictures&) = delete;
-
-    /// The most bytes kept (at least the last texture is).
-    void setBudget(size_t bytes) { budget_ = bytes; }
-
-    /// The texture kept for `picture` turned this way, now the most recently drawn; null when none is.
-    SDL_Texture* find(const void* picture, const Turn& turn)
-    {
-        auto at =
-            std::find_if(kept_.begin(), kept_.end(),
-                         [&](const Kept& kept) { return kept.picture == picture && kept.turn == turn; });
-        if (at == kept_.end())
-            return nullptr;
-        std::rotate(at, at + 1, kept_.end());
-        return kept_.back().texture;
-    }
-
-    /// Keeps a texture just made (owned from now on), letting the least recently drawn go over budget.
-    void keep(const void* picture, const Turn& turn, SDL_Texture* texture)
-    {
-        int w = 0, h = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-        const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-        kept_.push_back({picture, turn, texture, bytes});
-        bytes_ += bytes;
-        while (bytes_ > budget_ && kept_.size() > 1)
-        {
-            bytes_ -= kept_.front().bytes;
-            destroy(kept_.front().texture);
-            kept_.erase(kept_.begin());
-        }
-    }
-
-    /// Lets go of every texture of `picture` (it changed or goes).
-    void drop(const void* picture)
-    {
-        std::erase_if(kept_,
-                      [&](const Kept& kept)
-                      {
-                          if (kept.picture != picture)
-                              return false;
-                          bytes_ -= kept.bytes;
-                          destroy(kept.texture);
-                          return true;
-                      });
-    }
-
-  private:
-    struct Kept
-    {
-        const void* picture;
-        Turn turn;
-        SDL_Texture* texture;
-        size_t bytes;
-    };
-
-    void destroy(SDL_Texture* texture) const
-    {
-        if (!rendererAlive_.expired())
-            SDL_DestroyTexture(texture);
-    }
-
-    std::weak_ptr<void> rendererAlive_;
-    /// The least recently drawn first.
-    std::vector<Kept> kept_;
-    size_t bytes_ = 0;
-    size_t budget_ = 0;
-};
 
 class SdlTexture final : public Texture
 {
