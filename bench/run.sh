@@ -280,17 +280,27 @@ for m in 1 10 30 60; do
     [ "$m" -le "$minutes" ] && soak_curve="$soak_curve${soak_curve:+, }$m min: $(rss_at "$m") MiB"
 done
 soak_loads="$(awk '$1 == "soak:" && $2 == "minute" {n = $6} END {print n}' "$work/soak.txt")"
-# Creep: the most resident memory in the second half of the play against the most in the first half.
+# The highest reading of each half, as information: it swings by tens of MiB with the room, box or page
+# open at the minute's end.
 half_peak() { awk -v h=$((minutes / 2)) -v second="$1" '$1 == "soak:" && $2 == "minute" {
     m = $3 + 0; if ((second && m > h || !second && m <= h) && $9 > p) p = $9 } END {print p + 0}' "$work/soak.txt"; }
-rss_first="$(half_peak 0)"
-rss_last="$(half_peak 1)"
-# The heap in use, averaged over each half: live data that grows, apart from pages the allocator keeps.
-half_live() { awk -v h=$((minutes / 2)) -v second="$1" '$1 == "soak:" && $2 == "minute" && $(NF - 1) == "live" {
-    m = $3 + 0; if (second && m > h || !second && m <= h) { s += $(NF - 3); n++ } }
-    END {printf "%.1f", n ? s / n : 0}' "$work/soak.txt"; }
-live_first="$(half_live 0)"
-live_last="$(half_live 1)"
+peak_first="$(half_peak 0)"
+peak_last="$(half_peak 1)"
+# Creep: the soak's samples at one point of play (a second after each load of the dressing room), past
+# the first tenth of the play (which fills the rooms' pictures). Prints the samples taken, the mean of
+# each half, their ratio, and the least-squares slope in MiB an hour with its standard error; field 8 is
+# the resident memory, field 11 the heap in use.
+creep() { awk -v minutes="$minutes" -v col="$1" '$1 == "soak:" && $2 == "sample" && $5 == "minute" {
+    t = $6 / 60; if (t < minutes / 600) next
+    v = $col + 0; n++; st += t; sv += v; stt += t * t; stv += t * v; ts[n] = t; vs[n] = v
+    if (t <= minutes / 120) { a += v; na++ } else { b += v; nb++ } }
+    END { if (n < 3 || !na || !nb) { print n, 0, 0, 0, 0, 0; exit }
+        sxx = stt - st * st / n; k = (stv - st * sv / n) / sxx; c = (sv - k * st) / n
+        for (i = 1; i <= n; i++) { r = vs[i] - c - k * ts[i]; rr += r * r }
+        printf "%d %.1f %.1f %.3f %.1f %.1f\n", n, a / na, b / nb, (b / nb) / (a / na), k, sqrt(rr / (n - 2) / sxx) }' \
+    "$work/soak.txt"; }
+read -r samples rss_first rss_last rss_ratio rss_slope rss_spread <<<"$(creep 8)"
+read -r _ live_first live_last _ live_slope live_spread <<<"$(creep 11)"
 soak_peak_kb="$(field maxrss_kb <"$work/soak.txt")"
 
 # The table.
@@ -348,10 +358,12 @@ for line in "${still_lines[@]}"; do
             "$cpu % of a core" "0 % (asleep)" "-" "(information)" "-"
     fi
 done
-r="$(ratio "$rss_last" "$rss_first")"
+# Too short a play for samples in both halves gives no verdict.
+r="-" r_verdict="-"
+[ "$rss_first" != 0 ] && r="$(printf '%.2f' "$rss_ratio")" r_verdict="$(verdict "$r" 1.05)"
 row "8. session length: resident memory in $minutes minutes of random play at 1280x720 ($soak_loads scene loads)" \
-    "$soak_curve; at most $((soak_peak_kb / 1024)) MiB; the second half at most $rss_last MiB; live heap $live_first MiB in the first half, $live_last MiB in the second (averages)" \
-    "$rss_first MiB (the first half at most)" "$r×" "≤ 1.05× (no creep)" "$(verdict "$r" 1.05)"
+    "the resident memory a second into the dressing room, $samples loads from minute $((minutes / 10)) on: $rss_last MiB on average in the second half, $rss_slope ± $rss_spread MiB an hour (least squares); the heap in use there $live_first → $live_last MiB, $live_slope ± $live_spread MiB an hour. Each minute's end: $soak_curve; the highest reading $peak_first MiB in the first half, $peak_last MiB in the second; at most $((soak_peak_kb / 1024)) MiB" \
+    "$rss_first MiB (the first half's samples on average)" "$r×" "≤ 1.05× (no creep)" "$r_verdict"
 echo
 echo "Screen sizes (headless, SDL's software renderer: the drawing of a window without a graphics card;"
 echo "instructions under callgrind, $cg_frames frames; times are the main thread's CPU, median of $hold_frames frames):"

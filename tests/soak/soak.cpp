@@ -9,7 +9,11 @@
 // folder. Photos the game saves are counted and removed as the run goes, so long runs keep the disk.
 // --minutes M plays M minutes of game time instead of a number of events and prints the resident
 // memory after every game minute ("soak: minute N: ... MiB resident, ... MiB at most, ... MiB live heap"):
-// the curve of a long session, where memory must not creep, and the heap in use beside it.
+// the curve of a long session, where memory must not creep, and the heap in use beside it. It also
+// samples both at one point of play, a second after each load of the dressing room ("Main") has ended
+// ("soak: sample N at minute M (Main): ... MiB resident, ... MiB live heap"): the minute lines swing by
+// tens of MiB with whatever room, box or page is open at that moment, the samples at one point swing
+// far less, so a creep shows in them.
 #include "Invariants.h"
 #include "Monkey.h"
 
@@ -51,6 +55,10 @@ constexpr long kQuietFrames = 60;
 constexpr long kChunkFrames = 3000;
 constexpr long kMinuteFrames = 3600;
 constexpr long kProgressEvents = 100000;
+/// The scene and the moment after its load's end at which the memory samples are taken: a second into
+/// the dressing room, before a finger has had time to open a box or a page.
+constexpr const char* kSampleScene = "Main";
+constexpr double kSampleSceneSeconds = 1.0;
 
 struct Options
 {
@@ -163,16 +171,22 @@ void writeFailure(const fs::path& folder, std::uint64_t seed, engine::World& wor
     std::printf("soak: first failure written to %s/%s.{json,txt}\n", folder.c_str(), stem.c_str());
 }
 
-/// A field of /proc/self/status in MiB: "VmRSS" is the resident memory now (a leak shows as growth
+/// A field of /proc/self/status in KiB: "VmRSS" is the resident memory now (a leak shows as growth
 /// between the progress lines), "VmHWM" the most it has been.
-long statusMiB(const std::string& field = "VmRSS")
+long statusKiB(const std::string& field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
         if (line.rfind(field + ":", 0) == 0)
-            return std::atol(line.c_str() + field.size() + 1) / 1024;
+            return std::atol(line.c_str() + field.size() + 1);
     return 0;
+}
+
+/// The same field in whole MiB (rounded down).
+long statusMiB(const std::string& field = "VmRSS")
+{
+    return statusKiB(field) / 1024;
 }
 
 /// The heap in use now in MiB (blocks handed out and not yet freed): beside the resident memory it
@@ -185,6 +199,20 @@ double liveHeapMiB()
 #else
     return 0;
 #endif
+}
+
+/// Prints the memory sample of this load of kSampleScene once, kSampleSceneSeconds after the load ended
+/// (a visit left sooner gives none); `sampledLoad` is the last load sampled.
+void sampleAtOnePoint(const engine::World& world, int& sampledLoad, int& samples)
+{
+    if (world.sceneName() != kSampleScene || world.sceneLoads() == sampledLoad ||
+        world.sceneTime() < kSampleSceneSeconds)
+        return;
+    sampledLoad = world.sceneLoads();
+    std::printf("soak: sample %d at minute %.2f (%s): %.1f MiB resident, %.1f MiB live heap\n", ++samples,
+                world.time() / 60, kSampleScene, static_cast<double>(statusKiB("VmRSS")) / 1024,
+                liveHeapMiB());
+    std::fflush(stdout);
 }
 
 /// True once the run has played what it was asked to: its events, or its game minutes.
@@ -261,6 +289,8 @@ Outcome runSeed(const Options& options, std::uint64_t seed, soak::Invariants& in
         long long settleUntil = -1;
         long nextProgress = kProgressEvents;
         bool sabotaged = false;
+        int sampledLoad = -1;
+        int samples = 0;
         const auto started = std::chrono::steady_clock::now();
         while (settleUntil < 0 || world.frameCount() < settleUntil)
         {
@@ -300,6 +330,8 @@ Outcome runSeed(const Options& options, std::uint64_t seed, soak::Invariants& in
                 std::fflush(stdout);
                 nextProgress += kProgressEvents;
             }
+            if (options.minutes > 0)
+                sampleAtOnePoint(world, sampledLoad, samples);
             if (options.minutes > 0 && world.frameCount() % kMinuteFrames == 0)
             {
                 std::printf("soak: minute %lld: %lld frames, %d scene loads, %ld MiB resident, "
