@@ -18,7 +18,8 @@
 // With --picture FILE its frames show a picture the game kept between runs (the game's kept-picture file:
 // a 40-byte header, then the RGBA rows) centred in the window at its own size, as the game's first frame
 // shows the splash's background: the file is read in one read straight into a streaming texture's
-// memory, in the file's own byte order, and copied unblended when the header says it is opaque.
+// memory in the frame's channel order, red and blue swapped there, and copied unblended when the header
+// says it is opaque.
 //
 // Sprite list lines: NAME TEXTURE_W TEXTURE_H X Y W H ANGLE [mirrored] [tint=RRGGBBAA] [clip=X,Y,W,H]
 // (screen pixels from the top-left, degrees; W and H 0 in --load lists); a name with no
@@ -562,9 +563,26 @@ bool readWhole(int fd, void* into, size_t length, off_t offset)
     return true;
 }
 
+/// RGBA bytes of a little-endian machine turned into the frame's XRGB or ARGB words, in place.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "ssse3", "default")))
+#endif
+void swapRedAndBlue(Uint8* pixels, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        Uint32 word;
+        std::memcpy(&word, pixels + i * 4, 4);
+        word = (word & 0xff00ff00u) | ((word & 0xffu) << 16) | ((word >> 16) & 0xffu);
+        std::memcpy(pixels + i * 4, &word, 4);
+    }
+}
+
 /// The kept picture in FILE as a texture centred in a window of width × height; null texture (with a
-/// line on stderr) when the file is not a whole kept picture.
-KeptShown readKept(SDL_Renderer* renderer, const std::string& file, int width, int height)
+/// line on stderr) when the file is not a whole kept picture. The texture takes the frame's channel
+/// order (SDL copies it without converting every frame); the file's RGBA rows are read straight into its
+/// memory and turned there.
+KeptShown readKept(SDL_Renderer* renderer, Formats formats, const std::string& file, int width, int height)
 {
     KeptShown shown;
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -576,11 +594,12 @@ KeptShown readKept(SDL_Renderer* renderer, const std::string& file, int width, i
         fd >= 0 && ::fstat(fd, &status) == 0 && readWhole(fd, &header, sizeof header, 0) &&
         std::memcmp(header.magic, "RVLPIX02", 8) == 0 && header.width > 0 && header.height > 0 &&
         static_cast<Uint64>(status.st_size) == sizeof header + Uint64{header.width} * header.height * 4;
+    const bool opaque = (header.flags & 1) != 0;
+    const Uint32 format = SDL_BYTEORDER == SDL_LIL_ENDIAN ? (opaque ? formats.opaque : formats.alpha)
+                                                          : Uint32{SDL_PIXELFORMAT_RGBA32};
     const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);
     const size_t row = size_t{header.width} * 4;
-    shown.texture =
-        whole ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h)
-              : nullptr;
+    shown.texture = whole ? SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h) : nullptr;
     void* pixels = nullptr;
     int pitch = 0;
     bool read = shown.texture && SDL_LockTexture(shown.texture, nullptr, &pixels, &pitch) == 0;
@@ -590,6 +609,11 @@ KeptShown readKept(SDL_Renderer* renderer, const std::string& file, int width, i
         for (int y = 0; read && y < h; ++y)
             read = readWhole(fd, static_cast<char*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, row,
                              static_cast<off_t>(sizeof header + row * static_cast<size_t>(y)));
+    const bool turned = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    if (read && turned)
+        for (int y = 0; y < h; ++y)
+            swapRedAndBlue(static_cast<Uint8*>(pixels) + static_cast<ptrdiff_t>(y) * pitch,
+                           size_t{header.width});
     if (shown.texture && pixels)
         SDL_UnlockTexture(shown.texture);
     if (fd >= 0)
@@ -601,7 +625,7 @@ KeptShown readKept(SDL_Renderer* renderer, const std::string& file, int width, i
             SDL_DestroyTexture(shown.texture);
         return {};
     }
-    SDL_SetTextureBlendMode(shown.texture, (header.flags & 1) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(shown.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(shown.texture, SDL_ScaleModeNearest);
     shown.placed = {(width - w) / 2, (height - h) / 2, w, h};
     return shown;
@@ -679,7 +703,7 @@ int main(int argc, char** argv)
 
     KeptShown kept;
     if (!options.picture.empty() &&
-        !(kept = readKept(renderer, options.picture, options.width, options.height)).texture)
+        !(kept = readKept(renderer, formats, options.picture, options.width, options.height)).texture)
         return 1;
 
     std::vector<FrameTime> times;

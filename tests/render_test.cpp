@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 #include <unordered_map>
@@ -776,9 +777,9 @@ TEST_F(RenderTest, LargePicturesKeptByAnEarlierRunShowWholeFromTheFirstFrame)
 {
     const fs::path folder = fs::temp_directory_path() / ("ravlo_render_kept_" + std::to_string(::getpid()));
     fs::remove_all(folder);
-    auto firstRun = [&](bool keep)
+    auto firstRun = [&](bool keep, int textureLimit = 0)
     {
-        open(1280, 720);
+        open(1280, 720, textureLimit);
         if (keep)
             renderer->keepPicturesIn(folder);
         addSprite("render_stripe", {0, 0, 0}, 0)->gameObject().transform().setLocalScale({8, 8, 1});
@@ -792,21 +793,102 @@ TEST_F(RenderTest, LargePicturesKeptByAnEarlierRunShowWholeFromTheFirstFrame)
     }
     Image whole = frame();
     ASSERT_NE(standIn.rgba, whole.rgba) << "the first frame of the first run shows the stand-in";
-    auto kept = [&]
+    auto keptFile = [&]
     {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(folder, ec))
             if (entry.path().extension() == ".pixels")
-                return true;
-        return false;
+                return entry.path();
+        return fs::path();
     };
-    for (int wait = 0; wait < 1000 && !kept(); ++wait)
+    for (int wait = 0; wait < 1000 && keptFile().empty(); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(kept());
+    const fs::path kept = keptFile();
+    ASSERT_FALSE(kept.empty());
 
     EXPECT_EQ(firstRun(true).rgba, whole.rgba) << "the next run draws the kept picture at once";
+    firstRun(false, 256);
+    const Image tiledWhole = frameWhenPrepared();
+    EXPECT_EQ(firstRun(true, 256).rgba, tiledWhole.rgba)
+        << "in tiles where it is larger than a texture may be";
     EXPECT_EQ(firstRun(false).rgba, standIn.rgba) << "without the folder it starts from the stand-in";
+    {
+        std::fstream bytes(kept, std::ios::in | std::ios::out | std::ios::binary);
+        bytes.seekp(static_cast<std::streamoff>(fs::file_size(kept) / 2));
+        bytes.write("\x01\x02\x03\x04", 4);
+    }
+    log::Capture capture;
+    EXPECT_EQ(firstRun(true).rgba, standIn.rgba) << "a damaged picture is not shown";
+    EXPECT_EQ(capture.count("kept picture " + kept.string() + " is damaged"), 1);
+    EXPECT_EQ(frameWhenPrepared().rgba, whole.rgba) << "it is made again";
     fs::remove_all(folder);
+}
+
+TEST_F(RenderTest, PicturesWrittenIntoTheirTextureShowAsUploadedOnes)
+{
+    // Each picture, plain and faded over blue, drawn once from a texture it was uploaded to and once
+    // from one it was written into; a writer that fails makes no texture.
+    RenderDevice& device = window->renderDevice();
+    auto pattern = [](bool opaque)
+    {
+        Image image;
+        image.width = 24;
+        image.height = 16;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                image.rgba.insert(image.rgba.end(), {static_cast<std::uint8_t>(x * 10), 40,
+                                                     static_cast<std::uint8_t>(250 - y * 15),
+                                                     static_cast<std::uint8_t>(opaque ? 255 : 60 + x * 8)});
+        return image;
+    };
+    auto shown = [&](const Texture* texture)
+    {
+        std::vector<TexturedQuad> quads;
+        for (Color8 color : {Color8{}, Color8{255, 255, 255, 128}})
+        {
+            const float x0 = quads.empty() ? 0 : 24;
+            quads.push_back({texture,
+                             {{x0, 16}, {x0 + 24, 16}, {x0 + 24, 0}, {x0, 0}},
+                             {{0, 1}, {1, 1}, {1, 0}, {0, 0}},
+                             color,
+                             {}});
+        }
+        device.beginFrame({0, 0, 1280, 720}, {0, 0, 1, 1});
+        device.drawQuads(quads);
+        return device.readPixels({0, 0, 48, 16});
+    };
+    struct Case
+    {
+        const char* what;
+        bool opaque;
+        TextureAlpha alpha;
+    };
+    const Case cases[] = {{"opaque", true, TextureAlpha::Opaque},
+                          {"with alpha", false, TextureAlpha::Keep},
+                          {"opaque, found out", true, TextureAlpha::Detect},
+                          {"with alpha, found out", false, TextureAlpha::Detect}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Image image = pattern(c.opaque);
+        std::unique_ptr<Texture> uploaded = device.makeTexture(image, c.alpha);
+        std::unique_ptr<Texture> written =
+            device.makeTextureWritten(image.width, image.height, c.alpha,
+                                      [&](std::span<std::uint8_t> rgba)
+                                      {
+                                          EXPECT_EQ(rgba.size(), image.rgba.size());
+                                          std::copy(image.rgba.begin(), image.rgba.end(), rgba.begin());
+                                          return true;
+                                      });
+        ASSERT_NE(uploaded, nullptr);
+        ASSERT_NE(written, nullptr);
+        const Image expected = shown(uploaded.get());
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(shown(written.get()).rgba, expected.rgba);
+        EXPECT_EQ(device.makeTextureWritten(image.width, image.height, c.alpha,
+                                            [](std::span<std::uint8_t>) { return false; }),
+                  nullptr);
+    }
 }
 
 TEST_F(RenderTest, SixtySpritesDrawInOneFrame)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -66,7 +67,7 @@ std::uint64_t hashOf(std::string_view text, std::uint64_t hash = kHashBasis)
 
 /// The pixels' checksum: four FNV-1a lanes over 32-byte blocks (eight bytes each, so the multiplies of
 /// one block overlap), folded into one, then the last bytes one by one.
-std::uint64_t pixelHashOf(const PixelBytes& rgba)
+std::uint64_t pixelHashOf(std::span<const std::uint8_t> rgba)
 {
     constexpr std::uint64_t kPrime = 1099511628211ull;
     std::uint64_t lanes[4] = {kHashBasis, kHashBasis + 1, kHashBasis + 2, kHashBasis + 3};
@@ -164,38 +165,90 @@ int RasterCache::openKept(std::string_view svgText, int width, int height, bool&
 
 KeptPicture RasterCache::load(std::string_view svgText, int width, int height) const
 {
-    KeptPicture kept;
-    std::uint64_t pixelHash = 0;
-    int fd = openKept(svgText, width, height, kept.opaque, pixelHash);
-    if (fd < 0)
+    KeptFile file = open(svgText, width, height);
+    if (!file.found())
         return {};
-    Image& image = kept.image;
-    image.rgba.resize(fileLength(width, height) - sizeof(Header));
-    size_t done = 0;
-    while (done < image.rgba.size())
+    KeptPicture kept;
+    kept.opaque = file.opaque();
+    kept.image.rgba.resize(Image::byteCount(width, height));
+    if (!file.read(kept.image.rgba))
+        return {};
+    kept.image.width = width;
+    kept.image.height = height;
+    return kept;
+}
+
+KeptFile RasterCache::open(std::string_view svgText, int width, int height) const
+{
+    KeptFile file;
+    file.fd_ = openKept(svgText, width, height, file.opaque_, file.pixelHash_);
+    if (file.found())
     {
-        ssize_t n = ::pread(fd, image.rgba.data() + done, image.rgba.size() - done,
-                            static_cast<off_t>(sizeof(Header) + done));
+        file.length_ = Image::byteCount(width, height);
+        file.path_ = fileFor(svgText, width, height);
+    }
+    return file;
+}
+
+KeptFile::KeptFile(KeptFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), opaque_(other.opaque_), pixelHash_(other.pixelHash_),
+      length_(other.length_), path_(std::move(other.path_))
+{
+}
+
+KeptFile& KeptFile::operator=(KeptFile&& other) noexcept
+{
+    if (this != &other)
+    {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+        opaque_ = other.opaque_;
+        pixelHash_ = other.pixelHash_;
+        length_ = other.length_;
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+KeptFile::~KeptFile()
+{
+    close();
+}
+
+void KeptFile::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+bool KeptFile::read(std::span<std::uint8_t> rgba)
+{
+    if (!found())
+        return false;
+    assert(rgba.size() == length_ && "read into memory of the picture's size");
+    size_t done = 0;
+    while (done < rgba.size())
+    {
+        ssize_t n =
+            ::pread(fd_, rgba.data() + done, rgba.size() - done, static_cast<off_t>(sizeof(Header) + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         done += static_cast<size_t>(n);
     }
-    ::close(fd);
-    if (done < image.rgba.size())
-        return {};
-    if (pixelHashOf(image.rgba) != pixelHash)
+    close();
+    if (done < rgba.size())
+        return false;
+    if (pixelHashOf(rgba) != pixelHash_)
     {
-        log::error("kept picture " + fileFor(svgText, width, height).string() +
-                   " is damaged; it is made again");
+        log::error("kept picture " + path_.string() + " is damaged; it is made again");
         std::error_code ignored;
-        fs::remove(fileFor(svgText, width, height), ignored);
-        return {};
+        fs::remove(path_, ignored);
+        return false;
     }
-    image.width = width;
-    image.height = height;
-    return kept;
+    return true;
 }
 
 void RasterCache::store(std::string_view svgText, const Image& image) const

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string_view>
 
 namespace engine
@@ -23,6 +24,36 @@ struct KeptPicture
     Image image;
     /// True when no pixel is transparent (known from when the picture was kept).
     bool opaque = false;
+};
+
+/// A kept picture's file, open and its header checked, whose pixels can be read once into memory of the
+/// picture's size (a texture's, say). Closes the file when it goes.
+class KeptFile
+{
+  public:
+    KeptFile() = default;
+    KeptFile(KeptFile&& other) noexcept;
+    KeptFile& operator=(KeptFile&& other) noexcept;
+    ~KeptFile();
+
+    /// True when a picture was found.
+    bool found() const { return fd_ >= 0; }
+    /// True when no pixel is transparent (known from when the picture was kept).
+    bool opaque() const { return opaque_; }
+    /// Reads the picture's RGBA bytes into `rgba` (exactly width × height × 4 bytes) and checks them;
+    /// false when none was found or they are not all there or damaged (a damaged file is logged and
+    /// removed). The file is closed after it.
+    bool read(std::span<std::uint8_t> rgba);
+
+  private:
+    friend class RasterCache;
+    void close();
+
+    int fd_ = -1;
+    bool opaque_ = false;
+    std::uint64_t pixelHash_ = 0;
+    std::size_t length_ = 0;
+    std::filesystem::path path_;
 };
 
 /// A folder of rasterised pictures. Loading and storing may be called from any thread; a file is only
@@ -43,6 +74,9 @@ class RasterCache
     /// The kept picture of svgText at width × height pixels (an empty image when none is kept). A
     /// damaged file is logged, removed and reported as none.
     KeptPicture load(std::string_view svgText, int width, int height) const;
+    /// The file of the kept picture of svgText at width × height pixels, open (not found() when none is
+    /// kept; a damaged header is logged and the file removed).
+    KeptFile open(std::string_view svgText, int width, int height) const;
     /// Keeps the picture of svgText (its size is the image's), then trims the folder: temporaries that
     /// dead writers left go, then pictures down to the budget, those last used before this cache was
     /// made first, least recently used first. When the

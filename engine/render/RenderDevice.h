@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -61,6 +62,19 @@ enum class TextureAlpha
     Keep
 };
 
+/// Writes a picture's RGBA bytes into the span it is given (all of them); false when it cannot.
+using PixelWriter = std::function<bool(std::span<std::uint8_t> rgba)>;
+
+/// An image of width × height pixels that `write` wrote; an empty one when it could not.
+inline Image writtenImage(int width, int height, const PixelWriter& write)
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(image.byteCount());
+    return write(image.rgba) ? image : Image{};
+}
+
 /// An 8-bit colour.
 struct Color8
 {
@@ -101,6 +115,16 @@ class RenderDevice
 
     /// A texture of the image's pixels; null when the device cannot make it.
     virtual std::unique_ptr<Texture> makeTexture(const Image& image, TextureAlpha alpha) = 0;
+    /// A texture of width × height pixels whose RGBA bytes (rows packed, width × height × 4 bytes) `write`
+    /// puts into the span it is given, straight into the texture's memory where the device can (a
+    /// picture read from a file needs no copy of its own then); null when the device cannot make it or
+    /// `write` returns false.
+    virtual std::unique_ptr<Texture> makeTextureWritten(int width, int height, TextureAlpha alpha,
+                                                        const PixelWriter& write)
+    {
+        Image image = writtenImage(width, height, write);
+        return image.empty() ? nullptr : makeTexture(image, alpha);
+    }
     /// Replaces a texture's pixels by an image of its size (one made with TextureAlpha::Keep).
     virtual void updateTexture(Texture& texture, const Image& image) = 0;
 

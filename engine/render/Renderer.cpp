@@ -385,17 +385,19 @@ struct Renderer::Textures
         return texture;
     }
 
-    /// The texture of a large picture kept from an earlier run, or null.
+    /// The texture of a large picture kept from an earlier run, read straight into it, or null.
     std::unique_ptr<Texture> keptPicture(const Sprite& sprite, float scale)
     {
         if (!kept)
             return nullptr;
         const int width = rasterLength(sprite.sourceWidth(), scale),
                   height = rasterLength(sprite.sourceHeight(), scale);
-        KeptPicture picture = kept->load(svgFilling(sprite, width, height), width, height);
-        if (picture.image.empty())
+        KeptFile file = kept->open(svgFilling(sprite, width, height), width, height);
+        if (!file.found())
             return nullptr;
-        return makePicture(device, picture.image, picture.opaque ? TextureAlpha::Opaque : TextureAlpha::Keep);
+        return makePictureWritten(device, width, height,
+                                  file.opaque() ? TextureAlpha::Opaque : TextureAlpha::Keep,
+                                  [&file](std::span<std::uint8_t> rgba) { return file.read(rgba); });
     }
 
     /// Makes a texture the sprite's picture at a texture scale; returns it.

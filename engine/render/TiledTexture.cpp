@@ -91,6 +91,16 @@ std::unique_ptr<Texture> makePicture(RenderDevice& device, const Image& image, T
     return std::make_unique<TiledTexture>(image.width, image.height, std::move(tiles));
 }
 
+std::unique_ptr<Texture> makePictureWritten(RenderDevice& device, int width, int height, TextureAlpha alpha,
+                                            const PixelWriter& write)
+{
+    const int limit = device.maxTextureSize();
+    if (width <= limit && height <= limit)
+        return device.makeTextureWritten(width, height, alpha, write);
+    Image image = writtenImage(width, height, write);
+    return image.empty() ? nullptr : makePicture(device, image, alpha);
+}
+
 void updatePicture(RenderDevice& device, Texture& picture, const Image& image)
 {
     auto* tiled = dynamic_cast<TiledTexture*>(&picture);

@@ -44,6 +44,11 @@ bool drawnAtOwnSize(float drawn, float own);
 /// TiledTexture whose tiles do (each tile takes `alpha` on its own, so with Detect the opaque tiles of
 /// a partly transparent picture are opaque); null, with the device's lastError, when one cannot be made.
 std::unique_ptr<Texture> makePicture(RenderDevice& device, const Image& image, TextureAlpha alpha);
+/// A picture of width × height pixels that `write` writes (see RenderDevice::makeTextureWritten): one
+/// texture it writes into when it fits the device's largest texture, else tiles of the image it wrote;
+/// null when `write` fails or a texture cannot be made.
+std::unique_ptr<Texture> makePictureWritten(RenderDevice& device, int width, int height, TextureAlpha alpha,
+                                            const PixelWriter& write);
 /// Replaces the pixels of a picture made by makePicture (with TextureAlpha::Keep) by an image of its size.
 void updatePicture(RenderDevice& device, Texture& picture, const Image& image);
 /// Appends the quad to `quads`; a quad showing a tiled texture becomes one quad per tile it shows. An

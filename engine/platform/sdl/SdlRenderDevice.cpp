@@ -24,7 +24,8 @@
 //
 // On the software renderer textures take the frame's channel order (XRGB on the dummy driver and X11),
 // so that SDL blends them on its fast path and copies opaque ones row by row; the images' RGBA pixels
-// are converted once, when they are uploaded, straight into the texture's memory.
+// are converted once, when they are uploaded, straight into the texture's memory. A picture written
+// rather than uploaded (one read from a file) goes into that memory as it is and is converted there.
 #include "engine/platform/sdl/SdlRenderDevice.h"
 
 #include "engine/core/Log.h"
@@ -254,9 +255,37 @@ class SdlRenderDevice final : public RenderDevice
             SDL_DestroyTexture(texture);
             return nullptr;
         }
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        return std::make_unique<SdlTexture>(texture, noAlpha, rendererAlive_, turned_);
+        return adopt(texture, noAlpha);
+    }
+
+    std::unique_ptr<Texture> makeTextureWritten(int width, int height, TextureAlpha alpha,
+                                                const PixelWriter& write) override
+    {
+        const bool noAlpha = alpha == TextureAlpha::Opaque;
+        const Uint32 format = noAlpha ? opaqueFormat_ : alphaFormat_;
+        if (alpha == TextureAlpha::Detect || takesRgba(format) || SDL_BYTEORDER != SDL_LIL_ENDIAN)
+            return RenderDevice::makeTextureWritten(width, height, alpha, write);
+        SDL_Texture* texture = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!texture)
+            return nullptr;
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0 || pitch != width * 4)
+        {
+            SDL_DestroyTexture(texture);
+            return RenderDevice::makeTextureWritten(width, height, alpha, write);
+        }
+        auto* bytes = static_cast<Uint8*>(pixels);
+        const bool written = write(std::span(bytes, Image::byteCount(width, height)));
+        if (written)
+            swapRedAndBlue(bytes, bytes, width * height);
+        SDL_UnlockTexture(texture);
+        if (!written)
+        {
+            SDL_DestroyTexture(texture);
+            return nullptr;
+        }
+        return adopt(texture, noAlpha);
     }
 
     void updateTexture(Texture& texture, const Image& image) override
@@ -435,6 +464,14 @@ class SdlRenderDevice final : public RenderDevice
     }
 
   private:
+    /// The texture of a picture just written into it (owned from now on), blended and filtered.
+    std::unique_ptr<Texture> adopt(SDL_Texture* texture, bool noAlpha)
+    {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        return std::make_unique<SdlTexture>(texture, noAlpha, rendererAlive_, turned_);
+    }
+
     /// True when a texture of `format` takes the images' RGBA bytes as they are.
     static bool takesRgba(Uint32 format)
     {
