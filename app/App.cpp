@@ -513,14 +513,21 @@ int App::runLoop()
                 pacer = FramePacer(refreshPeriod(hz), now);
             std::this_thread::sleep_until(pacer.nextStart(clock::now()));
         }
-        // Nobody sees the icon before the window's first picture, which it would hold up.
         if (++frames == 1 && !options_.headless)
-            if (fs::path icon = iconFile(); !icon.empty())
-                window_->setIcon(icon);
+            finishShowing();
     }
     if (!options_.headless)
         saveWindowSettings(windowSettingsFile(), window_->state());
     return 0;
+}
+
+void App::finishShowing()
+{
+    // Nobody sees the icon or the smallest size before the window's first picture, which they would
+    // hold up.
+    window_->keepSmallestSize();
+    if (fs::path icon = iconFile(); !icon.empty())
+        window_->setIcon(icon);
 }
 
 int App::runScript(const fs::path& script, const fs::path& out)

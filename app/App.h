@@ -100,6 +100,9 @@ class App
     /// that a script sees them after a fixed frame whatever the machine's load.
     void waitForPhotoWork();
     void addSystems();
+    /// After the window's first frame: what the window needs besides its picture (its smallest size,
+    /// its icon).
+    void finishShowing();
 
     AppOptions options_;
     std::unique_ptr<Window> window_;

@@ -568,10 +568,11 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options)
                                  : SDL_WINDOWPOS_CENTERED);
         int x = placed ? options.x : centred;
         int y = placed ? options.y : centred;
+        width = std::max(width, kSmallestWindow.width);
+        height = std::max(height, kSmallestWindow.height);
         platform->window = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
         if (platform->window)
         {
-            SDL_SetWindowMinimumSize(platform->window, 320, 240);
             bool presentWaits = true;
             platform->renderer = makeWindowRenderer(platform->window, options, presentWaits);
             platform->paced = !presentWaits;
@@ -717,6 +718,12 @@ void Window::setIcon(const std::filesystem::path& file)
 {
     if (platform_->window && !platform_->headless)
         platform_->setIcon(file);
+}
+
+void Window::keepSmallestSize()
+{
+    if (platform_->window && !platform_->headless)
+        SDL_SetWindowMinimumSize(platform_->window, kSmallestWindow.width, kSmallestWindow.height);
 }
 
 void Window::resize(Screen size)

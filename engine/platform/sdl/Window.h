@@ -23,6 +23,9 @@ namespace engine
 inline constexpr float kNarrowestAspect = 4.0f / 3;
 inline constexpr float kWidestAspect = 21.0f / 9;
 
+/// The smallest window, in points, the game lets the user make.
+inline constexpr Screen kSmallestWindow{320, 240};
+
 /// The shape the game takes in a drawable: the drawable's own, kept between the narrowest and the
 /// widest supported shape.
 float layoutAspect(Screen drawable);
@@ -82,6 +85,10 @@ class Window
     /// Gives the window its icon, a picture (PNG or SVG) read now; an unreadable one is logged. Nothing
     /// headless. Reading a picture takes a while: the program calls this once the first frame is shown.
     void setIcon(const std::filesystem::path& file);
+    /// Keeps the window at least kSmallestWindow points large from now on (it is made at least that
+    /// large). Nothing headless. Telling the window system takes several round trips to it: the program
+    /// calls this once the first frame is shown.
+    void keepSmallestSize();
     bool headless() const;
 
     /// The window's render device (for the renderer); lives as long as the window.
