@@ -506,11 +506,11 @@ TEST_F(RenderTest, PicturesDrawnAtAnotherSizeAreRasterisedAtTheSizeTheyAreShown)
 TEST_F(RenderTest, APagePreparedAheadDrawsItsPicturesAtTheirSizeFromItsFirstFrame)
 {
     // A page not shown yet (an inactive screen canvas) with a backdrop stretched over the screen, a
-    // picture at another size, a flash still clear and a sign shown only later (an inactive child made
-    // ahead on its own), as the photo page. Made ahead at the sizes it will draw them at, its first
-    // frame with the flash and the sign showing copies all four as they are; opened without that, it
-    // draws them scaled until the worker has made them, and then shows what the prepared page shows
-    // from the start.
+    // picture at another size, a flash still clear, a sign shown only later (an inactive child made
+    // ahead on its own) and a photo (a pixel picture) at another size, as the photo page. Made ahead at
+    // the sizes it will draw them at, its first frame with the flash and the sign showing copies all
+    // five as they are; opened without that, it draws them scaled until the worker and the resampling
+    // have made them, and then shows what the prepared page shows from the start.
     auto openPage = [&](bool ahead)
     {
         open(1280, 720, 4096);
@@ -536,12 +536,21 @@ TEST_F(RenderTest, APagePreparedAheadDrawsItsPicturesAtTheirSizeFromItsFirstFram
         flash->color.a = 0;
         UiImage* sign = picture("render_red", {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 300});
         sign->gameObject().setActive(false);
+        GameObject* photo = world->createObject("photo", page);
+        photo->addComponent<RectTransform>()->setSizeDelta({480, 270});
+        auto image = std::make_shared<Image>(*solidImage(160, 90, kBlack));
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x)
+                image->pixel(x, y)[(x / 9 + y / 4) % 3] = static_cast<std::uint8_t>(60 + x + y);
+        photo->addComponent<UiImage>()->sprite =
+            std::make_shared<Sprite>("photo", image, Rect{0, 0, 160, 90}, Vec2{0, 0}, Sprite::kPixelsPerUnit);
         if (ahead)
         {
             renderer->prepareDrawn(*world, *page);
             renderer->prepareDrawn(*world, sign->gameObject());
-            EXPECT_EQ(renderer->preparingDrawn(), 4);
+            EXPECT_EQ(renderer->preparingDrawn(), 4) << "the vector pictures go to the worker";
             renderer->finishPreparing(std::chrono::seconds(10));
+            renderer->finishResampling();
             EXPECT_EQ(renderer->preparingDrawn(), 0);
         }
         page->setActive(true);
@@ -550,12 +559,14 @@ TEST_F(RenderTest, APagePreparedAheadDrawsItsPicturesAtTheirSizeFromItsFirstFram
     };
     openPage(true);
     Image prepared = frame();
-    EXPECT_EQ(renderer->quadsDrawn(), 4);
+    EXPECT_EQ(renderer->quadsDrawn(), 5);
     EXPECT_EQ(smallDevice->scaledQuads, 0);
 
     openPage(false);
     frame();
-    EXPECT_EQ(smallDevice->scaledQuads, 4);
+    EXPECT_EQ(smallDevice->scaledQuads, 5);
+    frame();
+    renderer->finishResampling();
     Image settled = frameWhenPrepared();
     EXPECT_EQ(smallDevice->scaledQuads, 0);
     EXPECT_EQ(settled.rgba, prepared.rgba);

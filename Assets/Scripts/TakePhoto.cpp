@@ -271,6 +271,7 @@ void TakePhoto::ScreenshotTaken(std::shared_ptr<const engine::Image> image)
     {
         auto whole = engine::Rect{0, 0, static_cast<float>(image->width), static_cast<float>(image->height)};
         screenshot->sprite = engine::spriteFromImage("photo", image, whole, {0, 0});
+        preparePage();
     }
     ++unanswered_;
     showKept(true);

@@ -89,7 +89,8 @@ class TakePhoto : public engine::Component
 
   private:
     bool onWardrobeScreen() const;
-    /// Has the renderer make the page's pictures at the sizes the page will draw them at.
+    /// Has the renderer make the page's pictures at the sizes the page will draw them at (asked again
+    /// once the photo is in, for the photo's own).
     void preparePage();
     /// Shows the photo on the page as kept (plain) or not (greyed under the sign).
     void showKept(bool kept);

@@ -500,6 +500,18 @@ struct Renderer::Textures
         requestVectorShown(*picture, sprite, true);
     }
 
+    /// Has a pixel sprite resampled on a thread for a size it is about to be drawn at (a photo on a page
+    /// not shown yet), unless that version is resampled or being resampled.
+    void prepareResampled(const SpriteRef& sprite, Screen size, float rasterScale, long long frame)
+    {
+        bool added = false;
+        ShownPicture* picture = shownEntry(*cacheFor(*sprite), *sprite, size, rasterScale, frame, added);
+        if (!picture)
+            return;
+        picture->awaited = true;
+        resampledPicture(*picture, *sprite);
+    }
+
     /// A pixel picture resampled to the drawn size on a thread, once per version of the sprite (a live
     /// camera image is scaled once per camera frame, not once per drawn frame): its last resampled
     /// version (or null: the source stretched) shows while its newest one is made, so a photo or a
@@ -858,10 +870,16 @@ void Renderer::prepareDrawn(World& world, GameObject& root)
     cullDrawList(items, *camera);
     RasterScales rasterScales(items, pixelsPerUnit);
     for (const DrawItem& item : items)
+    {
+        std::optional<Screen> size = uprightSize(placeOnScreen(item.quad, *camera, viewport.height, nullptr));
+        if (!size)
+            continue;
+        const float rasterScale = rasterScales.of(*item.quad.sprite);
         if (item.quad.sprite->isVector())
-            if (std::optional<Screen> size =
-                    uprightSize(placeOnScreen(item.quad, *camera, viewport.height, nullptr)))
-                textures_->prepareShown(item.quad.sprite, *size, rasterScales.of(*item.quad.sprite), frame_);
+            textures_->prepareShown(item.quad.sprite, *size, rasterScale, frame_);
+        else
+            textures_->prepareResampled(item.quad.sprite, *size, rasterScale, frame_);
+    }
 }
 
 void Renderer::keepPicturesIn(const std::filesystem::path& folder)

@@ -56,7 +56,9 @@ class Renderer : public System
     /// Makes ahead, on the worker thread, the pictures of an object's drawables and its active
     /// descendants' at the sizes the main camera would draw them at now were the object active (a page
     /// about to open) and its pictures not clear (a flash about to fade in), so that its first frame
-    /// draws them as they are instead of scaled. They are kept until drawn or the next scene load.
+    /// draws them as they are instead of scaled: vector pictures rasterised at those sizes, pixel
+    /// pictures (a photo) resampled to them on a thread of their own (finishResampling waits for
+    /// those). They are kept until drawn or the next scene load.
     void prepareDrawn(World& world, GameObject& root);
     /// Keeps the large pictures (those never rasterised in the frame that draws them) in a folder between
     /// runs and draws them from there when they are found. Call before the first frame.
