@@ -29,8 +29,12 @@ const fs::path kRoot = RAVLO_SOURCE_DIR;
 Pcm constant(size_t frames, std::int16_t left, std::int16_t right)
 {
     Pcm pcm;
+    pcm.samples.reserve(2 * frames);
     for (size_t i = 0; i < frames; ++i)
-        pcm.samples.insert(pcm.samples.end(), {left, right});
+    {
+        pcm.samples.push_back(left);
+        pcm.samples.push_back(right);
+    }
     return pcm;
 }
 
