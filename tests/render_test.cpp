@@ -1340,6 +1340,33 @@ TEST_F(ScreenshotTest, APhotoStillBeingSavedIsAnsweredInALaterFrameAndNeverLost)
     EXPECT_EQ(saves->load(), 3) << "the game quit while two photos were still being saved";
 }
 
+TEST_F(ScreenshotTest, AGalleryReplacedWhileAPhotoIsBeingSavedSavesItFirst)
+{
+    // The saver holds the gallery it was handed: replacing the service waits for that save (the
+    // gallery opens its gate a little later, from another thread) before the old gallery goes, and the
+    // answer still comes in the next frame.
+    std::promise<void> opening;
+    auto saves = std::make_shared<std::atomic<int>>(0);
+    world->setService<Gallery>(std::make_unique<GatedGallery>(opening.get_future().share(), saves));
+    std::vector<std::string> answers;
+    ScreenshotSubscription saved =
+        screenshot->onScreenshotSaved([&](const std::string& p) { answers.push_back(p); });
+    screenshot->requestSave({});
+    world->step(1.0f / 60);
+    std::thread opener(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            opening.set_value();
+        });
+    world->setService<Gallery>(nullptr);
+    EXPECT_EQ(saves->load(), 1) << "saved before its gallery went";
+    opener.join();
+    EXPECT_TRUE(answers.empty());
+    world->step(1.0f / 60);
+    EXPECT_EQ(answers, (std::vector<std::string>{"/photos/Ravlo/Velkinor.jpg"}));
+}
+
 TEST_F(ScreenshotTest, EmptyAreasFollowTheAreaRuleAndGivenAreasAreClamped)
 {
     SaveRequest empty{"Velkinor", "Ravlo", "jpeg", 0, 0, 0, 0};

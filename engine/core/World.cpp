@@ -57,6 +57,8 @@ void World::replaceService(std::type_index type, std::unique_ptr<Service> servic
             services_.push_back({type, std::move(service)});
         return;
     }
+    for (const std::unique_ptr<System>& system : systems_)
+        system->onServiceLeaving(*installed->service);
     std::unique_ptr<Service> old = std::exchange(installed->service, std::move(service));
     if (!installed->service)
         services_.erase(installed);

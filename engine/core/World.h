@@ -49,6 +49,9 @@ class System
     virtual void run(World& world) = 0;
     /// Called when a scene is replaced, before its objects go.
     virtual void onSceneUnload(World&) {}
+    /// Called when an installed service is about to be replaced or uninstalled, while it still works:
+    /// a system that handed it work (on a thread of its own) finishes that work here.
+    virtual void onServiceLeaving(const Service&) {}
 };
 
 /// Screen size in pixels.
@@ -170,8 +173,9 @@ class World
         return found ? static_cast<T*>(found) : nullptr;
     }
     /// Installs the world's service of interface T (name T: `setService<AudioDevice>(...)`), owned by the
-    /// world. A service already installed for T is destroyed and the new one takes its place in the
-    /// frame order; null uninstalls. Services are destroyed in reverse order of installation.
+    /// world. A service already installed for T is destroyed (after every system's onServiceLeaving) and
+    /// the new one takes its place in the frame order; null uninstalls. Services are destroyed in reverse
+    /// order of installation.
     template <class T> void setService(std::type_identity_t<std::unique_ptr<T>> service)
     {
         static_assert(std::is_base_of_v<Service, T>, "services derive from engine::Service");

@@ -87,10 +87,16 @@ std::vector<std::string> PhotoSaver::takeFinished()
     return std::exchange(state_->answers, {});
 }
 
-std::vector<std::string> PhotoSaver::finish()
+void PhotoSaver::wait()
 {
     std::unique_lock lock(state_->mutex);
     state_->changed.wait(lock, [this] { return state_->queued.empty() && state_->saving == 0; });
+}
+
+std::vector<std::string> PhotoSaver::finish()
+{
+    wait();
+    std::lock_guard lock(state_->mutex);
     return std::exchange(state_->answers, {});
 }
 

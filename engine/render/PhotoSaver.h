@@ -25,10 +25,13 @@ class PhotoSaver
     PhotoSaver(const PhotoSaver&) = delete;
     PhotoSaver& operator=(const PhotoSaver&) = delete;
 
-    /// Queues a photo for `gallery` (not null), which must outlive the save (finish() or destruction).
+    /// Queues a photo for `gallery` (not null), which must outlive the save (wait(), finish() or
+    /// destruction).
     void add(Gallery& gallery, std::shared_ptr<const Image> image, SaveRequest request, std::tm localTime);
     /// The answers (the path written, or "DENIED") of the photos saved since the last call, in order.
     std::vector<std::string> takeFinished();
+    /// Waits until every queued photo is saved; their answers wait for takeFinished.
+    void wait();
     /// Waits until every queued photo is saved and returns all the answers not taken yet, in order.
     std::vector<std::string> finish();
     /// Photos queued or being saved.

@@ -79,6 +79,12 @@ void Screenshot::finishSaving()
     report(saver_->finish());
 }
 
+void Screenshot::onServiceLeaving(const Service& leaving)
+{
+    if (dynamic_cast<const Gallery*>(&leaving))
+        saver_->wait();
+}
+
 void Screenshot::report(const std::vector<std::string>& answers)
 {
     for (const std::string& path : answers)

@@ -37,6 +37,8 @@ class Screenshot : public System
     Phase phase() const override { return Phase::Render; }
     /// Reports the saves finished since the last frame, then serves the requests of this frame.
     void run(World& world) override;
+    /// A gallery being replaced first saves the photos handed to it (their answers come next frame).
+    void onServiceLeaving(const Service& leaving) override;
 
     /// Asks for a capture and save at the end of this frame (several requests are served in order).
     void requestSave(const SaveRequest& request);
