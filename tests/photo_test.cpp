@@ -4,6 +4,7 @@
 #include "Scripts/BoxAnimLeft.h"
 #include "Scripts/BoxAnimRight.h"
 #include "Scripts/GamePreferences.h"
+#include "Scripts/PhotoAlbum.h"
 #include "Scripts/TakePhoto.h"
 #include "Scripts/WebCamPhotoCamera.h"
 #include "engine/animation/AnimationSystem.h"
@@ -36,12 +37,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -494,6 +498,56 @@ TEST_F(PhotoPage, ARefusalGreysThePageAndSaysOhNoOnceWhetherItComesBeforeOrAfter
     photoControl->ScreenshotSaved("DENIED"); // as a refusal answered after the opening
     EXPECT_EQ(photo->color, (Color{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_EQ(played("sound22"), 2);
+}
+
+namespace
+{
+/// A gallery whose saves wait for the test to open a gate.
+class GatedGallery : public Gallery
+{
+  public:
+    GatedGallery(std::unique_ptr<Gallery> inner, std::shared_future<void> gate)
+        : inner_(std::move(inner)), gate_(std::move(gate))
+    {
+    }
+    std::string save(const Image& image, const SaveRequest& request, const std::tm& localTime) override
+    {
+        gate_.wait();
+        return inner_->save(image, request, localTime);
+    }
+    std::vector<fs::path> photos(const std::string& albumName) const override
+    {
+        return inner_->photos(albumName);
+    }
+
+  private:
+    std::unique_ptr<Gallery> inner_;
+    std::shared_future<void> gate_;
+};
+} // namespace
+
+TEST_F(PhotoWorld, TheAlbumOpenedWhileAPhotoIsBeingSavedListsIt)
+{
+    // The camera control, then at once the album's: the photo is still being written (the gallery
+    // opens its gate a little later, from another thread) when the album lists its photos.
+    std::promise<void> gate;
+    world.setService<Gallery>(std::make_unique<GatedGallery>(
+        createFolderGallery(galleryRoot, createSdlImageCodec()), gate.get_future().share()));
+    GameObject* page = world.createObject("AlbumPage");
+    auto* album = page->addComponent<PhotoAlbum>();
+    page->setActive(false);
+    screenshots->requestSave({"Velkinor", "Ravlo", "jpeg"});
+    steps(1);
+    ASSERT_EQ(screenshots->savesInFlight(), 1);
+    std::thread opener(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            gate.set_value();
+        });
+    album->openAlbum();
+    opener.join();
+    EXPECT_EQ(album->photoCount(), 1);
 }
 
 // ---------------------------------------------------------------------------------------------------

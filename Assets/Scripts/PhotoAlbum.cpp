@@ -4,6 +4,7 @@
 #include "Scripts/Refusal.h"
 #include "engine/core/World.h"
 #include "engine/render/RasterWorker.h"
+#include "engine/render/Screenshot.h"
 #include "engine/render/Sprite.h"
 #include "engine/services/Gallery.h"
 #include "engine/ui/Button.h"
@@ -70,6 +71,11 @@ void PhotoAlbum::openAlbum()
         kFind.error("no gallery to show");
         return;
     }
+    // A photo taken a moment ago (the camera control, then at once the album's) may still be on its way
+    // to the gallery: it is listed with the others.
+    if (engine::Screenshot* screenshots = engine::Screenshot::of(world());
+        screenshots && screenshots->savesInFlight() > 0)
+        screenshots->finishSaving();
     clearCells();
     for (std::filesystem::path& path : gallery->photos(albumName))
         photos_.push_back({std::move(path), {}, {}});

@@ -49,8 +49,8 @@ class PhotoAlbum : public engine::Component
     /// than up or down.
     float swipeShare = 0.06f;
 
-    /// Opens the page with the album's photos (bound to the album controls); refused, as the room's other
-    /// controls are, while the wardrobe is busy.
+    /// Opens the page with the album's photos, those still being saved included (bound to the album
+    /// controls); refused, as the room's other controls are, while the wardrobe is busy.
     void openAlbum();
     /// Closes the page (and the full-screen view) and shows the character again.
     void closeAlbum();
