@@ -503,15 +503,29 @@ class SdlRenderDevice final : public RenderDevice
 
     /// RGBA bytes to ARGB (or XRGB) pixels of a little-endian machine, or back: red and blue change
     /// places (on x86-64 a byte shuffle where the processor has one), and `setBits` are set in every
-    /// word (0xff000000 makes XRGB opaque RGBA). `from` may be `to`.
+    /// word (0xff000000 makes XRGB opaque RGBA). `from` may be `to`. The pixels go in blocks of eight
+    /// copied through a local array: a loop of a fixed count with no aliasing to check is vectorised at
+    /// -O2 too (a package's flags), which the plain loop is only at -O3.
     RAVLO_BYTE_SHUFFLE_CLONES static void swapRedAndBlue(const Uint8* from, Uint8* to, int pixels,
                                                          Uint32 setBits = 0)
     {
-        for (int i = 0; i < pixels; ++i)
+        constexpr int kBlock = 8;
+        auto swapped = [setBits](Uint32 word)
+        { return (word & 0xff00ff00u) | ((word & 0xffu) << 16) | ((word >> 16) & 0xffu) | setBits; };
+        int i = 0;
+        for (; i + kBlock <= pixels; i += kBlock)
+        {
+            Uint32 words[kBlock];
+            std::memcpy(words, from + static_cast<ptrdiff_t>(i) * 4, sizeof words);
+            for (Uint32& word : words)
+                word = swapped(word);
+            std::memcpy(to + static_cast<ptrdiff_t>(i) * 4, words, sizeof words);
+        }
+        for (; i < pixels; ++i)
         {
             Uint32 word;
             std::memcpy(&word, from + static_cast<ptrdiff_t>(i) * 4, 4);
-            word = (word & 0xff00ff00u) | ((word & 0xffu) << 16) | ((word >> 16) & 0xffu) | setBits;
+            word = swapped(word);
             std::memcpy(to + static_cast<ptrdiff_t>(i) * 4, &word, 4);
         }
     }
