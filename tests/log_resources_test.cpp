@@ -182,6 +182,47 @@ TEST_F(Resources, TextIsReadWholeAndExactly)
     EXPECT_EQ(engine::loadTextResource("empty"), "");
 }
 
+TEST_F(Resources, LinksAreFollowedOnlyWhileTheyStayInsideTheDataFolder)
+{
+    fs::create_directories(root / "elsewhere");
+    touch("elsewhere/secret.svg");
+    touch("elsewhere/secret.ogg");
+    touch("data/sprites/shared.svg");
+    touch("data/frames/walk.json");
+    fs::create_symlink("shared.svg", root / "data/sprites/inside.svg");
+    fs::create_symlink(root / "elsewhere/secret.svg", root / "data/sprites/outside.svg");
+    fs::create_symlink("../../elsewhere/secret.svg", root / "data/sprites/climbing.svg");
+    fs::remove(root / "data/sounds");
+    fs::create_directory_symlink(root / "elsewhere", root / "data/sounds");
+    fs::remove(root / "data/anim");
+    fs::create_directory_symlink("frames", root / "data/anim");
+    struct Case
+    {
+        const char* name;
+        engine::ResourceKind kind;
+        bool found;
+    };
+    const Case cases[] = {
+        {"inside", engine::ResourceKind::Sprite, true},    {"outside", engine::ResourceKind::Sprite, false},
+        {"climbing", engine::ResourceKind::Sprite, false}, {"secret", engine::ResourceKind::Sound, false},
+        {"walk", engine::ResourceKind::Animation, true},
+    };
+    // The same answers whether the content root is named directly or through a link of its own.
+    fs::create_directory_symlink(root, root.string() + "-link");
+    for (const fs::path& contentRoot : {root, fs::path(root.string() + "-link")})
+    {
+        engine::setContentRoot(contentRoot);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(contentRoot.string() + " " + c.name);
+            log::Capture capture;
+            EXPECT_EQ(engine::findResource(c.name, c.kind).has_value(), c.found);
+            EXPECT_EQ(capture.count("leads outside the data folder"), c.found ? 0 : 1);
+        }
+    }
+    fs::remove(root.string() + "-link");
+}
+
 TEST(ContentRoot, FoundFromTheEnvironmentOrAboveTheExecutable)
 {
     const char* previous = std::getenv("RAVLO_CONTENT_DIR");

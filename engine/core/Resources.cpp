@@ -3,7 +3,9 @@
 // (<exe>/ENGINE_DATA_FROM_BINARY/NAME: the build's install layout gives the path from the binary's
 // folder to the data folder, ../share from <prefix>/games), then the nearest source tree above the
 // executable (a folder with CMakeLists.txt and data/, for builds run from build/<name>/). NAME is the
-// described game's. Names never carry a path, so a resource always resolves inside the data folder.
+// described game's. Names never carry a path, so a resource always resolves inside the data folder;
+// a link on its way is followed only when it stays inside. The data folder's real path is resolved once
+// per root, and a file reached without a link is inside by construction, so most lookups read no link.
 #include "engine/core/Resources.h"
 
 #include "engine/core/FileRead.h"
@@ -30,6 +32,8 @@ struct Roots
     bool chosen = false;
     fs::path data;
     fs::path scenes;
+    /// The data folder's real path, links resolved; empty until first needed (and while it cannot be).
+    fs::path realData;
 };
 
 Roots& roots()
@@ -92,6 +96,7 @@ void setRoots(Roots& r, const fs::path& root)
 {
     r.data = root / "data";
     r.scenes = root / "scenes";
+    r.realData.clear();
     r.chosen = true;
 }
 
@@ -133,14 +138,52 @@ bool isInside(const fs::path& path, const fs::path& folder)
     return end == folder.end();
 }
 
+/// The data folder's real path, resolved once per content root; empty when it cannot be resolved.
+fs::path realDataRoot()
+{
+    Roots& r = chosenRoots();
+    std::lock_guard lock(r.mutex);
+    if (r.realData.empty())
+    {
+        std::error_code ec;
+        fs::path real = fs::canonical(r.data, ec);
+        if (!ec)
+            r.realData = std::move(real);
+    }
+    return r.realData;
+}
+
+/// Whether no step from the data folder down to `file` is a link: then its real path is the data
+/// folder's own followed by the same plain names, inside by construction.
+bool isLinkFree(const fs::path& file)
+{
+    const fs::path relative = file.lexically_relative(dataRoot());
+    if (relative.empty() || *relative.begin() == "..")
+        return false;
+    fs::path at = dataRoot();
+    for (const fs::path& step : relative)
+    {
+        if (step == "." || step == "..")
+            return false;
+        at /= step;
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(at, ec);
+        if (ec || fs::is_symlink(status))
+            return false;
+    }
+    return true;
+}
+
 /// The resource file itself when its real path stays inside the data folder; otherwise nothing, with an
 /// error line (a link in data/ that leads out of it is never followed).
 std::optional<fs::path> confined(const fs::path& file)
 {
+    const fs::path data = realDataRoot();
+    if (!data.empty() && isLinkFree(file))
+        return file;
     std::error_code ec;
     const fs::path real = fs::canonical(file, ec);
-    const fs::path data = fs::canonical(dataRoot(), ec);
-    if (!ec && !real.empty() && isInside(real, data))
+    if (!ec && !real.empty() && !data.empty() && isInside(real, data))
         return file;
     log::error("Resource " + file.string() + " leads outside the data folder" +
                (real.empty() ? std::string() : " (to " + real.string() + ")") + "; not used");
