@@ -1,12 +1,15 @@
 // A frame redrawn only where it changed must show the pixels of the same frame drawn whole. Random frames
 // (quads moved, faded, turned, clipped, appearing and going, a picture's pixels replaced, the frame read
 // between) are played from a table of seeds on two headless devices, one drawing every frame whole, and
-// compared frame by frame; the damaged areas never overlap, as a quad drawn in two of them would be
-// blended twice; and the renderer draws nothing on a still screen and everything after the frame was lost.
+// compared frame by frame (the quads that opaque ones hide left out of the second); the damaged areas
+// never overlap, as a quad drawn in two of them would be blended twice; quads count as hidden exactly
+// when an opaque upright one drawn after covers all they reach; and the renderer draws nothing on a still
+// screen and everything after the frame was lost.
 #include "engine/core/World.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FramePresenter.h"
+#include "engine/render/HiddenQuads.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -229,10 +232,10 @@ std::unique_ptr<Window> headlessWindow(int width, int height)
 
 } // namespace
 
-/// Frames by how they were shown: not redrawn at all, or redrawn in part.
+/// Frames by how they were shown: not redrawn at all, or redrawn in part; and quads left out as hidden.
 struct Redraws
 {
-    int still = 0, partial = 0;
+    int still = 0, partial = 0, hidden = 0;
 };
 
 /// Plays 400 random frames from a seed, drawn whole on one device and redrawn in part on the other, and
@@ -263,7 +266,10 @@ void playRandomFrames(unsigned seed, Redraws& redraws)
         }
         drawsWhole.redrawWhole();
         drawsWhole.show(whole, game, background, frames.quads(false));
-        long long redrawn = drawsDamage.show(kept, game, background, frames.quads(true));
+        const std::vector<TexturedQuad> quads = frames.quads(true);
+        const std::vector<TexturedQuad> visible = withoutHidden(quads, kept, {game.width, game.height});
+        redraws.hidden += static_cast<int>(quads.size() - visible.size());
+        long long redrawn = drawsDamage.show(kept, game, background, visible);
         redraws.still += redrawn == 0;
         redraws.partial += redrawn > 0 && redrawn < all;
         Image expected = whole.readPixels({0, 0, game.width, game.height});
@@ -285,6 +291,7 @@ TEST(FrameDamage, RedrawingOnlyTheDamagedAreasGivesTheFrameDrawnWhole)
     }
     EXPECT_GT(redraws.still, 20 * static_cast<int>(std::size(seeds)));
     EXPECT_GT(redraws.partial, 100 * static_cast<int>(std::size(seeds)));
+    EXPECT_GT(redraws.hidden, 200 * static_cast<int>(std::size(seeds)));
 }
 
 TEST(FrameDamage, TheRendererDrawsNothingOnAStillScreenAndAllOnceTheFrameIsLost)
@@ -305,6 +312,13 @@ TEST(FrameDamage, TheRendererDrawsNothingOnAStillScreenAndAllOnceTheFrameIsLost)
     GameObject* mover = world.createObject("dot");
     auto* drawn = mover->addComponent<SpriteRenderer>();
     drawn->sprite = spriteFromImage("dot", std::make_shared<Image>(dot), {0, 0, 8, 8}, {0.5f, 0.5f});
+    GameObject* cover = world.createObject("card");
+    auto* shown = cover->addComponent<SpriteRenderer>();
+    shown->sprite = std::make_shared<Sprite>(
+        "card", nullptr, Rect{0, 0, 64, 64}, Vec2{0.5f, 0.5f}, Sprite::kPixelsPerUnit,
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><rect width="64" height="64" fill="#fff"/></svg>)");
+    shown->sortingOrder = 1;
+    cover->setActive(false);
     const long long all = 320LL * 240;
     struct Case
     {
@@ -330,6 +344,12 @@ TEST(FrameDamage, TheRendererDrawsNothingOnAStillScreenAndAllOnceTheFrameIsLost)
          },
          all, all},
         {"still again", [] {}, 0, 0},
+        {"an opaque picture over it", [&] { cover->setActive(true); }, 1, all / 10},
+        {"the picture moved behind it",
+         [&] {
+             mover->transform().setPosition({0.2f, 0, 0});
+         },
+         0, 0},
     };
     for (const Case& c : cases)
     {
@@ -372,4 +392,59 @@ TEST(FrameDamage, DamagedAreasNeverOverlapAndHoldEveryChangedQuad)
                                     [&](PixelRect area)
                                     { return contains(area, reachOf(quad.quad, game)); }));
     } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST(FrameDamage, QuadsHiddenWhollyBehindAnOpaqueOneAreLeftOut)
+{
+    auto window = headlessWindow(320, 240);
+    ASSERT_TRUE(window);
+    RenderDevice& device = window->renderDevice();
+    std::mt19937 random(5);
+    std::unique_ptr<Texture> opaque = device.makeTexture(noise(random, 100, 80, true), TextureAlpha::Detect);
+    std::unique_ptr<Texture> seeThrough =
+        device.makeTexture(noise(random, 100, 80, false), TextureAlpha::Detect);
+    std::unique_ptr<Texture> small = device.makeTexture(noise(random, 20, 20, true), TextureAlpha::Detect);
+    ASSERT_TRUE(opaque->opaque());
+    ASSERT_FALSE(seeThrough->opaque());
+    auto quad = [](const Texture* texture, float x, float y, float w, float h, float degrees = 0)
+    {
+        const float radians = degrees * static_cast<float>(M_PI) / 180, c = std::cos(radians),
+                    s = std::sin(radians);
+        const Vec2 centre{x + w / 2, y + h / 2};
+        auto at = [&](float dx, float dy) { return centre + Vec2{dx * c - dy * s, dx * s + dy * c}; };
+        return TexturedQuad{texture,
+                            {at(-w / 2, h / 2), at(w / 2, h / 2), at(w / 2, -h / 2), at(-w / 2, -h / 2)},
+                            {{0, 1}, {1, 1}, {1, 0}, {0, 0}},
+                            {},
+                            std::nullopt};
+    };
+    const TexturedQuad under = quad(small.get(), 140, 100, 20, 20);
+    TexturedQuad faded = quad(opaque.get(), 100, 80, 100, 80);
+    faded.color.a = 200;
+    TexturedQuad clippedAway = quad(opaque.get(), 100, 80, 100, 80);
+    clippedAway.clip = PixelRect{100, 80, 100, 30};
+    struct Case
+    {
+        const char* what;
+        std::vector<TexturedQuad> quads;
+        size_t left;
+    };
+    const Case cases[] = {
+        {"under an opaque picture drawn after it", {under, quad(opaque.get(), 100, 80, 100, 80)}, 1},
+        {"over it", {quad(opaque.get(), 100, 80, 100, 80), under}, 2},
+        {"under it scaled", {under, quad(opaque.get(), 90, 70, 137, 110)}, 1},
+        {"under it turned", {under, quad(opaque.get(), 100, 80, 100, 80, 10)}, 2},
+        {"under it faded", {under, faded}, 2},
+        {"under a picture with alpha", {under, quad(seeThrough.get(), 100, 80, 100, 80)}, 2},
+        {"under its part its clip cuts away", {under, clippedAway}, 2},
+        {"reaching past its edge",
+         {quad(small.get(), 103, 100, 20, 20), quad(opaque.get(), 100, 80, 100, 80)},
+         2},
+        {"wholly outside the game's part", {quad(small.get(), 400, 100, 20, 20)}, 0},
+        {"under two, hidden by the last",
+         {under, quad(opaque.get(), 0, 0, 100, 80), quad(opaque.get(), 100, 80, 100, 80)},
+         2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(withoutHidden(c.quads, device, {320, 240}).size(), c.left) << c.what;
 }

@@ -38,9 +38,13 @@ class Texture
     std::uint64_t pixelsId() const { return pixelsId_; }
     /// Gives the texture a new pixelsId; devices call it when they replace its pixels.
     void pixelsReplaced() { pixelsId_ = nextPixelsId(); }
+    /// True when every pixel of the texture is fully opaque, whatever its pixels are replaced by (a
+    /// texture kept without alpha), so that a quad drawn with it at full alpha hides what lies under it.
+    bool opaque() const { return opaque_; }
 
   protected:
     Texture() = default;
+    explicit Texture(bool opaque) : opaque_(opaque) {}
 
   private:
     static std::uint64_t nextPixelsId()
@@ -49,6 +53,7 @@ class Texture
         return ++next;
     }
     std::uint64_t pixelsId_ = nextPixelsId();
+    bool opaque_ = false;
 };
 
 /// How a texture made from an image keeps its alpha.

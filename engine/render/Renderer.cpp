@@ -28,6 +28,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/HiddenQuads.h"
 #include "engine/render/ImageResample.h"
 #include "engine/render/RasterCache.h"
 #include "engine/render/RasterWorker.h"
@@ -765,7 +766,8 @@ void Renderer::run(World& world)
     quads_.clear();
     if (camera && camera->orthographicSize > 0)
         placeQuads(world, *camera);
-    redrawnPixels_ = presenter_.show(device_, game_, camera ? camera->background : Color{0, 0, 0, 1}, quads_);
+    redrawnPixels_ = presenter_.show(device_, game_, camera ? camera->background : Color{0, 0, 0, 1},
+                                     withoutHidden(quads_, device_, {game_.width, game_.height}));
     quads_.clear();
     textures_->dropTexturesDrawnOnlyAtOtherSizes(frame_);
     textures_->forgetShownOfAll(frame_, world.sceneLoads() != drawnLoads_ ? 0 : kShownPictureFrames);

@@ -1,8 +1,9 @@
 // Drawing: every frame the renderer collects the drawables (enabled drawable components of active
 // objects), sorts them by drawing order and then scene order, and places each as a textured quad through
-// the main camera, over the camera's background. Without a camera the frame is only the background. The
-// frame is drawn whole, or, on a device that keeps its frame, only where it differs from the last one
-// (nothing at all on a still screen). The drawn frame stays readable (capture) until the next frame.
+// the main camera, over the camera's background; quads hidden wholly behind an opaque one are left out.
+// Without a camera the frame is only the background. The frame is drawn whole, or, on a device that keeps its
+// frame, only where it differs from the last one (nothing at all on a still screen). The drawn frame stays
+// readable (capture) until the next frame.
 #pragma once
 
 #include "engine/core/Image.h"
@@ -96,8 +97,8 @@ class Renderer : public System
     };
     HeldPictures held(const Sprite& sprite) const;
 
-    /// Number of quads in the last frame (drawn, or kept from the frame before; a picture kept in tiles
-    /// counts once).
+    /// Number of quads in the last frame (drawn, kept from the frame before, or hidden wholly behind an
+    /// opaque one; a picture kept in tiles counts once).
     int quadsDrawn() const { return quadsDrawn_; }
     /// Pixels of the game's part redrawn in the last frame: all of them when it was drawn whole, none
     /// when it showed what the frame before showed.

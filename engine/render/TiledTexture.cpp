@@ -64,7 +64,9 @@ TexturedQuad onWholePixels(const TexturedQuad& quad, float pictureWidth, float p
 } // namespace
 
 TiledTexture::TiledTexture(int width, int height, std::vector<Tile> tiles)
-    : width_(width), height_(height), tiles_(std::move(tiles))
+    : Texture(
+          std::all_of(tiles.begin(), tiles.end(), [](const Tile& tile) { return tile.texture->opaque(); })),
+      width_(width), height_(height), tiles_(std::move(tiles))
 {
 }
 

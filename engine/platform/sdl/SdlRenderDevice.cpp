@@ -63,7 +63,7 @@ class SdlTexture final : public Texture
   public:
     SdlTexture(SDL_Texture* texture, bool opaque, std::weak_ptr<void> rendererAlive,
                std::shared_ptr<TurnedPictures> turned)
-        : texture_(texture), opaque_(opaque), rendererAlive_(std::move(rendererAlive)),
+        : Texture(opaque), texture_(texture), rendererAlive_(std::move(rendererAlive)),
           turned_(std::move(turned))
     {
     }
@@ -81,7 +81,7 @@ class SdlTexture final : public Texture
     /// The texture set to copy unblended when it is opaque and drawn as it is (full alpha, no tint).
     SDL_Texture* drawnIn(SDL_Color color) const
     {
-        bool plain = opaque_ && color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+        bool plain = opaque() && color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
         SDL_BlendMode mode = plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         if (mode != mode_)
         {
@@ -108,7 +108,6 @@ class SdlTexture final : public Texture
 
   private:
     SDL_Texture* texture_;
-    bool opaque_;
     mutable SDL_BlendMode mode_ = SDL_BLENDMODE_BLEND;
     std::weak_ptr<void> rendererAlive_;
     std::shared_ptr<TurnedPictures> turned_;
