@@ -394,7 +394,7 @@ TEST(FrameDamage, DamagedAreasNeverOverlapAndHoldEveryChangedQuad)
     } while (std::next_permutation(order.begin(), order.end()));
 }
 
-TEST(FrameDamage, QuadsHiddenWhollyBehindAnOpaqueOneAreLeftOut)
+TEST(FrameDamage, QuadsHiddenBehindAnOpaqueOneAreLeftOutOrCutToWhatShows)
 {
     auto window = headlessWindow(320, 240);
     ASSERT_TRUE(window);
@@ -428,6 +428,8 @@ TEST(FrameDamage, QuadsHiddenWhollyBehindAnOpaqueOneAreLeftOut)
         const char* what;
         std::vector<TexturedQuad> quads;
         size_t left;
+        /// The first quad's clip as shown.
+        std::optional<PixelRect> clip = std::nullopt;
     };
     const Case cases[] = {
         {"under an opaque picture drawn after it", {under, quad(opaque.get(), 100, 80, 100, 80)}, 1},
@@ -439,12 +441,20 @@ TEST(FrameDamage, QuadsHiddenWhollyBehindAnOpaqueOneAreLeftOut)
         {"under its part its clip cuts away", {under, clippedAway}, 2},
         {"reaching past its edge",
          {quad(small.get(), 103, 100, 20, 20), quad(opaque.get(), 100, 80, 100, 80)},
-         2},
+         2,
+         PixelRect{98, 95, 2, 30}},
         {"wholly outside the game's part", {quad(small.get(), 400, 100, 20, 20)}, 0},
         {"under two, hidden by the last",
-         {under, quad(opaque.get(), 0, 0, 100, 80), quad(opaque.get(), 100, 80, 100, 80)},
+         {under, quad(opaque.get(), 0, 0, 80, 60), quad(opaque.get(), 100, 80, 100, 80)},
          2},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(withoutHidden(c.quads, device, {320, 240}).size(), c.left) << c.what;
+    {
+        const std::vector<TexturedQuad> shown = withoutHidden(c.quads, device, {320, 240});
+        ASSERT_EQ(shown.size(), c.left) << c.what;
+        if (c.clip)
+        {
+            EXPECT_TRUE(shown[0].clip == c.clip) << c.what;
+        }
+    }
 }

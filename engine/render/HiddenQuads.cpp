@@ -1,5 +1,10 @@
-// A quad is tested against the covers of the opaque quads after it, gathered from the last quad back,
-// so a frame of n quads with k opaque upright ones costs n × k rectangle tests (a few dozen at most).
+// A quad's reach is cut by the covers of the opaque quads after it, gathered from the last quad back, so
+// a frame of n quads with k opaque upright ones costs about n × k rectangle cuts. A quad left with
+// nothing is hidden; a plain blit hidden but for a quarter of its reach or less is drawn as a piece per
+// part left, each clipped to it (a plain blit cut by a clip gives exactly its pixels there), so that a
+// picture under a slightly smaller opaque one costs only its uncovered strips. Others are drawn whole as
+// soon as any of them shows: cut around every small opaque picture over it, a background would change
+// its pieces, and so damage all it reaches, whenever one of them moves.
 #include "engine/render/HiddenQuads.h"
 
 #include "engine/render/FrameDamage.h"
@@ -20,17 +25,61 @@ PixelRect intersection(PixelRect a, PixelRect b)
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-bool contains(PixelRect outer, PixelRect inner)
-{
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
-
 /// Neither turned nor mirrored (the top-left corner above the bottom-left one, on screen).
 bool isUpright(const TexturedQuad& quad)
 {
     const Vec2 along = quad.corners[1] - quad.corners[0], up = quad.corners[3] - quad.corners[0];
     return along.x > 0 && up.y < 0 && std::abs(along.y) <= 1e-3f && std::abs(up.x) <= 1e-3f;
+}
+
+/// `area` without `cover`: up to four rectangles (the bands above and below, the sides between).
+void subtract(PixelRect area, PixelRect cover, std::vector<PixelRect>& into)
+{
+    const PixelRect common = intersection(area, cover);
+    if (common.width <= 0 || common.height <= 0)
+    {
+        into.push_back(area);
+        return;
+    }
+    auto add = [&](int x, int y, int w, int h)
+    {
+        if (w > 0 && h > 0)
+            into.push_back({x, y, w, h});
+    };
+    add(area.x, area.y, area.width, common.y - area.y);
+    add(area.x, common.y + common.height, area.width, area.y + area.height - common.y - common.height);
+    add(area.x, common.y, common.x - area.x, common.height);
+    add(common.x + common.width, common.y, area.x + area.width - common.x - common.width, common.height);
+}
+
+long long areaOf(std::span<const PixelRect> parts)
+{
+    long long area = 0;
+    for (PixelRect part : parts)
+        area += static_cast<long long>(part.width) * part.height;
+    return area;
+}
+
+/// Pieces of a quad shown apart, at most; more and it is drawn whole.
+constexpr size_t kMostPieces = 4;
+
+/// The parts of `reach` that no cover hides (none: hidden wholly), or nothing when they come to more than
+/// kMostPieces rectangles.
+std::optional<std::vector<PixelRect>> uncovered(PixelRect reach, std::span<const PixelRect> covers)
+{
+    std::vector<PixelRect> parts;
+    if (reach.width > 0 && reach.height > 0)
+        parts.push_back(reach);
+    for (PixelRect cover : covers)
+    {
+        std::vector<PixelRect> left;
+        for (PixelRect part : parts)
+            subtract(part, cover, left);
+        if (left.size() > kMostPieces)
+            return std::nullopt;
+        parts = std::move(left);
+    }
+    return parts;
 }
 
 } // namespace
@@ -69,15 +118,15 @@ std::optional<PixelRect> opaqueCover(const TexturedQuad& quad, const RenderDevic
 std::vector<TexturedQuad> withoutHidden(std::span<const TexturedQuad> quads, const RenderDevice& device,
                                         Screen game)
 {
-    std::vector<bool> hidden(quads.size(), false);
+    std::vector<std::vector<PixelRect>> shownParts(quads.size());
+    std::vector<bool> cut(quads.size(), false);
     std::vector<PixelRect> covers;
     for (size_t i = quads.size(); i-- > 0;)
     {
-        const PixelRect reach = reachOf(quads[i], game);
-        hidden[i] = reach.width <= 0 || reach.height <= 0 ||
-                    std::any_of(covers.begin(), covers.end(),
-                                [&](PixelRect cover) { return contains(cover, reach); });
-        if (hidden[i])
+        std::optional<std::vector<PixelRect>> parts = uncovered(reachOf(quads[i], game), covers);
+        cut[i] = parts.has_value();
+        shownParts[i] = parts ? std::move(*parts) : std::vector<PixelRect>{reachOf(quads[i], game)};
+        if (shownParts[i].empty())
             continue;
         if (std::optional<PixelRect> cover = opaqueCover(quads[i], device, game))
             covers.push_back(*cover);
@@ -85,8 +134,22 @@ std::vector<TexturedQuad> withoutHidden(std::span<const TexturedQuad> quads, con
     std::vector<TexturedQuad> shown;
     shown.reserve(quads.size());
     for (size_t i = 0; i < quads.size(); ++i)
-        if (!hidden[i])
+    {
+        if (shownParts[i].empty())
+            continue;
+        const PixelRect whole[] = {reachOf(quads[i], game)};
+        if (!cut[i] || 4 * areaOf(shownParts[i]) > areaOf(whole) || !device.cutsCleanly(quads[i]))
+        {
             shown.push_back(quads[i]);
+            continue;
+        }
+        for (PixelRect part : shownParts[i])
+        {
+            TexturedQuad piece = quads[i];
+            piece.clip = part;
+            shown.push_back(piece);
+        }
+    }
     return shown;
 }
 

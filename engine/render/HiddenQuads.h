@@ -18,8 +18,9 @@ namespace engine
 /// edges unless it is a plain blit, whose edges fall on whole pixels); none otherwise.
 std::optional<PixelRect> opaqueCover(const TexturedQuad& quad, const RenderDevice& device, Screen game);
 
-/// The quads without those that an opaque quad drawn after them hides wholly (everything they can reach
-/// in a game part of `game` pixels), in their order.
+/// The quads without those that opaque quads drawn after them hide wholly (everything they can reach in
+/// a game part of `game` pixels), in their order; a plain blit (RenderDevice::cutsCleanly) that they hide
+/// but for a quarter of its reach or less becomes up to four pieces clipped to the parts left.
 std::vector<TexturedQuad> withoutHidden(std::span<const TexturedQuad> quads, const RenderDevice& device,
                                         Screen game);
 
