@@ -18,6 +18,8 @@
 #include <mutex>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace engine
 {
 
@@ -154,24 +156,23 @@ fs::path realDataRoot()
 }
 
 /// Whether no step from the data folder down to `file` is a link: then its real path is the data
-/// folder's own followed by the same plain names, inside by construction.
+/// folder's own followed by the same plain names, inside by construction. A step starting with a dot is
+/// left to the full resolution.
 bool isLinkFree(const fs::path& file)
 {
-    const fs::path relative = file.lexically_relative(dataRoot());
-    if (relative.empty() || *relative.begin() == "..")
+    const std::string& data = dataRoot().native();
+    const std::string& full = file.native();
+    if (full.size() <= data.size() + 1 || full.compare(0, data.size(), data) != 0 ||
+        full[data.size()] != '/' || full.find("/.", data.size()) != std::string::npos)
         return false;
-    fs::path at = dataRoot();
-    for (const fs::path& step : relative)
+    for (size_t end = full.find('/', data.size() + 1);; end = full.find('/', end + 1))
     {
-        if (step == "." || step == "..")
+        struct stat status;
+        if (::lstat(full.substr(0, end).c_str(), &status) != 0 || S_ISLNK(status.st_mode))
             return false;
-        at /= step;
-        std::error_code ec;
-        const fs::file_status status = fs::symlink_status(at, ec);
-        if (ec || fs::is_symlink(status))
-            return false;
+        if (end == std::string::npos)
+            return true;
     }
-    return true;
 }
 
 /// The resource file itself when its real path stays inside the data folder; otherwise nothing, with an
