@@ -24,20 +24,8 @@ class Album : public game_run::GameRun
   protected:
     Album() : GameRun("album") {}
 
-    void SetUp() override
-    {
-        makeRoot("album");
-        redirectUserFolders(root / "data", root / "pictures");
-        engine::setContentRoot(RAVLO_SOURCE_DIR);
-        engine::log::setEcho(false);
-    }
-    void TearDown() override
-    {
-        closeGame();
-        engine::log::setEcho(true);
-        restoreUserFolders();
-        fs::remove_all(root);
-    }
+    void SetUp() override { openScratch("album", "data", "pictures"); }
+    void TearDown() override { closeScratch(); }
 
     /// Writes a JPEG photo (small unless a size is given), `age` older than now.
     void plantPhoto(const fs::path& file, std::chrono::seconds age, int width = 64, int height = 36)

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "app/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/platform/linux/UserFolders.h"
 #include "scenario/ScenarioRunner.h"
@@ -65,6 +67,26 @@ class GameRun : public ::testing::Test
         for (const auto& [variable, value] : saved_)
             value ? ::setenv(variable.c_str(), value->c_str(), 1) : ::unsetenv(variable.c_str());
         saved_.clear();
+    }
+
+    /// Readies a test of the shipped game: `root` made (see makeRoot), the user's data and pictures
+    /// folders at root/`data` and root/`pictures`, the source tree's content, the log kept off the
+    /// console.
+    void openScratch(const std::string& tag, const std::string& data, const std::string& pictures)
+    {
+        makeRoot(tag);
+        redirectUserFolders(root / data, root / pictures);
+        engine::setContentRoot(RAVLO_SOURCE_DIR);
+        engine::log::setEcho(false);
+    }
+
+    /// Undoes openScratch: the game closed, the log echoed again, the user folders put back, `root` gone.
+    void closeScratch()
+    {
+        closeGame();
+        engine::log::setEcho(true);
+        restoreUserFolders();
+        std::filesystem::remove_all(root);
     }
 
     /// A fresh headless game of `width` x `height` pixels in `app`; false when it did not start.

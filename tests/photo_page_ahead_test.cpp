@@ -21,20 +21,8 @@ class PhotoPageAhead : public game_run::GameRun
   protected:
     PhotoPageAhead() : GameRun("photo page") {}
 
-    void SetUp() override
-    {
-        makeRoot("photo-page");
-        redirectUserFolders(root, root / "Pictures");
-        engine::log::setEcho(false);
-        engine::setContentRoot(RAVLO_SOURCE_DIR);
-    }
-    void TearDown() override
-    {
-        closeGame();
-        engine::log::setEcho(true);
-        restoreUserFolders();
-        fs::remove_all(root);
-    }
+    void SetUp() override { openScratch("photo-page", "", "Pictures"); }
+    void TearDown() override { closeScratch(); }
 
     /// Pictures the renderer holds for the sizes the sprite of `object`'s image is drawn at.
     int drawnSizesOf(const char* object)

@@ -34,20 +34,8 @@ class PhotoRoomFrame : public game_run::GameRun
   protected:
     PhotoRoomFrame() : GameRun("frame script") {}
 
-    void SetUp() override
-    {
-        makeRoot("viewfinder");
-        redirectUserFolders(root, root / "Pictures");
-        engine::log::setEcho(false);
-        engine::setContentRoot(RAVLO_SOURCE_DIR);
-    }
-    void TearDown() override
-    {
-        closeGame();
-        engine::log::setEcho(true);
-        restoreUserFolders();
-        fs::remove_all(root);
-    }
+    void SetUp() override { openScratch("viewfinder", "", "Pictures"); }
+    void TearDown() override { closeScratch(); }
 
     /// A fresh game of `width` x `height` pixels in the photo room; false when it did not get there.
     bool openRoom(int width, int height) { return openGame(width, height) && play(kToThePhotoRoom).empty(); }
